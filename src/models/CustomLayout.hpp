@@ -14,14 +14,14 @@ namespace quillmar {
 
 struct CustomLayout {
     UUID id = UUID::random();
-    std::string name;
-    std::optional<std::string> display; // none: not tied to one display
-    std::vector<Zone> zones;            // windows are distributed over them in this order
+    std::string name{};
+    std::optional<std::string> display{}; // none: not tied to one display
+    std::vector<Zone> zones{};            // windows are distributed over them in this order
     double gap = 0;
     double margin = 0;
     // Only true offers drag targets, yet absent and false stay distinct so a stored layout
     // reads back equal to itself.
-    std::optional<bool> useForDrag;
+    std::optional<bool> useForDrag{};
 
     // A layout with a new id.
     static CustomLayout make(std::string name, std::optional<std::string> display, std::vector<Zone> zones,

@@ -10,10 +10,10 @@
 namespace quillmar {
 
 struct DisplayInfo {
-    std::string id;
-    std::string name;
-    Rect bounds;
-    Rect usable;
+    std::string id{};
+    std::string name{};
+    Rect bounds{};
+    Rect usable{};
     bool isPrimary = false;
 
     friend bool operator==(const DisplayInfo&, const DisplayInfo&) = default;

@@ -8,9 +8,9 @@
 namespace quillmar {
 
 struct FrameResult {
-    WindowID id;
-    Rect before; // read before anything was written
-    Rect after;  // the last frame that could be read
+    WindowID id{};
+    Rect before{}; // read before anything was written
+    Rect after{};  // the last frame that could be read
     bool reachedTarget = false;
 
     friend bool operator==(const FrameResult&, const FrameResult&) = default;

@@ -12,13 +12,13 @@
 namespace quillmar {
 
 struct ManagedWindow {
-    WindowID id;
-    std::string application;
-    std::string bundle;
-    std::string title;
-    std::optional<std::string> identifier; // absent rather than empty
-    Rect frame;
-    std::optional<std::string> display; // none when there were no displays
+    WindowID id{};
+    std::string application{};
+    std::string bundle{};
+    std::string title{};
+    std::optional<std::string> identifier{}; // absent rather than empty
+    Rect frame{};
+    std::optional<std::string> display{}; // none when there were no displays
     bool minimized = false;
     bool resizable = false;
     bool movable = false;

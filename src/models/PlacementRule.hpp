@@ -13,10 +13,10 @@ namespace quillmar {
 
 struct PlacementRule {
     UUID id = UUID::random();
-    std::string bundle;
-    std::string titleContains; // empty matches any title
-    std::optional<std::string> display;
-    std::optional<Snap> region;
+    std::string bundle{};
+    std::string titleContains{}; // empty matches any title
+    std::optional<std::string> display{};
+    std::optional<Snap> region{};
     bool floating = false;
     bool excluded = false;
     bool enabled = true;

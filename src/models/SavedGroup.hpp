@@ -11,9 +11,9 @@
 namespace quillmar {
 
 struct SavedGroup {
-    UUID id;
-    std::string name;
-    std::vector<WindowAssignment> windows; // in member order
+    UUID id{};
+    std::string name{};
+    std::vector<WindowAssignment> windows{}; // in member order
 
     friend bool operator==(const SavedGroup&, const SavedGroup&) = default;
 };

@@ -13,7 +13,7 @@ namespace quillmar {
 struct Shortcut {
     std::uint32_t key = 0;       // virtual key code
     std::uint32_t modifiers = 0; // command 0x100, shift 0x200, option 0x800, control 0x1000
-    std::string label;           // such as "⌃⌥P"
+    std::string label{};         // such as "⌃⌥P"
 
     friend bool operator==(const Shortcut& a, const Shortcut& b) {
         return a.key == b.key && a.modifiers == b.modifiers;

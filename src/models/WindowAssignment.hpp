@@ -11,11 +11,11 @@
 namespace quillmar {
 
 struct WindowAssignment {
-    std::string bundle;
-    std::string title;
-    std::optional<std::string> identifier;
-    std::string display;
-    Rect frame; // fractions of the display's usable rectangle
+    std::string bundle{};
+    std::string title{};
+    std::optional<std::string> identifier{};
+    std::string display{};
+    Rect frame{}; // fractions of the display's usable rectangle
 
     friend bool operator==(const WindowAssignment&, const WindowAssignment&) = default;
 };

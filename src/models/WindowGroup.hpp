@@ -15,10 +15,10 @@
 namespace quillmar {
 
 struct WindowGroup {
-    UUID id;
-    std::string name; // "Stack" and "Cascade" identify stacking groups: never localized here
-    std::vector<WindowID> members;
-    std::unordered_map<WindowID, Rect> originalFrames; // frames from before the group first moved them
+    UUID id{};
+    std::string name{}; // "Stack" and "Cascade" identify stacking groups: never localized here
+    std::vector<WindowID> members{};
+    std::unordered_map<WindowID, Rect> originalFrames{}; // frames from before the group first moved them
     std::int64_t index = 0;
 };
 

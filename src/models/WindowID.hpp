@@ -12,7 +12,7 @@ namespace quillmar {
 
 struct WindowID {
     std::int32_t pid = 0;
-    UUID token;
+    UUID token{};
 
     friend bool operator==(const WindowID&, const WindowID&) = default;
 };

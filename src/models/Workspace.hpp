@@ -17,12 +17,12 @@ namespace quillmar {
 
 struct Workspace {
     UUID id = UUID::random();
-    std::string name;
+    std::string name{};
     Tiling layout = Tiling::grid;
     // None when no per-display layouts were recorded, which differs from an empty map.
-    std::optional<std::map<std::string, Tiling>> displayLayouts;
-    std::vector<WindowAssignment> assignments;
-    std::vector<DisplayInfo> displays;
+    std::optional<std::map<std::string, Tiling>> displayLayouts{};
+    std::vector<WindowAssignment> assignments{};
+    std::vector<DisplayInfo> displays{};
     bool launchMissing = false;
 
     // A workspace with a new id.

@@ -9,7 +9,7 @@ namespace quillmar {
 
 struct Zone {
     UUID id = UUID::random();
-    Rect rect;
+    Rect rect{};
 
     // A zone with a new id.
     static Zone make(Rect rect) { return Zone{UUID::random(), rect}; }
