@@ -1,0 +1,108 @@
+#include "layouts/RulesEngine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillmar {
+namespace {
+
+PlacementRule makeRule(std::string bundle, std::string titleContains, bool enabled = true) {
+    PlacementRule rule;
+    rule.bundle = std::move(bundle);
+    rule.titleContains = std::move(titleContains);
+    rule.enabled = enabled;
+    return rule;
+}
+
+ManagedWindow makeWindow(std::string bundle, std::string title) {
+    ManagedWindow window;
+    window.bundle = std::move(bundle);
+    window.title = std::move(title);
+    return window;
+}
+
+TEST(RulesEngine, ChoosesTheRuleForTheWindow) {
+    const PlacementRule app = makeRule("X", "");
+    const PlacementRule mail = makeRule("X", "Mail");
+    const PlacementRule inbox = makeRule("X", "Inbox");
+    const PlacementRule lowerMail = makeRule("X", "mail");
+    const PlacementRule disabledApp = makeRule("X", "", false);
+    const PlacementRule disabledMail = makeRule("X", "Mail", false);
+    const PlacementRule otherCase = makeRule("x", "");
+    const PlacementRule otherApp = makeRule("Y", "Mail");
+
+    struct Case {
+        const char* name;
+        std::vector<PlacementRule> rules;
+        std::string title;
+        const PlacementRule* expected;
+    };
+    const std::vector<Case> cases = {
+        {"title rule beats an earlier app rule", {app, mail}, "Inbox – Mail", &mail},
+        {"app rule when no title matches", {app, mail}, "Notes", &app},
+        {"first of two title rules", {mail, inbox}, "Inbox – Mail", &mail},
+        {"title text ignores case", {lowerMail}, "MAIL", &lowerMail},
+        {"disabled rule alone gives none", {disabledApp}, "Notes", nullptr},
+        {"disabled title rule is skipped", {disabledMail, app}, "Mail", &app},
+        {"bundle compares case-sensitively", {otherCase}, "Notes", nullptr},
+        {"other bundle's title rule", {otherApp}, "Mail", nullptr},
+        {"no rules", {}, "Mail", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto chosen = RulesEngine::rule(makeWindow("X", c.title), c.rules);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(chosen.has_value()) << c.name;
+        } else {
+            ASSERT_TRUE(chosen.has_value()) << c.name;
+            EXPECT_EQ(*chosen, *c.expected) << c.name;
+        }
+    }
+}
+
+TEST(RulesEngine, TurkishLocaleFoldsTheDottedAndDotlessI) {
+    const PlacementRule rule = makeRule("X", "kırmızı");
+    EXPECT_FALSE(RulesEngine::rule(makeWindow("X", "KIRMIZI"), {rule}).has_value());
+    EXPECT_TRUE(RulesEngine::rule(makeWindow("X", "KIRMIZI"), {rule}, "tr_TR.UTF-8").has_value());
+}
+
+TEST(RulesEngine, ContainsIgnoringCase) {
+    struct Case {
+        const char* text;
+        const char* part;
+        const char* locale;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Inbox – Mail", "mail", "", true},
+        {"Ärger im Büro", "äRGER IM BÜRO", "", true},
+        {"STRASSE", "straße", "de_DE", true},
+        {"ΣΟΦΊΑ", "σοφία", "el_GR", true},
+        {"ΟΔΟΣ", "οδος", "", true}, // final sigma
+        {"Отчёт.docx", "ОТЧЁТ", "ru_RU.UTF-8", true},
+        {"ISTANBUL", "istanbul", "", true},
+        {"ISTANBUL", "istanbul", "tr-TR", false},
+        {"İSTANBUL", "istanbul", "az", true},
+        {"ŞİŞLİ", "şişli", "tr", true},
+        {"Notes", "", "", true},
+        {"Notes", "Notes and more", "", false},
+        {"a\xFF"
+         "b",
+         "\xFF"
+         "B",
+         "", true}, // a malformed byte matches only itself
+        {"a\xFF"
+         "b",
+         "\xFE"
+         "b",
+         "", false},
+        {"caf\xC3", "CAF\xC3", "", true}, // truncated sequence at the end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RulesEngine::containsIgnoringCase(c.text, c.part, c.locale), c.expected)
+            << c.text << " / " << c.part << " / " << c.locale;
+}
+
+} // namespace
+} // namespace quillmar
