@@ -1,0 +1,173 @@
+#pragma once
+
+// Coroutine tasks on the main loop.
+//
+// A Task<T> is lazy: nothing runs until it is awaited (as a child that shares the caller's cancellation) or
+// spawned (as a new task the loop owns until it finishes). spawn() starts the body on a later loop turn,
+// never inline, and returns a TaskHandle that does not own the coroutine: dropping or replacing the handle
+// neither cancels nor destroys it. Cancellation sets a flag and wakes a pending sleep or stream wait; the
+// coroutine resumes on a later turn and the code after the wait runs, so it must test isCancelled() and its
+// own state. Nothing throws.
+//
+// A kept, cancellable task with a sleep (never a lambda coroutine with captures: pass state as parameters):
+//
+//     Task<void> refreshSoon(WeakGuard alive, Coordinator* self) {
+//         co_await sleep(std::chrono::milliseconds(150)); // ends early when cancelled
+//         if (isCancelled() || !alive) co_return;
+//         self->refresh();
+//     }
+//     updateTask = spawn(loop, refreshSoon(guard.weak(), this)); // later: updateTask.cancel();
+
+#include "runtime/Loop.hpp"
+#include "runtime/Suspension.hpp"
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace quillmar {
+
+template <class T = void>
+class Task;
+
+namespace detail {
+
+struct PromiseBase {
+    std::shared_ptr<TaskState> state;
+    std::coroutine_handle<> continuation;
+
+    std::suspend_always initial_suspend() noexcept { return {}; }
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+
+        template <class P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> frame) noexcept {
+            PromiseBase& promise = frame.promise();
+            if (promise.continuation) {
+                return promise.continuation;
+            }
+            // A spawned task ends here: the loop lets go of it and its frame goes.
+            const auto state = std::move(promise.state);
+            state->done = true;
+            state->loop->release(frame);
+            frame.destroy();
+            return std::noop_coroutine();
+        }
+
+        void await_resume() noexcept {}
+    };
+
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { std::terminate(); }
+};
+
+template <class T>
+struct Promise : PromiseBase {
+    std::optional<T> value;
+    Task<T> get_return_object() noexcept;
+    void return_value(T result) { value = std::move(result); }
+    T take() { return std::move(*value); }
+};
+
+template <>
+struct Promise<void> : PromiseBase {
+    Task<void> get_return_object() noexcept;
+    void return_void() noexcept {}
+    void take() noexcept {}
+};
+
+} // namespace detail
+
+template <class T>
+class [[nodiscard]] Task {
+public:
+    using promise_type = detail::Promise<T>;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle frame) noexcept : frame_(frame) {}
+    Task(Task&& other) noexcept : frame_(std::exchange(other.frame_, nullptr)) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            reset();
+            frame_ = std::exchange(other.frame_, nullptr);
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    // A task never awaited or spawned is dropped without running.
+    ~Task() { reset(); }
+
+    explicit operator bool() const noexcept { return static_cast<bool>(frame_); }
+
+    struct Awaiter {
+        Handle child;
+        bool await_ready() const noexcept { return !child; }
+        template <class P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+            child.promise().state = parent.promise().state;
+            child.promise().continuation = parent;
+            return child;
+        }
+        T await_resume() { return child.promise().take(); }
+    };
+
+    // Runs the task as a child of the awaiting task, sharing its cancellation.
+    Awaiter operator co_await() noexcept { return Awaiter{frame_}; }
+
+    // Hands the frame to a new owner (spawn).
+    Handle release() noexcept { return std::exchange(frame_, nullptr); }
+
+private:
+    void reset() noexcept {
+        if (frame_) {
+            frame_.destroy();
+            frame_ = nullptr;
+        }
+    }
+
+    Handle frame_;
+};
+
+namespace detail {
+
+template <class T>
+Task<T> Promise<T>::get_return_object() noexcept {
+    return Task<T>(std::coroutine_handle<Promise<T>>::from_promise(*this));
+}
+
+inline Task<void> Promise<void>::get_return_object() noexcept {
+    return Task<void>(std::coroutine_handle<Promise<void>>::from_promise(*this));
+}
+
+} // namespace detail
+
+// Refers to a spawned task without owning it. An empty handle answers false and ignores cancel().
+class TaskHandle {
+public:
+    TaskHandle() = default;
+    explicit TaskHandle(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
+
+    void cancel();
+    bool isCancelled() const { return state_ && state_->cancelled; }
+    bool isDone() const { return state_ && state_->done; }
+    explicit operator bool() const { return static_cast<bool>(state_); }
+
+    // The same task.
+    friend bool operator==(const TaskHandle&, const TaskHandle&) = default;
+
+private:
+    std::shared_ptr<detail::TaskState> state_;
+};
+
+// Starts `task` on a later turn of `loop`, which keeps it until it finishes.
+TaskHandle spawn(Loop& loop, Task<void> task);
+
+// Whether the task running this code (or the task that awaits it) was cancelled; false outside a task.
+bool isCancelled();
+
+} // namespace quillmar

@@ -1,0 +1,67 @@
+#pragma once
+
+// A loop in virtual time for tests: nothing waits for the wall clock, and events due at the same instant run
+// in the order they were posted, so every run is reproducible.
+
+#include "runtime/Loop.hpp"
+
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace quillmar {
+
+class VirtualLoop final : public Loop {
+public:
+    VirtualLoop() = default;
+    ~VirtualLoop() override;
+
+    TimePoint now() const override { return now_; }
+    void post(Callback fn) override;
+    TimerId postAfter(Duration delay, Callback fn) override;
+    TimerId postRepeating(Duration interval, Callback fn) override;
+    void cancelTimer(TimerId id) override;
+
+    // Runs one event that is due now; false when none is.
+    bool runOnce();
+
+    // Runs everything due now, including what those events post for now, without moving the clock.
+    void runReady();
+
+    // Runs events in time order until only repeating timers remain (they alone would keep the loop busy
+    // forever). Repeating timers that fall due on the way fire.
+    void runUntilIdle();
+
+    // The same, but stops at `limit` from now, so a loop kept busy by chained delays still returns.
+    void runUntilIdle(Duration limit);
+
+    // Lets `d` pass, running each event at its own instant; the clock ends exactly `d` later.
+    void runFor(Duration d);
+
+    // Jumps the clock by `d` at once and then runs what is due, late, in due order: a stalled main thread.
+    // A repeating timer fires once for the missed intervals.
+    void advance(Duration d);
+
+    // Events waiting, repeating timers excluded.
+    std::size_t pendingEvents() const { return oneShots_; }
+
+private:
+    struct Event {
+        TimerId id;
+        Duration interval; // zero for a one-shot event
+        Callback fn;
+    };
+    using Key = std::pair<TimePoint, std::uint64_t>;
+
+    TimerId schedule(TimePoint due, Duration interval, Callback fn);
+    bool runNextDueBy(TimePoint limit);
+
+    TimePoint now_{};
+    std::uint64_t sequence_ = 0;
+    TimerId lastId_ = 0;
+    std::size_t oneShots_ = 0;
+    std::map<Key, Event> queue_;
+    std::unordered_map<TimerId, Key> keys_;
+};
+
+} // namespace quillmar
