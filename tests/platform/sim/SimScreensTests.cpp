@@ -1,0 +1,33 @@
+#include "platform/sim/SimScreens.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quillmar {
+namespace {
+
+TEST(SimScreens, AnnouncesEveryChangeToItsObservers) {
+    SimScreens screens;
+    int changes = 0;
+    const auto token = screens.addParametersObserver([&] { ++changes; });
+    // An observer that removes a later one before that one's turn: the removed one is not called.
+    ScreenObserverToken later = 0;
+    screens.addParametersObserver([&] { screens.removeParametersObserver(later); });
+    int laterChanges = 0;
+    later = screens.addParametersObserver([&] { ++laterChanges; });
+
+    screens.add({1, "A", {0, 0, 100, 100}, {0, 0, 100, 100}, {}});
+    screens.add({2, "B", {100, 0, 100, 100}, {100, 0, 100, 100}, {}});
+    screens.remove(0);
+    screens.remove(5);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(laterChanges, 0);
+    ASSERT_EQ(screens.screens().size(), 1u);
+    EXPECT_EQ(screens.screens()[0].localizedName, "B");
+
+    screens.removeParametersObserver(token);
+    screens.rearrange({});
+    EXPECT_EQ(changes, 3);
+}
+
+} // namespace
+} // namespace quillmar
