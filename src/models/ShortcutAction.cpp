@@ -1,0 +1,95 @@
+#include "models/ShortcutAction.hpp"
+
+#include "models/Snap.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace quillmar {
+
+namespace {
+
+constexpr std::uint32_t control = 0x1000;
+constexpr std::uint32_t option = 0x800;
+
+std::string snapAction(Snap snap) {
+    return "snap." + std::string(rawValue(snap));
+}
+
+struct FixedAction {
+    std::string_view id;
+    std::string_view title;
+};
+
+constexpr std::array<FixedAction, 14> fixedActions{{
+    {"switcher", "Window Switcher"},
+    {"settings", "Open Quillmar Settings"},
+    {"undo", "Undo Window Placement"},
+    {"nextDisplay", "Next Display"},
+    {"prevDisplay", "Previous Display"},
+    {"nextLayout", "Next Tiling Layout"},
+    {"prevLayout", "Previous Tiling Layout"},
+    {"toggleTiling", "Toggle Automatic Tiling"},
+    {"cascade", "Cascade Windows"},
+    {"stack", "Stack Windows"},
+    {"unstack", "Restore Group Frames"},
+    {"nextStack", "Next Stack Member"},
+    {"prevStack", "Previous Stack Member"},
+    {"restoreDefault", "Restore Default Workspace"},
+}};
+
+struct SnapBinding {
+    Snap snap;
+    std::uint32_t key;
+    std::string_view glyph;
+};
+
+// Virtual key codes of the arrows, return, C and delete.
+constexpr std::array<SnapBinding, 7> snapBindings{{
+    {Snap::left, 123, "←"},
+    {Snap::right, 124, "→"},
+    {Snap::top, 126, "↑"},
+    {Snap::bottom, 125, "↓"},
+    {Snap::maximize, 36, "↩"},
+    {Snap::center, 8, "C"},
+    {Snap::restore, 51, "⌫"},
+}};
+
+} // namespace
+
+std::vector<ShortcutAction> ShortcutAction::builtIn(const Localizer& localizer) {
+    std::vector<ShortcutAction> actions;
+    actions.reserve(caseCount<Snap>() + fixedActions.size());
+    for (Snap snap : allCases<Snap>())
+        actions.push_back({snapAction(snap), localizer.text(rawValue(snap))});
+    for (const auto& fixed : fixedActions)
+        actions.push_back({std::string(fixed.id), localizer.text(fixed.title)});
+    return actions;
+}
+
+const std::map<std::string, Shortcut>& ShortcutAction::defaults() {
+    static const std::map<std::string, Shortcut> bindings = [] {
+        std::map<std::string, Shortcut> map;
+        for (const auto& binding : snapBindings)
+            map.emplace(snapAction(binding.snap),
+                        Shortcut{binding.key, control | option, "⌃⌥" + std::string(binding.glyph)});
+        map.emplace("settings", Shortcut{35, control | option, "⌃⌥P"});
+        map.emplace("switcher", Shortcut{48, option, "⌥⇥"});
+        return map;
+    }();
+    return bindings;
+}
+
+const std::vector<std::string>& ShortcutAction::originalDefaultIDs() {
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> list;
+        for (Snap snap : allCases<Snap>())
+            if (defaults().contains(snapAction(snap)))
+                list.push_back(snapAction(snap));
+        list.push_back("settings");
+        return list;
+    }();
+    return ids;
+}
+
+} // namespace quillmar

@@ -1,0 +1,27 @@
+#pragma once
+
+// A user-defaults store that lives only in memory, for tests.
+
+#include "platform/UserDefaults.hpp"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace quillmar {
+
+class MemoryUserDefaults final : public UserDefaults {
+public:
+    std::optional<std::string> data(std::string_view key) const override;
+    bool setData(std::string_view key, std::string_view bytes) override;
+
+    // Every value, for tests that check which keys were written.
+    std::map<std::string, std::string, std::less<>> values() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+} // namespace quillmar
