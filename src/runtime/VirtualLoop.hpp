@@ -25,6 +25,9 @@ public:
     // Runs one event that is due now; false when none is.
     bool runOnce();
 
+    // Runs the earliest event, moving the clock to it; false when nothing is scheduled.
+    bool runNext() { return runNextDueBy(TimePoint::max()); }
+
     // Runs everything due now, including what those events post for now, without moving the clock.
     void runReady();
 

@@ -1,0 +1,25 @@
+#include "runtime/VirtualLoop.hpp"
+#include "support/LoopBehaviour.hpp"
+
+namespace quillmar::behaviour {
+namespace {
+
+struct VirtualDriver {
+    VirtualLoop virtualLoop;
+
+    Loop& loop() { return virtualLoop; }
+
+    bool runUntil(const std::function<bool()>& done, Duration limit) {
+        const TimePoint end = virtualLoop.now() + limit;
+        while (!done() && virtualLoop.now() <= end && virtualLoop.runNext()) {
+        }
+        return done();
+    }
+
+    void runFor(Duration d) { virtualLoop.runFor(d); }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Virtual, LoopBehaviour, VirtualDriver);
+
+} // namespace
+} // namespace quillmar::behaviour
