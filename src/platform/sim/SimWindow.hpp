@@ -1,0 +1,55 @@
+#pragma once
+
+// How a simulated window looks and how it behaves when written to. Tests describe a window with
+// one of these when they open it, and may change it afterwards through SimDesktop::window().
+
+#include "models/Rect.hpp"
+#include "runtime/Loop.hpp"
+
+#include <optional>
+#include <string>
+
+namespace quillmar {
+
+struct SimWindow {
+    // What the window reports; an absent value reads as no value.
+    std::optional<std::string> role = "AXWindow";
+    std::optional<std::string> subrole = "AXStandardWindow";
+    std::optional<std::string> title = std::string();
+    std::optional<std::string> identifier{};
+    Rect frame{0, 0, 800, 600};
+    bool minimized = false;
+    bool fullScreen = false;
+
+    // Which attributes may be written.
+    bool movable = true;
+    bool resizable = true;
+    bool mainSettable = true;
+
+    // How the application constrains a size it is given: clamped to the minimum and maximum, then
+    // rounded down to whole steps above the minimum (or above 0).
+    std::optional<Size> minimumSize{};
+    std::optional<Size> maximumSize{};
+    Size sizeStep{};
+    // A size the application ignores outright.
+    std::optional<Size> refusedSize{};
+
+    // Writes take effect this long after they were made.
+    Duration applyDelay{};
+    // The window returns to its former position this long after a position write took effect.
+    std::optional<Duration> snapBack{};
+    // The next this many reads of the size answer 0 × 0.
+    int zeroSizeReads = 0;
+
+    bool refusesRaise = false;
+};
+
+// A control, group or sheet inside a window, for the element under the pointer.
+struct SimChild {
+    std::optional<std::string> role = "AXButton";
+    Rect frame{};
+    // Whether the element names its window directly ("AXWindow"); without it, only its parent leads up.
+    bool linksWindow = true;
+};
+
+} // namespace quillmar

@@ -1,0 +1,206 @@
+#include "layouts/CoordinateConverter.hpp"
+#include "platform/AXNames.hpp"
+#include "runtime/Sleep.hpp"
+#include "services/AccessibilityService.hpp"
+
+#include <array>
+#include <unordered_set>
+
+namespace quillmar {
+
+namespace {
+
+// Registered on a window when it is first recorded, removed when it leaves its application's list.
+constexpr std::array<std::string_view, 6> windowNotifications{
+    AXName::elementDestroyed,     AXName::moved,       AXName::resized, AXName::windowMiniaturized,
+    AXName::windowDeminiaturized, AXName::titleChanged};
+
+} // namespace
+
+Task<std::vector<ManagedWindow>> AccessibilityService::discover(std::vector<RunningApp> applications,
+                                                                std::vector<DisplayInfo> displays) {
+    return discoverTask(guard_.weak(), this, std::move(applications), std::move(displays));
+}
+
+Task<std::vector<ManagedWindow>> AccessibilityService::discoverTask(WeakGuard alive,
+                                                                    AccessibilityService* self,
+                                                                    std::vector<RunningApp> applications,
+                                                                    std::vector<DisplayInfo> displays) {
+    co_await yield();
+    if (!alive)
+        co_return std::vector<ManagedWindow>{};
+    co_return self->discoverNow(applications, displays);
+}
+
+std::vector<ManagedWindow> AccessibilityService::discoverNow(const std::vector<RunningApp>& applications,
+                                                             const std::vector<DisplayInfo>& displays) {
+    if (!trusted()) {
+        disconnectNow();
+        return {};
+    }
+    configure();
+
+    // Hidden applications count as given: their observation and records stay.
+    std::unordered_set<std::int32_t> given;
+    for (const RunningApp& application : applications)
+        given.insert(application.pid);
+    std::vector<std::int32_t> gone;
+    for (const auto& [pid, observation] : observations_)
+        if (!given.contains(pid))
+            gone.push_back(pid);
+    for (std::int32_t pid : gone)
+        forgetObservation(pid);
+    std::erase_if(records_, [&given](const Record& record) { return !given.contains(record.window.id.pid); });
+
+    std::vector<ManagedWindow> windows;
+    for (const RunningApp& application : applications) {
+        if (isCancelled())
+            break;
+        if (application.hidden)
+            continue;
+        discoverApplication(application, displays, windows);
+    }
+    return windows;
+}
+
+void AccessibilityService::discoverApplication(const RunningApp& application,
+                                               const std::vector<DisplayInfo>& displays,
+                                               std::vector<ManagedWindow>& windows) {
+    const std::int32_t pid = application.pid;
+    Observation* observation = observe(pid);
+    const AXElement applicationElement =
+        observation ? observation->application : accessibility_.application(pid);
+
+    AXValue value;
+    const AXError error = accessibility_.copyAttributeValue(applicationElement, AXName::windows, value);
+    if (error == AXError::cannotComplete) {
+        // The application did not answer in time: its windows stay as last seen.
+        for (const Record& record : records_)
+            if (record.window.id.pid == pid)
+                windows.push_back(record.window);
+        return;
+    }
+    std::vector<AXElement> elements;
+    if (error == AXError::success)
+        elements = valueAs<std::vector<AXElement>>(value).value_or(std::vector<AXElement>{});
+
+    std::vector<Record> previous;
+    for (const Record& record : records_)
+        if (record.window.id.pid == pid)
+            previous.push_back(record);
+
+    std::unordered_set<WindowID> seen;
+    for (AXElement element : elements) {
+        if (auto window = identifyWindow(element, application, displays, observation)) {
+            seen.insert(window->id);
+            windows.push_back(std::move(*window));
+            continue;
+        }
+        // A window that fails identification for a moment keeps its last snapshot and identifier.
+        auto known = std::find_if(previous.begin(), previous.end(),
+                                  [element](const Record& record) { return record.element == element; });
+        if (known != previous.end()) {
+            seen.insert(known->window.id);
+            windows.push_back(known->window);
+        }
+    }
+
+    for (const Record& record : previous) {
+        if (seen.contains(record.window.id))
+            continue;
+        if (observation)
+            unregisterWindowNotifications(*observation, record.element);
+        forget(record.window.id);
+    }
+}
+
+Task<std::optional<ManagedWindow>> AccessibilityService::focused(RunningApp application,
+                                                                 std::vector<DisplayInfo> displays) {
+    return focusedTask(guard_.weak(), this, std::move(application), std::move(displays));
+}
+
+Task<std::optional<ManagedWindow>> AccessibilityService::focusedTask(WeakGuard alive,
+                                                                     AccessibilityService* self,
+                                                                     RunningApp application,
+                                                                     std::vector<DisplayInfo> displays) {
+    co_await yield();
+    if (!alive)
+        co_return std::nullopt;
+    co_return self->focusedNow(application, displays);
+}
+
+std::optional<ManagedWindow> AccessibilityService::focusedNow(const RunningApp& application,
+                                                              const std::vector<DisplayInfo>& displays) {
+    if (!trusted())
+        return std::nullopt;
+    configure();
+    Observation* observation = observe(application.pid);
+    const AXElement applicationElement =
+        observation ? observation->application : accessibility_.application(application.pid);
+    auto element = readElement(applicationElement, AXName::focusedWindow);
+    if (!element)
+        element = readElement(applicationElement, AXName::mainWindow);
+    if (!element)
+        return std::nullopt;
+    // A focused sheet or utility window answers none; the main window is not tried then.
+    return identifyWindow(*element, application, displays, observation);
+}
+
+std::optional<ManagedWindow> AccessibilityService::identifyWindow(AXElement element,
+                                                                  const RunningApp& application,
+                                                                  const std::vector<DisplayInfo>& displays,
+                                                                  Observation* observation) {
+    const auto role = readString(element, AXName::role);
+    const auto subrole = readString(element, AXName::subrole);
+    if (!role || *role != AXName::windowRole)
+        return std::nullopt;
+    // No subrole is fine; dialogs, sheets, floating and system windows are not managed.
+    if (subrole && *subrole != AXName::standardWindow)
+        return std::nullopt;
+    const auto frame = readFrame(element);
+    if (!frame || !(frame->size.width > 0) || !(frame->size.height > 0))
+        return std::nullopt;
+
+    const Record* existing = nullptr;
+    for (const Record& record : records_) {
+        if (record.window.id.pid == application.pid && record.element == element) {
+            existing = &record;
+            break;
+        }
+    }
+    const WindowID id = existing ? existing->window.id : WindowID{application.pid, UUID::random()};
+    const bool firstSeen = existing == nullptr;
+
+    auto identifier = readString(element, AXName::identifier);
+    if (identifier && identifier->empty())
+        identifier.reset();
+    std::string title = readString(element, AXName::title).value_or(std::string());
+    std::optional<std::string> display;
+    if (auto chosen = CoordinateConverter::display(*frame, displays))
+        display = chosen->id;
+    const bool minimized = readBool(element, AXName::minimized).value_or(false);
+    const bool resizable = isSettable(element, AXName::size);
+    const bool movable = isSettable(element, AXName::position);
+    const bool fullScreen = readBool(element, AXName::fullScreen).value_or(false);
+
+    ManagedWindow window{
+        id,        application.name,   application.bundle, std::move(title), std::move(identifier),
+        *frame,    std::move(display), minimized,          resizable,        movable,
+        fullScreen};
+    store(Record{element, window});
+    if (firstSeen && observation)
+        registerWindowNotifications(*observation, element);
+    return window;
+}
+
+void AccessibilityService::registerWindowNotifications(Observation& observation, AXElement element) {
+    for (std::string_view notification : windowNotifications)
+        observation.observer->addNotification(element, notification);
+}
+
+void AccessibilityService::unregisterWindowNotifications(Observation& observation, AXElement element) {
+    for (std::string_view notification : windowNotifications)
+        observation.observer->removeNotification(element, notification);
+}
+
+} // namespace quillmar

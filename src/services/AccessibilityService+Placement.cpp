@@ -1,0 +1,116 @@
+#include "layouts/Geometry.hpp"
+#include "platform/AXNames.hpp"
+#include "runtime/Sleep.hpp"
+#include "services/AccessibilityService.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace quillmar {
+
+namespace {
+
+// How long an application gets to apply a write before the frame is read back.
+constexpr Duration settleTime = std::chrono::milliseconds(75);
+constexpr double sizeTolerance = 2;
+constexpr double positionTolerance = 1;
+
+// Inclusive, and a difference that is not a number is always too far.
+bool tooFar(double a, double b, double tolerance) {
+    return !(std::fabs(a - b) <= tolerance);
+}
+
+bool sizeOff(const Rect& frame, Size wanted) {
+    return tooFar(frame.size.width, wanted.width, sizeTolerance) ||
+           tooFar(frame.size.height, wanted.height, sizeTolerance);
+}
+
+bool originOff(const Rect& frame, Point wanted) {
+    return tooFar(frame.origin.x, wanted.x, positionTolerance) ||
+           tooFar(frame.origin.y, wanted.y, positionTolerance);
+}
+
+} // namespace
+
+Task<std::optional<FrameResult>> AccessibilityService::place(FrameRequest request) {
+    return placeTask(guard_.weak(), this, std::move(request));
+}
+
+Task<std::optional<FrameResult>> AccessibilityService::placeTask(WeakGuard alive, AccessibilityService* self,
+                                                                 FrameRequest request) {
+    co_await yield();
+    if (!alive || isCancelled() || !self->trusted())
+        co_return std::nullopt;
+    const Record* record = self->record(request.id);
+    if (!record)
+        co_return std::nullopt;
+    // The record may go during a settle wait; the element stays valid to talk to.
+    const AXElement element = record->element;
+    if (self->readBool(element, AXName::minimized) == true)
+        co_return std::nullopt;
+    if (self->readBool(element, AXName::fullScreen) == true)
+        co_return std::nullopt;
+    const auto before = self->readFrame(element);
+    if (!before)
+        co_return std::nullopt;
+    if (!self->isSettable(element, AXName::position))
+        co_return std::nullopt;
+
+    const Rect B = *before;
+    const bool mayResize = request.resize && self->isSettable(element, AXName::size);
+    const Point O = request.target.origin;
+    const Size S = request.resize ? request.target.size : B.size;
+    const Rect T(O, S);
+    Rect C = B;
+
+    if (mayResize && sizeOff(B, S)) {
+        // A window that must shrink and move is made smaller where it stands first, so the move
+        // cannot push it against a screen edge at its old size.
+        const Size shrunk{std::min(T.size.width, B.size.width), std::min(T.size.height, B.size.height)};
+        if (sizeOff(B, shrunk) && originOff(B, O))
+            self->setSize(element, shrunk);
+        self->setPosition(element, O);
+        self->setSize(element, S);
+        co_await sleep(settleTime);
+        if (!alive)
+            co_return FrameResult{request.id, B, C, Geometry::approximatelyEqual(C, T, 2.0)};
+        C = self->readFrame(element).value_or(B);
+        if (!isCancelled() && sizeOff(C, S)) {
+            self->setSize(element, S);
+            co_await sleep(settleTime);
+            if (!alive)
+                co_return FrameResult{request.id, B, C, Geometry::approximatelyEqual(C, T, 2.0)};
+            C = self->readFrame(element).value_or(C);
+        }
+    }
+
+    Rect F = C;
+    if (!isCancelled()) {
+        // A window that kept another size goes against the side of the target nearer the container's edge.
+        const Point P =
+            (!request.usable || !sizeOff(C, S)) ? O : Geometry::anchor(C.size, T, *request.usable);
+        if (originOff(C, P)) {
+            self->setPosition(element, P);
+            const Rect C2 = self->readFrame(element).value_or(C);
+            F = C2;
+            if (originOff(C2, P)) {
+                co_await sleep(settleTime);
+                if (!alive)
+                    co_return FrameResult{request.id, B, C2, Geometry::approximatelyEqual(C2, T, 2.0)};
+                F = self->readFrame(element).value_or(C2);
+            }
+        }
+    }
+
+    const bool reachedTarget = Geometry::approximatelyEqual(F, T, 2.0);
+    if (!reachedTarget)
+        self->logger_.write("Accessibility", LogLevel::debug,
+                            "A window reported a constrained or rejected frame.");
+    // A discovery during a wait may have forgotten the window; then there is no snapshot to update.
+    if (Record* current = self->record(request.id))
+        current->window.frame = F;
+    co_return FrameResult{request.id, B, F, reachedTarget};
+}
+
+} // namespace quillmar

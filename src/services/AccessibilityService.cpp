@@ -1,0 +1,188 @@
+#include "services/AccessibilityService.hpp"
+
+#include "platform/AXNames.hpp"
+#include "runtime/Sleep.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace quillmar {
+
+namespace {
+
+// Once set on the system-wide element, every call waits at most this long for an application.
+constexpr float messagingTimeout = 0.25f;
+constexpr std::size_t changeBuffer = 256;
+
+constexpr std::array<std::string_view, 3> applicationNotifications{
+    AXName::windowCreated, AXName::focusedWindowChanged, AXName::mainWindowChanged};
+
+} // namespace
+
+AccessibilityService::AccessibilityService(Accessibility& accessibility, Log& log)
+    : changes_(changeBuffer), bridge_{&changes_}, accessibility_(accessibility), logger_(log) {}
+
+AccessibilityService::~AccessibilityService() {
+    guard_.expire();
+    for (auto& [pid, observation] : observations_)
+        observation.observer->detach();
+    observations_.clear();
+    records_.clear();
+}
+
+// ---- Connection ----
+
+bool AccessibilityService::trusted() {
+    return accessibility_.isProcessTrusted();
+}
+
+void AccessibilityService::configure() {
+    if (configured_)
+        return;
+    const AXElement systemWide = accessibility_.systemWide();
+    accessibility_.setMessagingTimeout(systemWide, messagingTimeout);
+    // Whatever the answer: the timeout is attempted once per run.
+    configured_ = true;
+}
+
+Task<void> AccessibilityService::disconnect() {
+    return disconnectTask(guard_.weak(), this);
+}
+
+Task<void> AccessibilityService::disconnectTask(WeakGuard alive, AccessibilityService* self) {
+    co_await yield();
+    if (alive)
+        self->disconnectNow();
+}
+
+void AccessibilityService::disconnectNow() {
+    for (auto& [pid, observation] : observations_)
+        observation.observer->detach();
+    // Releasing the observers ends their per-window registrations too.
+    observations_.clear();
+    records_.clear();
+}
+
+AccessibilityService::Observation* AccessibilityService::observe(std::int32_t pid) {
+    if (auto found = observations_.find(pid); found != observations_.end())
+        return &found->second;
+    AXError error = AXError::success;
+    AXEventBridge* context = &bridge_;
+    Accessibility* accessibility = &accessibility_;
+    auto observer = accessibility_.createObserver(
+        pid,
+        [context, accessibility](AXElement element, std::string_view notification) {
+            receive(context, *accessibility, element, notification);
+        },
+        error);
+    if (!observer || error != AXError::success)
+        return nullptr; // not remembered: the next call tries again
+    const AXElement application = accessibility_.application(pid);
+    for (std::string_view notification : applicationNotifications)
+        observer->addNotification(application, notification);
+    observer->attach();
+    auto [entry, inserted] = observations_.emplace(pid, Observation{std::move(observer), application});
+    return &entry->second;
+}
+
+void AccessibilityService::forgetObservation(std::int32_t pid) {
+    auto found = observations_.find(pid);
+    if (found == observations_.end())
+        return;
+    found->second.observer->detach();
+    observations_.erase(found);
+}
+
+AXElement AccessibilityService::applicationElement(std::int32_t pid) {
+    if (auto found = observations_.find(pid); found != observations_.end())
+        return found->second.application;
+    return accessibility_.application(pid);
+}
+
+void AccessibilityService::receive(AXEventBridge* context, Accessibility& accessibility, AXElement element,
+                                   std::string_view notification) {
+    if (!context || !context->continuation)
+        return;
+    std::int32_t pid = 0;
+    if (accessibility.pid(element, pid) != AXError::success)
+        pid = 0;
+    // Delivered, buffered or displacing the oldest waiting change: all the same to the sender.
+    context->continuation->push(AXChange{pid, std::string(notification)});
+}
+
+// ---- Records ----
+
+AccessibilityService::Record* AccessibilityService::record(const WindowID& id) {
+    auto found = std::find_if(records_.begin(), records_.end(),
+                              [&id](const Record& record) { return record.window.id == id; });
+    return found == records_.end() ? nullptr : &*found;
+}
+
+void AccessibilityService::store(Record record) {
+    if (Record* existing = this->record(record.window.id)) {
+        *existing = std::move(record);
+        return;
+    }
+    records_.push_back(std::move(record));
+}
+
+void AccessibilityService::forget(const WindowID& id) {
+    std::erase_if(records_, [&id](const Record& record) { return record.window.id == id; });
+}
+
+// ---- Attribute access ----
+
+std::optional<std::string> AccessibilityService::readString(AXElement element, std::string_view attribute) {
+    AXValue value;
+    if (accessibility_.copyAttributeValue(element, attribute, value) != AXError::success)
+        return std::nullopt;
+    return valueAs<std::string>(value);
+}
+
+std::optional<bool> AccessibilityService::readBool(AXElement element, std::string_view attribute) {
+    AXValue value;
+    if (accessibility_.copyAttributeValue(element, attribute, value) != AXError::success)
+        return std::nullopt;
+    return valueAs<bool>(value);
+}
+
+std::optional<AXElement> AccessibilityService::readElement(AXElement element, std::string_view attribute) {
+    AXValue value;
+    if (accessibility_.copyAttributeValue(element, attribute, value) != AXError::success)
+        return std::nullopt;
+    auto found = valueAs<AXElement>(value);
+    if (found && !*found)
+        return std::nullopt;
+    return found;
+}
+
+std::optional<Rect> AccessibilityService::readFrame(AXElement element) {
+    AXValue position;
+    if (accessibility_.copyAttributeValue(element, AXName::position, position) != AXError::success)
+        return std::nullopt;
+    const auto origin = valueAs<Point>(position);
+    if (!origin)
+        return std::nullopt;
+    AXValue size;
+    if (accessibility_.copyAttributeValue(element, AXName::size, size) != AXError::success)
+        return std::nullopt;
+    const auto extent = valueAs<Size>(size);
+    if (!extent)
+        return std::nullopt;
+    return Rect(*origin, *extent);
+}
+
+bool AccessibilityService::isSettable(AXElement element, std::string_view attribute) {
+    bool settable = false;
+    return accessibility_.isAttributeSettable(element, attribute, settable) == AXError::success && settable;
+}
+
+void AccessibilityService::setPosition(AXElement element, Point origin) {
+    accessibility_.setAttributeValue(element, AXName::position, origin);
+}
+
+void AccessibilityService::setSize(AXElement element, Size size) {
+    accessibility_.setAttributeValue(element, AXName::size, size);
+}
+
+} // namespace quillmar
