@@ -1,0 +1,308 @@
+#include "platform/x11/X11EventMonitor.hpp"
+
+#include "platform/x11/X11Replies.hpp"
+#include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
+
+#include <xcb/randr.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace quillmar {
+
+namespace {
+
+constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+// Never SubstructureRedirect: that belongs to the window manager.
+constexpr std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+
+} // namespace
+
+X11EventMonitor::X11EventMonitor(std::unique_ptr<X11Connection> connection)
+    : connection_(std::move(connection)) {
+    xcb_connection_t* c = connection_->xcb();
+    xcb_change_window_attributes(c, connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
+    if (connection_->hasRandR())
+        xcb_randr_select_input(c, connection_->root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    X11RootState root = readRootState(*connection_);
+    adopt(root.clients, false);
+    active_ = root.active;
+    connection_->flush();
+}
+
+X11EventMonitor::~X11EventMonitor() = default;
+
+int X11EventMonitor::fileDescriptor() const {
+    return xcb_get_file_descriptor(connection_->xcb());
+}
+
+void X11EventMonitor::dispatch() {
+    std::weak_ptr<bool> alive = alive_;
+    // Bounded: a flood of events is read in later turns of the loop, not all in this one.
+    for (int round = 0; round < 64; ++round) {
+        bool any = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->xcb())) {
+            XReply<xcb_generic_event_t> owned(event);
+            any = true;
+            handle(event);
+            if (alive.expired())
+                return;
+        }
+        if (!any && dirty_.empty() && !clientListDirty_ && !activeDirty_ && !screensDirty_)
+            return;
+        settle();
+        if (alive.expired())
+            return;
+    }
+}
+
+void X11EventMonitor::handle(xcb_generic_event_t* event) {
+    const int type = event->response_type & 0x7F;
+    if (connection_->hasRandR() && (type == connection_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                    type == connection_->randrFirstEvent() + XCB_RANDR_NOTIFY)) {
+        screensDirty_ = true;
+        return;
+    }
+    switch (type) {
+    case XCB_CONFIGURE_NOTIFY: {
+        auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        // The client's own event, or its frame's (a move by the user configures only the frame until
+        // the button is released).
+        if (known_.count(configure->window))
+            markDirty(configure->window);
+        else if (xcb_window_t client = clientOfFrame(configure->window); client != XCB_NONE)
+            markDirty(client);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+        if (known_.count(reparent->window)) {
+            findFrames({reparent->window});
+            markDirty(reparent->window);
+        }
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY:
+        handleProperty(*reinterpret_cast<xcb_property_notify_event_t*>(event));
+        break;
+    case XCB_KEY_PRESS:
+        if (onKeyPress)
+            onKeyPress(*reinterpret_cast<xcb_key_press_event_t*>(event));
+        break;
+    case XCB_MAPPING_NOTIFY:
+        if (onMappingNotify)
+            onMappingNotify(reinterpret_cast<xcb_mapping_notify_event_t*>(event));
+        break;
+    default:
+        break;
+    }
+}
+
+void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
+    auto& e = connection_->ewmh();
+    if (event.window == connection_->root()) {
+        if (event.atom == e._NET_CLIENT_LIST)
+            clientListDirty_ = true;
+        else if (event.atom == e._NET_ACTIVE_WINDOW)
+            activeDirty_ = true;
+        else if (event.atom == e._NET_WORKAREA || event.atom == e._NET_DESKTOP_GEOMETRY)
+            screensDirty_ = true;
+        return;
+    }
+    if (!known_.count(event.window))
+        return;
+    if (event.atom == e._NET_WM_NAME || event.atom == XCB_ATOM_WM_NAME || event.atom == e._NET_WM_STATE ||
+        event.atom == e._NET_FRAME_EXTENTS)
+        markDirty(event.window);
+    else if (event.atom == e._NET_WM_STRUT_PARTIAL || event.atom == e._NET_WM_STRUT)
+        screensDirty_ = true;
+}
+
+void X11EventMonitor::markDirty(xcb_window_t client) {
+    if (std::find(dirty_.begin(), dirty_.end(), client) == dirty_.end())
+        dirty_.push_back(client);
+}
+
+void X11EventMonitor::settle() {
+    std::weak_ptr<bool> alive = alive_;
+    if (clientListDirty_) {
+        clientListDirty_ = false;
+        refreshClientList();
+        if (alive.expired())
+            return;
+    }
+    if (!dirty_.empty()) {
+        refreshDirty();
+        if (alive.expired())
+            return;
+    }
+    if (activeDirty_) {
+        activeDirty_ = false;
+        refreshActive();
+        if (alive.expired())
+            return;
+    }
+    if (screensDirty_) {
+        screensDirty_ = false;
+        if (onScreensChanged)
+            onScreensChanged();
+    }
+}
+
+void X11EventMonitor::refreshClientList() {
+    X11RootState root = readRootState(*connection_);
+    std::unordered_set<xcb_window_t> now(root.clients.begin(), root.clients.end());
+    std::vector<xcb_window_t> gone;
+    for (const auto& [window, known] : known_)
+        if (!now.count(window))
+            gone.push_back(window);
+    std::vector<xcb_window_t> added;
+    for (xcb_window_t window : root.clients)
+        if (!known_.count(window))
+            added.push_back(window);
+    std::weak_ptr<bool> alive = alive_;
+    for (xcb_window_t window : gone) {
+        auto pid = known_[window].pid;
+        known_.erase(window);
+        dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), window), dirty_.end());
+        emit(X11ChangeKind::windowDestroyed, window, pid);
+        if (alive.expired())
+            return;
+    }
+    adopt(added, true);
+}
+
+void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool report) {
+    if (windows.empty())
+        return;
+    // Listen first, then read: a change between the two is then either in the read or in an event.
+    for (xcb_window_t window : windows)
+        xcb_change_window_attributes(connection_->xcb(), window, XCB_CW_EVENT_MASK, &clientEvents);
+    auto infos = readWindows(*connection_, windows, X11Fields::all);
+    std::vector<xcb_window_t> adopted;
+    for (auto& info : infos) {
+        if (!info)
+            continue;
+        Known known;
+        known.pid = info->pid;
+        known.frame = info->frame();
+        known.title = info->title;
+        known.hidden = info->state.hidden;
+        known_[info->window] = known;
+        adopted.push_back(info->window);
+    }
+    findFrames(adopted);
+    if (!report)
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    for (xcb_window_t window : adopted) {
+        auto it = known_.find(window);
+        if (it == known_.end())
+            continue;
+        emit(X11ChangeKind::windowCreated, window, it->second.pid);
+        if (alive.expired())
+            return;
+    }
+}
+
+void X11EventMonitor::findFrames(const std::vector<xcb_window_t>& windows) {
+    xcb_connection_t* c = connection_->xcb();
+    // Walk up from each client until the child of the root, one level for all windows per round trip.
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> climbing; // client, current
+    for (xcb_window_t w : windows)
+        climbing.emplace_back(w, w);
+    for (int level = 0; level < 8 && !climbing.empty(); ++level) {
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        for (auto& [client, current] : climbing)
+            cookies.push_back(xcb_query_tree(c, current));
+        std::vector<std::pair<xcb_window_t, xcb_window_t>> next;
+        for (std::size_t i = 0; i < climbing.size(); ++i) {
+            xcb_generic_error_t* error = nullptr;
+            XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookies[i], &error));
+            std::free(error);
+            auto [client, current] = climbing[i];
+            if (!tree)
+                continue;
+            if (tree->parent == connection_->root() || tree->parent == XCB_NONE) {
+                if (auto it = known_.find(client); it != known_.end())
+                    it->second.frameWindow = current;
+            } else {
+                next.emplace_back(client, tree->parent);
+            }
+        }
+        climbing = std::move(next);
+    }
+}
+
+xcb_window_t X11EventMonitor::clientOfFrame(xcb_window_t frame) const {
+    for (const auto& [window, known] : known_)
+        if (known.frameWindow == frame)
+            return window;
+    return XCB_NONE;
+}
+
+void X11EventMonitor::refreshDirty() {
+    std::vector<xcb_window_t> windows;
+    windows.swap(dirty_);
+    windows.erase(
+        std::remove_if(windows.begin(), windows.end(), [&](xcb_window_t w) { return !known_.count(w); }),
+        windows.end());
+    auto infos =
+        readWindows(*connection_, windows, X11Fields::geometry | X11Fields::title | X11Fields::status);
+    std::weak_ptr<bool> alive = alive_;
+    for (auto& info : infos) {
+        // A window that vanished is reported by the client list, not here.
+        if (!info)
+            continue;
+        auto it = known_.find(info->window);
+        if (it == known_.end())
+            continue;
+        Known before = it->second;
+        Known& after = it->second;
+        after.frame = info->frame();
+        after.title = info->title;
+        after.hidden = info->state.hidden;
+        const xcb_window_t w = info->window;
+        std::vector<X11ChangeKind> changes;
+        if (after.frame.origin != before.frame.origin)
+            changes.push_back(X11ChangeKind::moved);
+        if (after.frame.size != before.frame.size)
+            changes.push_back(X11ChangeKind::resized);
+        if (after.title != before.title)
+            changes.push_back(X11ChangeKind::titleChanged);
+        if (after.hidden != before.hidden)
+            changes.push_back(after.hidden ? X11ChangeKind::miniaturized : X11ChangeKind::deminiaturized);
+        for (X11ChangeKind kind : changes) {
+            emit(kind, w, before.pid);
+            if (alive.expired())
+                return;
+        }
+    }
+}
+
+void X11EventMonitor::refreshActive() {
+    xcb_connection_t* c = connection_->xcb();
+    auto active = firstCardinal(propertyReply(c, requestProperty(c, connection_->root(),
+                                                                 connection_->ewmh()._NET_ACTIVE_WINDOW,
+                                                                 XCB_ATOM_WINDOW, 1))
+                                    .get())
+                      .value_or(XCB_NONE);
+    // Managers pass through "none" between two windows; only a new window is a change.
+    if (active == XCB_NONE || active == active_)
+        return;
+    active_ = active;
+    std::optional<std::int32_t> pid;
+    if (auto it = known_.find(active); it != known_.end())
+        pid = it->second.pid;
+    emit(X11ChangeKind::activeWindowChanged, active, pid);
+}
+
+void X11EventMonitor::emit(X11ChangeKind kind, xcb_window_t window, std::optional<std::int32_t> pid) {
+    if (onChange)
+        onChange(X11Change{kind, window, pid});
+}
+
+} // namespace quillmar

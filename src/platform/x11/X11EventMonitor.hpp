@@ -1,0 +1,95 @@
+#pragma once
+
+// The event connection: it follows the managed windows and the screens and turns the X events into
+// changes: a window appeared or went away, moved, resized, was minimized or restored, retitled, the
+// active window changed, the screens changed. Frames are read again after each configure event and a
+// move or resize is reported only when the outer frame really changed: managers send configure events
+// for requests that change nothing, and reporting those would make a placement answer itself.
+//
+// It is read on the main loop: the owner watches `fileDescriptor()` and calls `dispatch()` when it is
+// readable. Every callback runs inside `dispatch()`.
+
+#include "models/Rect.hpp"
+#include "platform/x11/X11Connection.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quillmar {
+
+enum class X11ChangeKind {
+    windowCreated,
+    windowDestroyed,
+    moved,
+    resized,
+    miniaturized,
+    deminiaturized,
+    titleChanged,
+    activeWindowChanged,
+};
+
+struct X11Change {
+    X11ChangeKind kind;
+    xcb_window_t window = XCB_NONE;
+    // The owner of the window, when known.
+    std::optional<std::int32_t> pid;
+};
+
+class X11EventMonitor {
+public:
+    explicit X11EventMonitor(std::unique_ptr<X11Connection> connection);
+    ~X11EventMonitor();
+
+    X11EventMonitor(const X11EventMonitor&) = delete;
+    X11EventMonitor& operator=(const X11EventMonitor&) = delete;
+
+    X11Connection& connection() { return *connection_; }
+    int fileDescriptor() const;
+
+    // Reads every event that arrived and delivers the changes they make.
+    void dispatch();
+
+    std::function<void(const X11Change&)> onChange;
+    // Monitors were added, removed, moved or resized, or a dock's reserved space changed.
+    std::function<void()> onScreensChanged;
+    std::function<void(const xcb_key_press_event_t&)> onKeyPress;
+    std::function<void(xcb_mapping_notify_event_t*)> onMappingNotify;
+
+private:
+    struct Known {
+        std::optional<std::int32_t> pid;
+        Rect frame;
+        std::optional<std::string> title;
+        bool hidden = false;
+        xcb_window_t frameWindow = XCB_NONE;
+    };
+
+    void handle(xcb_generic_event_t* event);
+    void handleProperty(const xcb_property_notify_event_t& event);
+    void markDirty(xcb_window_t client);
+    void settle();
+    void refreshClientList();
+    void refreshDirty();
+    void refreshActive();
+    void adopt(const std::vector<xcb_window_t>& windows, bool report);
+    void findFrames(const std::vector<xcb_window_t>& windows);
+    xcb_window_t clientOfFrame(xcb_window_t frame) const;
+    void emit(X11ChangeKind kind, xcb_window_t window, std::optional<std::int32_t> pid);
+
+    std::unique_ptr<X11Connection> connection_;
+    std::unordered_map<xcb_window_t, Known> known_;
+    std::vector<xcb_window_t> dirty_;
+    bool clientListDirty_ = false;
+    bool activeDirty_ = false;
+    bool screensDirty_ = false;
+    xcb_window_t active_ = XCB_NONE;
+    // Expires with the monitor, so a callback that destroys it ends the dispatch safely.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace quillmar

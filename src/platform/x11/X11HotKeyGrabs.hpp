@@ -1,0 +1,64 @@
+#pragma once
+
+// Global hot keys as passive key grabs on the root window. Each combination is grabbed four times,
+// with and without CapsLock and NumLock, so that the lock keys' state does not swallow it. A grab that
+// another client holds fails with that client's claim (BadAccess); the combination then stays ours in
+// none of its variants. When the keyboard mapping changes, every combination is looked up again and
+// grabbed anew.
+
+#include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11KeyCodes.hpp"
+
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace quillmar {
+
+class X11HotKeyGrabs {
+public:
+    // The X error code a grab answers when the key has no key code on this keyboard.
+    static constexpr int noSuchKey = XCB_VALUE;
+
+    // `connection` must be the one whose events are read: key presses reach the grabbing client.
+    explicit X11HotKeyGrabs(X11Connection& connection);
+    ~X11HotKeyGrabs();
+
+    X11HotKeyGrabs(const X11HotKeyGrabs&) = delete;
+    X11HotKeyGrabs& operator=(const X11HotKeyGrabs&) = delete;
+
+    // 0 when all four variants are ours; otherwise the X error code, and nothing stays grabbed.
+    int grab(std::uint64_t ref, std::uint32_t keyCode, std::uint32_t modifiers);
+    void ungrab(std::uint64_t ref);
+
+    // The registration a key press belongs to.
+    std::optional<std::uint64_t> match(const xcb_key_press_event_t& event) const;
+
+    // After a MappingNotify for the keyboard or the modifiers.
+    void mappingChanged(xcb_mapping_notify_event_t* event);
+
+    const X11ModifierBits& modifierBits() const { return bits_; }
+
+private:
+    struct Binding {
+        std::uint32_t keyCode = 0;
+        std::uint32_t modifiers = 0;
+        xcb_keycode_t key = 0;
+        std::uint16_t mask = 0;
+        bool active = false;
+    };
+
+    int grabVariants(Binding& binding);
+    void ungrabVariants(const Binding& binding);
+    bool sharedByAnother(std::uint64_t ref, const Binding& binding) const;
+    void readModifierBits();
+
+    X11Connection& connection_;
+    xcb_key_symbols_t* symbols_ = nullptr;
+    X11ModifierBits bits_;
+    std::map<std::uint64_t, Binding> bindings_;
+};
+
+} // namespace quillmar

@@ -1,0 +1,29 @@
+#pragma once
+
+// Translation from the stored shortcut code space (virtual key codes of a US keyboard layout and the
+// modifier bits command 0x100, shift 0x200, option 0x800, control 0x1000) to X keysyms and modifier
+// masks. Keys are matched by the symbol they produce, so a shortcut saved as "option-command-left
+// arrow" means the Left key on any X keyboard.
+
+#include <cstdint>
+#include <optional>
+
+namespace quillmar {
+
+using X11Keysym = std::uint32_t;
+
+// The keysym of a virtual key code; none for codes without one (modifier keys, unknown codes).
+std::optional<X11Keysym> keysymForKeyCode(std::uint32_t keyCode);
+
+// Which X modifier bit each logical modifier is bound to on this server.
+struct X11ModifierBits {
+    std::uint16_t alt = 0x08;     // Mod1
+    std::uint16_t super = 0x40;   // Mod4
+    std::uint16_t numLock = 0x10; // Mod2
+
+    friend bool operator==(const X11ModifierBits&, const X11ModifierBits&) = default;
+};
+
+std::uint16_t modifierMaskFor(std::uint32_t modifiers, const X11ModifierBits& bits);
+
+} // namespace quillmar

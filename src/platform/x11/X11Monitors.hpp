@@ -1,0 +1,51 @@
+#pragma once
+
+// Monitors as RandR 1.5 reports them, and the part of each that docks and panels leave free. The
+// window manager's `_NET_WORKAREA` is one rectangle for all monitors together (a panel on one monitor
+// shrinks all of them), so the usable areas come from the docks' partial struts, monitor by monitor.
+
+#include "models/Rect.hpp"
+#include "models/UUID.hpp"
+#include "platform/x11/X11Connection.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+struct X11Monitor {
+    // The monitor's name atom: stable while the server runs, so it serves as the display number.
+    xcb_atom_t nameAtom = XCB_NONE;
+    std::string name;
+    bool primary = false;
+    // Root coordinates, y down.
+    Rect bounds;
+    // The EDID of its first output that has one; empty when none does (virtual screens).
+    std::vector<std::uint8_t> edid;
+};
+
+// Space reserved at the root window's edges by a dock: `_NET_WM_STRUT_PARTIAL`, or a plain
+// `_NET_WM_STRUT` spanning the whole edge.
+struct X11Strut {
+    double left = 0, right = 0, top = 0, bottom = 0;
+    double leftStartY = 0, leftEndY = 0, rightStartY = 0, rightEndY = 0;
+    double topStartX = 0, topEndX = 0, bottomStartX = 0, bottomEndX = 0;
+};
+
+// Primary first, the others in RandR's order; none when RandR is missing or does not answer.
+std::optional<std::vector<X11Monitor>> readMonitors(X11Connection& connection);
+
+// The struts of the managed clients that reserve space.
+std::vector<X11Strut> readStruts(X11Connection& connection, const std::vector<xcb_window_t>& clients);
+
+// The monitor less the strips of the struts that overlap it. Struts are measured from the root
+// window's edges, so one along the bottom of a taller neighbour does not touch a shorter monitor.
+Rect usableArea(const Rect& monitor, const std::vector<X11Strut>& struts, const Size& rootSize);
+
+// A stable identifier for the monitor: from its EDID's manufacturer, product and serial when it has
+// one, else from its name.
+UUID monitorUUID(const X11Monitor& monitor);
+
+} // namespace quillmar

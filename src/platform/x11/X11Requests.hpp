@@ -1,0 +1,38 @@
+#pragma once
+
+// Requests to the window manager about other clients' windows. They go as EWMH client messages with
+// source indication 2 (a pager or tool acting for the user), which window managers honour without the
+// focus-stealing checks they apply to applications. All are asynchronous: the manager applies them
+// later, and callers read the result back.
+
+#include "models/Rect.hpp"
+#include "platform/x11/X11Connection.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace quillmar {
+
+// Moves the outer frame's top-left corner to `frameOrigin` and/or sizes the client to `clientSize`,
+// north-west gravity. A maximized window first loses its maximized state, which managers otherwise
+// keep by re-maximizing it wherever it lands.
+void requestMoveResize(X11Connection& connection, xcb_window_t window, std::optional<Point> frameOrigin,
+                       std::optional<Size> clientSize, bool maximized);
+
+// Raises without focusing.
+void requestRaise(X11Connection& connection, xcb_window_t window);
+
+// Raises and focuses, switching to the window's desktop first when it is elsewhere (managers only mark
+// such a window as wanting attention otherwise).
+void requestActivate(X11Connection& connection, xcb_window_t window, xcb_window_t currentlyActive,
+                     std::optional<std::uint32_t> switchToDesktop);
+
+// Unminimizes without focusing: mapping an iconic client asks for the normal state.
+void requestMap(X11Connection& connection, xcb_window_t window);
+
+void requestMinimize(X11Connection& connection, xcb_window_t window);
+
+// A server timestamp; the current time when the server does not answer in time.
+xcb_timestamp_t serverTime(X11Connection& connection);
+
+} // namespace quillmar

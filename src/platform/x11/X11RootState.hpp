@@ -1,0 +1,30 @@
+#pragma once
+
+// What the window manager publishes on the root window: its managed clients, their stacking, the
+// active window and the current desktop. Read in one round trip (two when a manager is named, to check
+// that it still runs).
+
+#include "platform/x11/X11Connection.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quillmar {
+
+struct X11RootState {
+    // False when no EWMH window manager runs: then there are no managed windows at all.
+    bool managerRunning = false;
+    std::vector<xcb_window_t> clients;
+    // Bottom to top.
+    std::vector<xcb_window_t> stacking;
+    xcb_window_t active = XCB_NONE;
+    std::optional<std::uint32_t> currentDesktop;
+};
+
+X11RootState readRootState(X11Connection& connection);
+
+// Whether a window on `desktop` shows on the current desktop (sticky windows show on every one).
+bool onDesktop(std::optional<std::uint32_t> desktop, std::optional<std::uint32_t> currentDesktop);
+
+} // namespace quillmar

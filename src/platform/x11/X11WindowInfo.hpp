@@ -1,0 +1,94 @@
+#pragma once
+
+// What the backend reads about one client window, as a value. Each group of fields is read only when
+// asked for; the reads for many windows are sent together and their replies collected afterwards, so a
+// discovery costs one round trip, not one per window and attribute.
+
+#include "models/Rect.hpp"
+#include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11Frame.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+enum class X11WindowType {
+    normal,
+    dialog,
+    utility,
+    toolbar,
+    menu,
+    splash,
+    dock,
+    desktop,
+    notification,
+    other
+};
+
+struct X11WindowState {
+    bool hidden = false;
+    bool fullscreen = false;
+    bool maximizedVertically = false;
+    bool maximizedHorizontally = false;
+    bool above = false;
+    bool below = false;
+    bool sticky = false;
+    bool modal = false;
+    bool skipTaskbar = false;
+};
+
+struct X11SizeHints {
+    std::optional<Size> minimum;
+    std::optional<Size> maximum;
+    std::optional<Size> increment;
+};
+
+// The window manager's allowed actions that matter here; absent when it publishes none.
+struct X11AllowedActions {
+    bool move = false;
+    bool resize = false;
+};
+
+namespace X11Fields {
+inline constexpr unsigned geometry = 1; // client rectangle in root coordinates and frame extents
+inline constexpr unsigned identity = 2; // pid, class, role
+inline constexpr unsigned title = 4;    // title
+inline constexpr unsigned status = 8;   // state, type, transient-for, actions, hints, desktop, map state
+inline constexpr unsigned all = 15;
+} // namespace X11Fields
+
+struct X11WindowInfo {
+    xcb_window_t window = XCB_NONE;
+
+    Rect client;
+    FrameExtents extents;
+
+    std::optional<std::int32_t> pid;
+    std::string className;
+    std::string role;
+
+    std::optional<std::string> title;
+
+    X11WindowState state;
+    X11WindowType type = X11WindowType::normal;
+    xcb_window_t transientFor = XCB_NONE;
+    std::optional<X11AllowedActions> allowedActions;
+    X11SizeHints sizeHints;
+    // 0xFFFFFFFF on every desktop; none when the window manager put it on none.
+    std::optional<std::uint32_t> desktop;
+    bool viewable = false;
+    std::optional<double> opacity;
+
+    Rect frame() const { return outerFrame(client, extents); }
+};
+
+// One entry per window, in order; none for a window that no longer exists.
+std::vector<std::optional<X11WindowInfo>>
+readWindows(X11Connection& connection, const std::vector<xcb_window_t>& windows, unsigned fields);
+
+std::optional<X11WindowInfo> readWindow(X11Connection& connection, xcb_window_t window, unsigned fields);
+
+} // namespace quillmar
