@@ -172,6 +172,11 @@ bool SimDesktop::isClosed(AXElement window) const {
     return !found || found->destroyed;
 }
 
+std::int32_t SimDesktop::windowOwner(AXElement element) const {
+    const Node* found = node(element);
+    return found ? found->pid : 0;
+}
+
 // ---- Scripted user actions ----
 
 void SimDesktop::userMove(AXElement window, Point origin) {

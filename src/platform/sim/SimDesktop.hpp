@@ -52,6 +52,8 @@ public:
     std::optional<std::int32_t> frontmost() const { return frontmost_; }
     AXElement focusedWindow(std::int32_t pid) const;
     bool isClosed(AXElement window) const;
+    // The process an element belongs to, without counting as a call; 0 for an unknown element.
+    std::int32_t windowOwner(AXElement element) const;
 
     // ---- Scripted user actions (raise the notifications an application would) ----
 
