@@ -40,6 +40,10 @@ struct PromiseBase {
 
     std::suspend_always initial_suspend() noexcept { return {}; }
 
+    // Set while the awaiting parent starts this child, so a child that finishes without suspending returns
+    // to the parent by plain return instead of a nested resume.
+    bool startedInline = false;
+
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
 
@@ -47,7 +51,7 @@ struct PromiseBase {
         std::coroutine_handle<> await_suspend(std::coroutine_handle<P> frame) noexcept {
             PromiseBase& promise = frame.promise();
             if (promise.continuation) {
-                return promise.continuation;
+                return promise.startedInline ? std::noop_coroutine() : promise.continuation;
             }
             // A spawned task ends here: the loop lets go of it and its frame goes.
             const auto state = std::move(promise.state);
@@ -107,12 +111,20 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child; }
+
+        // The child runs at once; the parent suspends only when the child does. (Symmetric transfer alone is
+        // not a guaranteed tail call in unoptimised builds, and a loop over quick children would overflow.)
         template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
-            child.promise().state = parent.promise().state;
-            child.promise().continuation = parent;
-            return child;
+        bool await_suspend(std::coroutine_handle<P> parent) noexcept {
+            auto& promise = child.promise();
+            promise.state = parent.promise().state;
+            promise.continuation = parent;
+            promise.startedInline = true;
+            child.resume();
+            promise.startedInline = false;
+            return !child.done();
         }
+
         T await_resume() { return child.promise().take(); }
     };
 

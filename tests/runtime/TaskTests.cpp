@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,99 @@ Task<int> answerAfter(Duration delay, int value) {
     co_return value;
 }
 
-Task<void> sumInto(int* out) {
-    *out = co_await answerAfter(10ms, 40) + co_await answerAfter(5ms, 2);
+Task<std::unique_ptr<std::string>> makeName(std::string text) {
+    co_return std::make_unique<std::string>(std::move(text));
 }
 
-TEST(Task, AwaitedChildrenReturnTheirValues) {
+Task<void> combine(int* sum, std::string* name) {
+    *sum = co_await answerAfter(10ms, 40) + co_await answerAfter(5ms, 2);
+    *name = *co_await makeName("moved out");
+}
+
+TEST(Task, AwaitedChildrenRunInTurnAndHandBackTheirResults) {
     VirtualLoop loop;
-    int result = 0;
-    spawn(loop, sumInto(&result));
+    int sum = 0;
+    std::string name;
+    const TaskHandle task = spawn(loop, combine(&sum, &name));
     loop.runUntilIdle();
-    EXPECT_EQ(result, 42);
+    EXPECT_EQ(sum, 42);
+    EXPECT_EQ(name, "moved out");
     EXPECT_EQ(loop.now(), TimePoint(15ms));
+    EXPECT_TRUE(task.isDone());
     EXPECT_EQ(loop.liveTasks(), 0u);
+}
+
+Task<void> markRan(bool* ran) {
+    *ran = true;
+    co_return;
+}
+
+TEST(Task, ATaskNeverAwaitedOrSpawnedNeverRunsAndFreesItsFrame) {
+    bool ran = false;
+    { const Task<void> unused = markRan(&ran); }
+    Task<void> replaced = markRan(&ran);
+    replaced = markRan(&ran);
+    EXPECT_FALSE(ran);
+}
+
+// Many children that finish without suspending must not grow the stack with each one.
+Task<int> immediate(int value) {
+    co_return value;
+}
+
+Task<void> awaitManyInARow(long* total) {
+    for (int i = 0; i < 200000; ++i) {
+        *total += co_await immediate(1);
+    }
+}
+
+TEST(Task, ChildrenThatFinishAtOnceDoNotGrowTheStack) {
+    VirtualLoop loop;
+    long total = 0;
+    spawn(loop, awaitManyInARow(&total));
+    loop.runUntilIdle();
+    EXPECT_EQ(total, 200000);
+}
+
+Task<void> noteCancellation(std::vector<bool>* seen) {
+    seen->push_back(isCancelled());
+    co_await yield();
+    seen->push_back(isCancelled());
+}
+
+TEST(Task, IsCancelledAnswersForTheRunningTaskOnly) {
+    VirtualLoop loop;
+    std::vector<bool> first;
+    std::vector<bool> second;
+    TaskHandle cancelled = spawn(loop, noteCancellation(&first));
+    spawn(loop, noteCancellation(&second));
+    loop.runOnce();
+    cancelled.cancel();
+    EXPECT_FALSE(isCancelled()) << "outside any task";
+    loop.runUntilIdle();
+    EXPECT_EQ(first, (std::vector<bool>{false, true}));
+    EXPECT_EQ(second, (std::vector<bool>{false, false}));
+}
+
+TEST(Task, AnEmptyHandleAnswersFalseAndIgnoresCancel) {
+    TaskHandle none;
+    none.cancel();
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(none.isCancelled());
+    EXPECT_FALSE(none.isDone());
+
+    VirtualLoop loop;
+    EXPECT_FALSE(spawn(loop, Task<void>()));
+}
+
+TEST(Task, CancellingAFinishedTaskChangesNothing) {
+    VirtualLoop loop;
+    bool ran = false;
+    TaskHandle task = spawn(loop, markRan(&ran));
+    loop.runUntilIdle();
+    task.cancel();
+    EXPECT_TRUE(task.isDone());
+    EXPECT_FALSE(task.isCancelled());
 }
 
 } // namespace

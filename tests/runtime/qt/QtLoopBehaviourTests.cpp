@@ -1,21 +1,12 @@
 #include "runtime/qt/QtLoop.hpp"
+#include "runtime/qt/TestApplication.hpp"
 #include "support/LoopBehaviour.hpp"
-
-#include <QCoreApplication>
 
 namespace quillmar::behaviour {
 namespace {
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "quillmar_runtime_qt_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 struct QtDriver {
-    QCoreApplication& app = application(); // before the loop
+    QCoreApplication& app = testApplication(); // before the loop
     QtLoop qtLoop;
 
     Loop& loop() { return qtLoop; }
