@@ -21,8 +21,10 @@ std::vector<std::size_t> bestFits(const std::vector<std::size_t>& remaining, std
         if (remaining[i] >= size)
             zones.push_back(i);
     }
-    std::stable_sort(zones.begin(), zones.end(),
-                     [&](std::size_t a, std::size_t b) { return remaining[a] < remaining[b]; });
+    // Ordering ties by index is the stable order, without a stable sort's scratch buffer.
+    std::sort(zones.begin(), zones.end(), [&](std::size_t a, std::size_t b) {
+        return remaining[a] != remaining[b] ? remaining[a] < remaining[b] : a < b;
+    });
     return zones;
 }
 
