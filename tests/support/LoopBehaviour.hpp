@@ -30,7 +30,7 @@ namespace quillmar::behaviour {
 using namespace std::chrono_literals;
 
 // Long enough that only cancellation ends it within a test.
-inline constexpr Duration forever = 60s;
+inline constexpr Duration aLongTime = 60s;
 inline constexpr Duration patience = 2s;
 
 struct Trace {
@@ -58,7 +58,7 @@ inline Task<void> sleepAndNote(Duration delay, Trace* trace, std::string name) {
 }
 
 inline Task<void> sleepInChild(Trace* trace) {
-    co_await sleepAndNote(forever, trace, "child");
+    co_await sleepAndNote(aLongTime, trace, "child");
     trace->add(isCancelled() ? "parent sees cancelled" : "parent sees running");
 }
 
@@ -130,7 +130,7 @@ TYPED_TEST_P(LoopBehaviour, DroppingOrReplacingAHandleNeitherCancelsNorDestroys)
 
 TYPED_TEST_P(LoopBehaviour, CancelWakesASleepOnALaterTurnAndTheCodeAfterItRuns) {
     Trace trace;
-    TaskHandle task = spawn(this->loop(), sleepAndNote(forever, &trace, "task"));
+    TaskHandle task = spawn(this->loop(), sleepAndNote(aLongTime, &trace, "task"));
     this->driver.runFor(10ms);
     const TimePoint cancelledAt = this->loop().now();
     task.cancel();
@@ -144,7 +144,7 @@ TYPED_TEST_P(LoopBehaviour, CancelWakesASleepOnALaterTurnAndTheCodeAfterItRuns) 
 
 TYPED_TEST_P(LoopBehaviour, ATaskCancelledBeforeItsFirstTurnStillRunsAndItsSleepsEndAtOnce) {
     Trace trace;
-    TaskHandle task = spawn(this->loop(), sleepAndNote(forever, &trace, "task"));
+    TaskHandle task = spawn(this->loop(), sleepAndNote(aLongTime, &trace, "task"));
     task.cancel();
     EXPECT_TRUE(trace.lines.empty());
     ASSERT_TRUE(this->runUntil([&] { return task.isDone(); }));
@@ -308,10 +308,10 @@ TYPED_TEST_P(LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce) {
     bool finished = false;
     {
         TypeParam other;
-        spawn(other.loop(), sleepAndNote(forever, &trace, "sleeper"));
+        spawn(other.loop(), sleepAndNote(aLongTime, &trace, "sleeper"));
         spawn(other.loop(), sleepInChild(&trace));
         spawn(other.loop(), consume(&stream, &received, &ended));
-        spawn(other.loop(), awaitOneShot(&shot, forever, &result, &finished));
+        spawn(other.loop(), awaitOneShot(&shot, aLongTime, &result, &finished));
         other.runFor(5ms);
         spawn(other.loop(), sleepAndNote(10ms, &trace, "never started"));
         EXPECT_EQ(other.loop().liveTasks(), 5u);
