@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace quillmar::SwitcherLogic {
 namespace {
@@ -73,13 +74,15 @@ std::vector<ManagedWindow> order(const std::vector<ManagedWindow>& windows,
                                  const std::optional<WindowID>& focused) {
     std::vector<ManagedWindow> shown;
     std::vector<ManagedWindow> minimized;
+    shown.reserve(windows.size());
     for (const ManagedWindow& window : windows)
         (window.minimized ? minimized : shown).push_back(window);
     // Reversing the stable back-to-front order (not sorting front to back) decides how windows of equal
     // depth line up: unmatched windows end last, in reverse input order.
     std::vector<ManagedWindow> ordered = WindowServer::backToFront(shown, visible, focused);
     std::reverse(ordered.begin(), ordered.end());
-    ordered.insert(ordered.end(), minimized.begin(), minimized.end());
+    ordered.reserve(windows.size());
+    std::move(minimized.begin(), minimized.end(), std::back_inserter(ordered));
     return ordered;
 }
 

@@ -21,19 +21,29 @@ std::vector<ManagedWindow> backToFront(const std::vector<ManagedWindow>& windows
         std::int64_t depth;
         std::size_t position;
     };
+    // The entries' process and standardized frame, packed so that the window-by-entry scan stays cheap.
+    struct Entry {
+        std::int32_t pid;
+        Rect frame;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(visible.size());
+    for (const VisibleWindow& entry : visible)
+        entries.push_back({entry.pid, entry.frame.standardized()});
+
     std::vector<Ranked> ranked;
     ranked.reserve(windows.size());
     for (std::size_t position = 0; position < windows.size(); ++position) {
         const ManagedWindow& window = windows[position];
-        const Rect& frame = window.frame;
+        const Rect frame = window.frame.standardized();
         std::size_t matches = 0;
         std::size_t index = 0;
-        for (std::size_t k = 0; k < visible.size(); ++k) {
-            const VisibleWindow& entry = visible[k];
-            if (entry.pid == window.id.pid && within(entry.frame.minX(), frame.minX(), 3) &&
-                within(entry.frame.minY(), frame.minY(), 3) &&
-                within(entry.frame.width(), frame.width(), 3) &&
-                within(entry.frame.height(), frame.height(), 3)) {
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const Entry& entry = entries[k];
+            if (entry.pid == window.id.pid && within(entry.frame.origin.x, frame.origin.x, 3) &&
+                within(entry.frame.origin.y, frame.origin.y, 3) &&
+                within(entry.frame.size.width, frame.size.width, 3) &&
+                within(entry.frame.size.height, frame.size.height, 3)) {
                 ++matches;
                 index = k;
             }
