@@ -82,8 +82,10 @@ public:
                 if (timer != 0) {
                     loop->cancelTimer(timer);
                 }
+                // Whatever woke the wait decided it: a value arriving before the task resumes is too late.
                 if (const auto alive = core.lock()) {
                     alive->waiter.reset();
+                    alive->ended = true;
                 }
             });
             return true;

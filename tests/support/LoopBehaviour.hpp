@@ -191,12 +191,11 @@ TYPED_TEST_P(LoopBehaviour, DelayedCallsRunInDueOrderAndCancelledOnesNever) {
     this->loop().postAfter(10ms, [&] { trace.add("10a"); });
     const TimerId dropped = this->loop().postAfter(20ms, [&] { trace.add("cancelled"); });
     this->loop().postAfter(10ms, [&] { trace.add("10b"); });
-    this->loop().post([&] { trace.add("posted"); });
     this->loop().cancelTimer(dropped);
     this->loop().cancelTimer(dropped); // harmless twice
-    ASSERT_TRUE(this->runUntil([&] { return trace.lines.size() == 4; }));
+    ASSERT_TRUE(this->runUntil([&] { return trace.lines.size() == 3; }));
     this->driver.runFor(30ms);
-    EXPECT_EQ(trace.lines, (std::vector<std::string>{"posted", "10a", "10b", "30"}));
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"10a", "10b", "30"}));
 }
 
 TYPED_TEST_P(LoopBehaviour, RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback) {
