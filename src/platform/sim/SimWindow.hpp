@@ -6,6 +6,7 @@
 #include "models/Rect.hpp"
 #include "runtime/Loop.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,8 +41,16 @@ struct SimWindow {
     std::optional<Duration> snapBack{};
     // The next this many reads of the size answer 0 × 0.
     int zeroSizeReads = 0;
+    // The next this many reads of the position fail, as if the application were busy.
+    int failingPositionReads = 0;
 
     bool refusesRaise = false;
+
+    // What only the window server's list tells: the layer (0 for ordinary windows, higher in front),
+    // the alpha (0 for a fully transparent window) and the workspace the window lies on.
+    std::int64_t layer = 0;
+    double alpha = 1;
+    int space = 1;
 };
 
 // A control, group or sheet inside a window, for the element under the pointer.
