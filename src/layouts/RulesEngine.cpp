@@ -61,8 +61,8 @@ bool inRange(char32_t c, char32_t first, char32_t last) {
     return c >= first && c <= last;
 }
 
-// Upper and lower case alternate in these blocks: the letter at an even (or odd) offset is the capital
-// and the next code point its small letter.
+// Upper and lower case alternate in these blocks: each capital sits at an even (or odd) code point
+// and its small letter right after it.
 bool pairedCapital(char32_t c, char32_t first, char32_t last, bool capitalsEven) {
     return inRange(c, first, last) && ((c % 2 == 0) == capitalsEven);
 }
@@ -105,7 +105,7 @@ void appendFold(char32_t c, bool turkic, std::u32string& out) {
         out += U'\u03CC';
     } else if (inRange(c, 0x038E, 0x038F)) {
         out += c + 63;
-    } else if ((inRange(c, 0x0391, 0x03A1) || inRange(c, 0x03A3, 0x03AB))) {
+    } else if (inRange(c, 0x0391, 0x03A1) || inRange(c, 0x03A3, 0x03AB)) {
         out += c + 32;
     } else if (c == 0x03C2) {
         out += U'\u03C3';
