@@ -1,6 +1,7 @@
 #include "platform/x11/X11Requests.hpp"
 
 #include "platform/x11/X11Replies.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
 
 #include <poll.h>
 #include <xcb/xcb_icccm.h>
@@ -74,9 +75,46 @@ void requestActivate(X11Connection& x, xcb_window_t window, xcb_window_t current
     x.flush();
 }
 
-void requestMap(X11Connection& x, xcb_window_t window) {
+void requestUnminimize(X11Connection& x, xcb_window_t window) {
+    auto& e = x.ewmh();
+    sendToRoot(x, window, e._NET_WM_STATE, XCB_EWMH_WM_STATE_REMOVE, e._NET_WM_STATE_HIDDEN, 0, sourcePager);
     xcb_map_window(x.xcb(), window);
     x.flush();
+}
+
+bool requestPlaceFrame(X11Connection& x, xcb_window_t window, std::optional<Point> frameOrigin,
+                       std::optional<Size> frameSize) {
+    auto info = readWindow(x, window, X11Fields::geometry | X11Fields::status);
+    if (!info)
+        return false;
+    if (info->state.maximizedVertically || info->state.maximizedHorizontally) {
+        auto& e = x.ewmh();
+        sendToRoot(x, window, e._NET_WM_STATE, XCB_EWMH_WM_STATE_REMOVE, e._NET_WM_STATE_MAXIMIZED_VERT,
+                   e._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager);
+        x.flush();
+        // Done once the state is gone and the borders were redrawn for it: the manager drops the state
+        // and resizes the client before it publishes the new extents. A manager whose borders do not
+        // change costs the whole (short) wait.
+        FrameExtents maximizedExtents = info->extents;
+        auto released = [&] {
+            const bool stillMaximized = info->state.maximizedVertically || info->state.maximizedHorizontally;
+            if (stillMaximized)
+                maximizedExtents = info->extents;
+            return !stillMaximized && info->extents != maximizedExtents;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (!released() && std::chrono::steady_clock::now() < deadline) {
+            ::poll(nullptr, 0, 1);
+            info = readWindow(x, window, X11Fields::geometry | X11Fields::status);
+            if (!info)
+                return false;
+        }
+    }
+    std::optional<Size> clientSize;
+    if (frameSize)
+        clientSize = clientSizeFor(*frameSize, info->extents);
+    requestMoveResize(x, window, frameOrigin, clientSize, false);
+    return true;
 }
 
 void requestMinimize(X11Connection& x, xcb_window_t window) {

@@ -27,8 +27,16 @@ void requestRaise(X11Connection& connection, xcb_window_t window);
 void requestActivate(X11Connection& connection, xcb_window_t window, xcb_window_t currentlyActive,
                      std::optional<std::uint32_t> switchToDesktop);
 
-// Unminimizes without focusing: mapping an iconic client asks for the normal state.
-void requestMap(X11Connection& connection, xcb_window_t window);
+// Unminimizes without focusing. Mapping an iconic client asks for the normal state (ICCCM), but some
+// managers also focus a window restored that way; asking first to drop the hidden state restores it
+// quietly where the manager honours that, and the map then finds it already restored.
+void requestUnminimize(X11Connection& connection, xcb_window_t window);
+
+// Places the outer frame: reads the extents and state, releases a maximized window and waits (briefly)
+// until the manager did, since its borders change with it, then asks for the frame origin and the
+// client size that gives `frameSize`. False when the window is gone.
+bool requestPlaceFrame(X11Connection& connection, xcb_window_t window, std::optional<Point> frameOrigin,
+                       std::optional<Size> frameSize);
 
 void requestMinimize(X11Connection& connection, xcb_window_t window);
 

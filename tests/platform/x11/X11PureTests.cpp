@@ -1,0 +1,93 @@
+// The parts of the backend that need no server: usable areas and key translation.
+
+#include "platform/x11/X11KeyCodes.hpp"
+#include "platform/x11/X11Monitors.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quillmar {
+namespace {
+
+X11Strut bottomStrut(double height, double startX, double endX) {
+    X11Strut s;
+    s.bottom = height;
+    s.bottomStartX = startX;
+    s.bottomEndX = endX;
+    return s;
+}
+
+X11Strut leftStrut(double width, double startY, double endY) {
+    X11Strut s;
+    s.left = width;
+    s.leftStartY = startY;
+    s.leftEndY = endY;
+    return s;
+}
+
+TEST(X11UsableArea, StrutsShrinkOnlyTheMonitorsTheyOverlap) {
+    const Size root{1920, 1080};
+    const Rect left(0, 0, 960, 1080), right(960, 0, 960, 1080);
+    struct Case {
+        const char* name;
+        Rect monitor;
+        std::vector<X11Strut> struts;
+        Rect expected;
+    };
+    const std::vector<Case> cases = {
+        {"no struts", left, {}, left},
+        {"bottom dock on the right monitor leaves the left one whole",
+         left,
+         {bottomStrut(40, 960, 1919)},
+         left},
+        {"bottom dock on the right monitor", right, {bottomStrut(40, 960, 1919)}, Rect(960, 0, 960, 1040)},
+        {"a panel along the whole bottom edge", left, {bottomStrut(30, 0, 1919)}, Rect(0, 0, 960, 1050)},
+        {"left panel over the upper half only", left, {leftStrut(50, 0, 539)}, Rect(50, 0, 910, 1080)},
+        {"left panel does not reach the right monitor", right, {leftStrut(50, 0, 1079)}, right},
+        {"the larger of two docks on one edge wins",
+         right,
+         {bottomStrut(40, 960, 1919), bottomStrut(60, 1000, 1200)},
+         Rect(960, 0, 960, 1020)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(usableArea(c.monitor, c.struts, root), c.expected) << c.name;
+}
+
+TEST(X11UsableArea, ShorterMonitorBesideATallerOneIsNotCutByItsBottomDock) {
+    // The root is 1080 high; the right monitor ends at 768, so a strut at the root's bottom edge along
+    // the left monitor's columns cannot reach it.
+    const Size root{2944, 1080};
+    const Rect tall(0, 0, 1920, 1080), short_(1920, 0, 1024, 768);
+    EXPECT_EQ(usableArea(short_, {bottomStrut(40, 0, 2943)}, root), short_);
+    EXPECT_EQ(usableArea(tall, {bottomStrut(40, 0, 2943)}, root), Rect(0, 0, 1920, 1040));
+}
+
+TEST(X11KeyCodes, TranslatesStoredCodesAndModifiers) {
+    struct Case {
+        std::uint32_t keyCode;
+        std::optional<X11Keysym> keysym;
+    };
+    const std::vector<Case> cases = {
+        {0x00, 'a'},
+        {0x23, 'p'},
+        {0x1D, '0'},
+        {0x24, 0xFF0D /* Return */},
+        {0x7B, 0xFF51 /* Left */},
+        {0x7E, 0xFF52 /* Up */},
+        {0x7A, 0xFFBE /* F1 */},
+        {0x4C, 0xFF8D /* keypad Enter */},
+        {0x37, std::nullopt /* command key itself */},
+        {0xFFFF, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keysymForKeyCode(c.keyCode), c.keysym) << std::hex << c.keyCode;
+
+    const X11ModifierBits bits{0x08, 0x40, 0x10};
+    EXPECT_EQ(modifierMaskFor(0, bits), 0);
+    EXPECT_EQ(modifierMaskFor(0x1000 | 0x800, bits), 0x04 | 0x08); // control + option
+    EXPECT_EQ(modifierMaskFor(0x100 | 0x200, bits), 0x40 | 0x01);  // command + shift
+    // Bits the server binds elsewhere are followed, not assumed.
+    EXPECT_EQ(modifierMaskFor(0x800 | 0x100, X11ModifierBits{0x20, 0x80, 0x10}), 0x20 | 0x80);
+}
+
+} // namespace
+} // namespace quillmar

@@ -1,0 +1,207 @@
+#include "X11TestSession.hpp"
+
+#include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace quillmar::x11test {
+
+bool inPrivateSession() {
+    const char* display = std::getenv("DISPLAY");
+    const char* session = std::getenv("QUILLMAR_X11_SESSION");
+    return display && session && *display && std::strcmp(display, session) == 0;
+}
+
+std::unique_ptr<X11Connection> connect() {
+    std::string error;
+    return X11Connection::open(nullptr, error);
+}
+
+bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (predicate())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return predicate();
+}
+
+namespace {
+
+xcb_atom_t atom(X11Connection& x, const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        x.xcb(), xcb_intern_atom(x.xcb(), 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return a;
+}
+
+bool listed(X11Connection& x, xcb_window_t window) {
+    auto clients = readRootState(x).clients;
+    return std::find(clients.begin(), clients.end(), window) != clients.end();
+}
+
+} // namespace
+
+WindowOptions window(std::string title, int x, int y, int width, int height) {
+    WindowOptions o;
+    o.title = std::move(title);
+    o.x = x;
+    o.y = y;
+    o.width = width;
+    o.height = height;
+    return o;
+}
+
+TestClient::TestClient() : connection_(connect()) {}
+
+TestClient::~TestClient() {
+    if (!connection_)
+        return;
+    for (xcb_window_t w : windows_)
+        xcb_destroy_window(connection_->xcb(), w);
+    connection_->flush();
+}
+
+xcb_window_t TestClient::create(const WindowOptions& o) {
+    X11Connection& x = *connection_;
+    xcb_connection_t* c = x.xcb();
+    xcb_window_t w = xcb_generate_id(c);
+    const std::uint32_t values[] = {x.screen()->white_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, x.root(), static_cast<std::int16_t>(o.x),
+                      static_cast<std::int16_t>(o.y), static_cast<std::uint16_t>(o.width),
+                      static_cast<std::uint16_t>(o.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(o.title.size()), o.title.data());
+    // Placed where the test says, not where the manager would like it.
+    std::uint32_t hints[18] = {};
+    hints[0] = 1 | 2; // user position and size
+    hints[1] = static_cast<std::uint32_t>(o.x);
+    hints[2] = static_cast<std::uint32_t>(o.y);
+    if (o.minimumSize) {
+        hints[0] |= 16;
+        hints[5] = static_cast<std::uint32_t>(o.minimumSize->first);
+        hints[6] = static_cast<std::uint32_t>(o.minimumSize->second);
+    }
+    if (o.maximumSize) {
+        hints[0] |= 32;
+        hints[7] = static_cast<std::uint32_t>(o.maximumSize->first);
+        hints[8] = static_cast<std::uint32_t>(o.maximumSize->second);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        hints);
+    if (o.dock) {
+        xcb_atom_t dock = x.ewmh()._NET_WM_WINDOW_TYPE_DOCK;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x.ewmh()._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1,
+                            &dock);
+        std::uint32_t strut[12] = {0,
+                                   0,
+                                   0,
+                                   static_cast<std::uint32_t>(o.strutBottom),
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   static_cast<std::uint32_t>(o.strutStartX),
+                                   static_cast<std::uint32_t>(o.strutEndX)};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x.ewmh()._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL,
+                            32, 12, strut);
+    }
+    xcb_map_window(c, w);
+    x.flush();
+    windows_.push_back(w);
+    if (!waitUntil([&] { return listed(x, w); }))
+        return XCB_NONE;
+    // The manager lists a window before it has framed and placed it.
+    waitUntil([&] {
+        auto info = readWindow(x, w, X11Fields::geometry | X11Fields::status);
+        return info && info->viewable && info->extents != FrameExtents{};
+    });
+    return w;
+}
+
+void TestClient::retitle(xcb_window_t window, const std::string& title) {
+    xcb_change_property(connection_->xcb(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                        8, static_cast<std::uint32_t>(title.size()), title.data());
+    connection_->flush();
+}
+
+void TestClient::destroy(xcb_window_t window) {
+    xcb_destroy_window(connection_->xcb(), window);
+    connection_->flush();
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+}
+
+void TestClient::setState(xcb_window_t window, bool add, const char* state1, const char* state2) {
+    X11Connection& x = *connection_;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = x.ewmh()._NET_WM_STATE;
+    event.data.data32[0] = add ? 1 : 0;
+    event.data.data32[1] = atom(x, state1);
+    event.data.data32[2] = state2 ? atom(x, state2) : 0;
+    event.data.data32[3] = 1;
+    xcb_send_event(x.xcb(), 0, x.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    x.flush();
+}
+
+ExternalClient::ExternalClient(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        pid_ = -1;
+}
+
+ExternalClient::~ExternalClient() {
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+}
+
+std::vector<xcb_window_t> clientsTitled(X11Connection& x, const std::string& title) {
+    auto clients = readRootState(x).clients;
+    auto infos = readWindows(x, clients, X11Fields::title);
+    std::vector<xcb_window_t> out;
+    for (auto& info : infos)
+        if (info && info->title == title)
+            out.push_back(info->window);
+    return out;
+}
+
+int run(const std::vector<std::string>& arguments) {
+    std::vector<std::string> copy = arguments;
+    std::vector<char*> argv;
+    for (auto& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace quillmar::x11test

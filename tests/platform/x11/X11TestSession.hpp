@@ -1,0 +1,90 @@
+#pragma once
+
+// Helpers for the tests that run on a private X server: the session guard, windows made by a test
+// client connection, external clients started and stopped by pid, and bounded waits.
+
+#include "platform/x11/X11Connection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quillmar::x11test {
+
+// True only inside scripts/x11-session: these tests move and close windows, so they must never touch
+// a desktop that someone is using.
+bool inPrivateSession();
+
+std::unique_ptr<X11Connection> connect();
+
+// Polls until the predicate holds or the time is up; answers the predicate's last value.
+bool waitUntil(const std::function<bool()>& predicate,
+               std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
+struct WindowOptions {
+    std::string title = "Test Window";
+    int x = 100, y = 100, width = 400, height = 300;
+    std::optional<std::pair<int, int>> minimumSize;
+    std::optional<std::pair<int, int>> maximumSize;
+    bool dock = false;
+    // Bottom strut of a dock, reserved over [startX, endX] of the root's bottom edge.
+    int strutBottom = 0, strutStartX = 0, strutEndX = 0;
+};
+
+WindowOptions window(std::string title, int x = 100, int y = 100, int width = 400, int height = 300);
+
+// Windows owned by a second connection of this process, as another application's would be.
+class TestClient {
+public:
+    TestClient();
+    ~TestClient();
+
+    // Maps the window and waits until the manager lists it; XCB_NONE when it never does.
+    xcb_window_t create(const WindowOptions& options);
+    void retitle(xcb_window_t window, const std::string& title);
+    void destroy(xcb_window_t window);
+    void setState(xcb_window_t window, bool add, const char* state1, const char* state2 = nullptr);
+    X11Connection& connection() { return *connection_; }
+
+private:
+    std::unique_ptr<X11Connection> connection_;
+    std::vector<xcb_window_t> windows_;
+};
+
+// An external X client started with an argument vector and stopped by its pid.
+class ExternalClient {
+public:
+    explicit ExternalClient(std::vector<std::string> arguments);
+    ~ExternalClient();
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The managed client windows whose title is `title`.
+std::vector<xcb_window_t> clientsTitled(X11Connection& connection, const std::string& title);
+
+// Runs a command of the session's tools (xrandr, xdotool); its exit status.
+int run(const std::vector<std::string>& arguments);
+
+// A test that needs the private session and a connection to it.
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(inPrivateSession()) << "run these tests through scripts/x11-session";
+        x = connect();
+        ASSERT_TRUE(x) << "cannot open the session's display";
+    }
+
+    std::unique_ptr<X11Connection> x;
+    TestClient client;
+};
+
+} // namespace quillmar::x11test
