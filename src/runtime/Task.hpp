@@ -9,7 +9,8 @@
 // coroutine resumes on a later turn and the code after the wait runs, so it must test isCancelled() and its
 // own state. Nothing throws.
 //
-// A kept, cancellable task with a sleep (never a lambda coroutine with captures: pass state as parameters):
+// A kept, cancellable task with a sleep (Sleep.hpp) and a weak guard on its owner (WeakGuard.hpp); never a
+// lambda coroutine with captures, pass state as parameters:
 //
 //     Task<void> refreshSoon(WeakGuard alive, Coordinator* self) {
 //         co_await sleep(std::chrono::milliseconds(150)); // ends early when cancelled

@@ -86,6 +86,13 @@ void VirtualLoop::runUntilIdle(Duration limit) {
     }
 }
 
+bool VirtualLoop::runUntil(const std::function<bool()>& done, Duration limit) {
+    const TimePoint end = now_ + limit;
+    while (!done() && runNextDueBy(end)) {
+    }
+    return done();
+}
+
 void VirtualLoop::runFor(Duration d) {
     const TimePoint end = now_ + d;
     while (runNextDueBy(end)) {

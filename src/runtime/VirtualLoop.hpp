@@ -38,6 +38,10 @@ public:
     // The same, but stops at `limit` from now, so a loop kept busy by chained delays still returns.
     void runUntilIdle(Duration limit);
 
+    // Runs events in time order until `done` answers true, or until the next event lies beyond `limit` from
+    // now; answers `done()`. For "run until the refresh finished" without guessing how long it takes.
+    bool runUntil(const std::function<bool()>& done, Duration limit);
+
     // Lets `d` pass, running each event at its own instant; the clock ends exactly `d` later.
     void runFor(Duration d);
 

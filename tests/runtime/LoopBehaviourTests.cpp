@@ -10,12 +10,8 @@ struct VirtualDriver {
     Loop& loop() { return virtualLoop; }
 
     bool runUntil(const std::function<bool()>& done, Duration limit) {
-        const TimePoint end = virtualLoop.now() + limit;
-        while (!done() && virtualLoop.now() <= end && virtualLoop.runNext()) {
-        }
-        return done();
+        return virtualLoop.runUntil(done, limit);
     }
-
     void runFor(Duration d) { virtualLoop.runFor(d); }
 };
 

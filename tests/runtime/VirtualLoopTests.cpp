@@ -67,6 +67,19 @@ TEST(VirtualLoop, RunUntilIdleWithALimitStopsAChainOfDelays) {
     EXPECT_EQ(loop.pendingEvents(), 1u);
 }
 
+TEST(VirtualLoop, RunUntilStopsWhenDoneOrBeforeTheFirstEventPastItsLimit) {
+    VirtualLoop loop;
+    Recorder rec{&loop, {}};
+    loop.postAfter(100ms, rec.note("a"));
+    loop.postAfter(200ms, rec.note("b"));
+    loop.postAfter(2s, rec.note("late"));
+    EXPECT_TRUE(loop.runUntil([&] { return !rec.lines.empty(); }, 1s));
+    EXPECT_EQ(rec.lines, std::vector<std::string>{"a@100"});
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 1s));
+    EXPECT_EQ(rec.lines, (std::vector<std::string>{"a@100", "b@200"}));
+    EXPECT_EQ(loop.pendingEvents(), 1u);
+}
+
 TEST(VirtualLoop, RunForFiresEachTimerAtItsInstantAndEndsExactlyLater) {
     VirtualLoop loop;
     Recorder rec{&loop, {}};
