@@ -1,4 +1,5 @@
 #include "platform/sim/SimScreens.hpp"
+#include "runtime/VirtualLoop.hpp"
 #include "services/ScreenManager.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,8 @@ ScreenDescription screen(std::optional<std::uint32_t> number, Rect frame, Rect v
 const UUID builtInUUID = *UUID::parse("37D8832A-2D66-02CA-B9F7-8F30A301B230");
 
 TEST(ScreenManager, OneScreenIsFlippedAndPrimary) {
-    SimScreens screens;
+    VirtualLoop loop;
+    SimScreens screens(loop);
     // A 25-point menu bar on top and no dock.
     screens.add(screen(1, {0, 0, 1440, 900}, {0, 0, 1440, 875}), builtInUUID);
 
@@ -54,7 +56,8 @@ TEST(ScreenManager, OrdersByLeftEdgeThenTopEdge) {
          {{0, -500, 1440, 500}, {0, 0, 1440, 900}, {0, 900, 1440, 1080}}},
     };
     for (const auto& c : cases) {
-        SimScreens screens;
+        VirtualLoop loop;
+        SimScreens screens(loop);
         screens.rearrange(c.screens);
         const auto displays = ScreenManager::displays(screens);
         std::vector<std::string> ids;
@@ -93,7 +96,8 @@ TEST(ScreenManager, UsableAreaIsClippedToTheSafeArea) {
          {0, 0, 1512, 100}},
     };
     for (const auto& c : cases) {
-        SimScreens screens;
+        VirtualLoop loop;
+        SimScreens screens(loop);
         screens.add(screen(1, {0, 0, 1512, 982}, c.visible, c.insets));
         const auto displays = ScreenManager::displays(screens);
         ASSERT_EQ(displays.size(), 1u) << c.name;
@@ -102,7 +106,8 @@ TEST(ScreenManager, UsableAreaIsClippedToTheSafeArea) {
 }
 
 TEST(ScreenManager, IdentifiesAndSkipsScreensByTheirNumbers) {
-    SimScreens screens;
+    VirtualLoop loop;
+    SimScreens screens(loop);
     // The menu-bar screen has no number: it is left out, yet still sets the flip, and no display is primary.
     screens.add(screen(std::nullopt, {0, 0, 1440, 900}, {0, 0, 1440, 900}));
     screens.add(screen(69733382, {1440, 0, 1920, 1080}, {1440, 0, 1920, 1080}));
@@ -120,7 +125,8 @@ TEST(ScreenManager, IdentifiesAndSkipsScreensByTheirNumbers) {
 }
 
 TEST(ScreenManager, NoScreensGiveNoDisplays) {
-    SimScreens screens;
+    VirtualLoop loop;
+    SimScreens screens(loop);
     EXPECT_TRUE(ScreenManager::displays(screens).empty());
 }
 

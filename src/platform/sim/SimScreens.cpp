@@ -48,6 +48,13 @@ void SimScreens::setUUID(std::uint32_t displayNumber, std::optional<UUID> uuid) 
 }
 
 void SimScreens::announce() {
+    loop_.post([weak = std::weak_ptr<SimScreens*>(self_)] {
+        if (const auto self = weak.lock())
+            (*self)->deliver();
+    });
+}
+
+void SimScreens::deliver() {
     // By token, so that an observer removed by an earlier one is not called.
     std::vector<ScreenObserverToken> tokens;
     for (const auto& entry : observers_)

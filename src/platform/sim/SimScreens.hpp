@@ -1,18 +1,25 @@
 #pragma once
 
-// Simulated screens, set in the platform's bottom-left space. Every change tells the observers at
-// once, the way a real desktop announces new screen parameters after a rearrangement.
+// Simulated screens, set in the platform's bottom-left space. Every change is announced to the
+// observers on a later turn of the loop, the way a real desktop posts new screen parameters after a
+// rearrangement.
 
 #include "platform/Screens.hpp"
+#include "runtime/Loop.hpp"
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace quillmar {
 
 class SimScreens final : public Screens {
 public:
+    explicit SimScreens(Loop& loop) : loop_(loop) {}
+    SimScreens(const SimScreens&) = delete;
+    SimScreens& operator=(const SimScreens&) = delete;
+
     std::vector<ScreenDescription> screens() override { return screens_; }
     std::optional<UUID> displayUUID(std::uint32_t displayNumber) override;
     ScreenObserverToken addParametersObserver(std::function<void()> changed) override;
@@ -30,6 +37,11 @@ public:
 
 private:
     void announce();
+    void deliver();
+
+    Loop& loop_;
+    // Lets announcements still queued notice that the screens are gone.
+    std::shared_ptr<SimScreens*> self_ = std::make_shared<SimScreens*>(this);
 
     std::vector<ScreenDescription> screens_;
     std::map<std::uint32_t, UUID> uuids_;

@@ -1,12 +1,16 @@
 #include "platform/sim/SimScreens.hpp"
+#include "runtime/VirtualLoop.hpp"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace quillmar {
 namespace {
 
-TEST(SimScreens, AnnouncesEveryChangeToItsObservers) {
-    SimScreens screens;
+TEST(SimScreens, AnnouncesEveryChangeOnALaterTurn) {
+    VirtualLoop loop;
+    SimScreens screens(loop);
     int changes = 0;
     const auto token = screens.addParametersObserver([&] { ++changes; });
     // An observer that removes a later one before that one's turn: the removed one is not called.
@@ -19,6 +23,8 @@ TEST(SimScreens, AnnouncesEveryChangeToItsObservers) {
     screens.add({2, "B", {100, 0, 100, 100}, {100, 0, 100, 100}, {}});
     screens.remove(0);
     screens.remove(5);
+    EXPECT_EQ(changes, 0);
+    loop.runUntilIdle();
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(laterChanges, 0);
     ASSERT_EQ(screens.screens().size(), 1u);
@@ -26,7 +32,19 @@ TEST(SimScreens, AnnouncesEveryChangeToItsObservers) {
 
     screens.removeParametersObserver(token);
     screens.rearrange({});
+    loop.runUntilIdle();
     EXPECT_EQ(changes, 3);
+}
+
+TEST(SimScreens, DropsAnnouncementsQueuedBeforeItWentAway) {
+    VirtualLoop loop;
+    int changes = 0;
+    auto screens = std::make_unique<SimScreens>(loop);
+    screens->addParametersObserver([&] { ++changes; });
+    screens->rearrange({});
+    screens.reset();
+    loop.runUntilIdle();
+    EXPECT_EQ(changes, 0);
 }
 
 } // namespace
