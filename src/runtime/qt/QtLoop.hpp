@@ -3,6 +3,7 @@
 // The program's loop over Qt's event loop: queued posts, precise timers, and file descriptors watched for
 // readability (the X11 connection). Needs a QCoreApplication (or QApplication) on this thread.
 
+#include "runtime/DescriptorWatcher.hpp"
 #include "runtime/Loop.hpp"
 
 #include <cstdint>
@@ -15,9 +16,7 @@ class QTimer;
 
 namespace quillmar {
 
-using WatchId = std::uint64_t;
-
-class QtLoop final : public Loop {
+class QtLoop final : public Loop, public DescriptorWatcher {
 public:
     QtLoop();
     ~QtLoop() override;
@@ -28,9 +27,8 @@ public:
     TimerId postRepeating(Duration interval, Callback fn) override;
     void cancelTimer(TimerId id) override;
 
-    // Calls `fn` on the loop whenever `fd` has data to read, until stopWatching(). 0 when `fd` is invalid.
-    WatchId watchReadable(int fd, Callback fn);
-    void stopWatching(WatchId id);
+    WatchId watchReadable(int fd, Callback fn) override;
+    void stopWatching(WatchId id) override;
 
     // Runs Qt's event loop for `d` of real time (tests and tools; the program uses exec()).
     void runFor(Duration d);
