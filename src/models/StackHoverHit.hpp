@@ -12,6 +12,9 @@ class StackHoverHit {
 public:
     enum class Kind { member, blocked, unavailable };
 
+    // No usable answer until there is one.
+    StackHoverHit() = default;
+
     // The pointer is over this candidate's window or an element inside it.
     static StackHoverHit member(WindowID id) { return StackHoverHit(Kind::member, id); }
     // Something covers the candidates there: another process's element, or a sheet.
@@ -28,7 +31,7 @@ public:
 private:
     StackHoverHit(Kind kind, WindowID window) : kind_(kind), window_(window) {}
 
-    Kind kind_;
+    Kind kind_ = Kind::unavailable;
     WindowID window_;
 };
 

@@ -10,6 +10,8 @@
 #include "runtime/Task.hpp"
 #include "runtime/VirtualLoop.hpp"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <utility>

@@ -276,6 +276,10 @@ std::size_t SimDesktop::registrations(AXElement element, std::string_view notifi
 AXError SimDesktop::record(SimCallKind kind, AXElement element, std::string_view name, AXValue value,
                            AXError result) {
     calls_.push_back(SimCall{now(), kind, element, std::string(name), std::move(value), result});
+    if (hook_) {
+        auto hook = hook_; // the hook may replace itself
+        hook(calls_.back());
+    }
     return result;
 }
 
@@ -294,7 +298,7 @@ bool SimDesktop::answers(std::int32_t pid) {
 
 AXError SimDesktop::admit(AXElement element, const Node*& found) {
     found = nullptr;
-    if (!trusted_)
+    if (refused())
         return AXError::apiDisabled;
     found = node(element);
     if (!found)
@@ -332,7 +336,7 @@ AXElement SimDesktop::application(std::int32_t pid) {
 
 AXError SimDesktop::setMessagingTimeout(AXElement systemWide, float seconds) {
     AXError result = AXError::success;
-    if (!trusted_)
+    if (refused())
         result = AXError::apiDisabled;
     else if (systemWide != systemWide_ || !(seconds >= 0))
         result = AXError::illegalArgument;
@@ -421,6 +425,10 @@ AXError SimDesktop::readWindow(AXElement element, std::string_view attribute, AX
     if (attribute == AXName::identifier)
         return text(window.identifier);
     if (attribute == AXName::position) {
+        if (window.failingPositionReads > 0) {
+            --window.failingPositionReads;
+            return AXError::cannotComplete;
+        }
         value = window.frame.origin;
         return AXError::success;
     }
@@ -612,7 +620,7 @@ AXError SimDesktop::elementAtPosition(AXElement systemWide, float x, float y, AX
     element = {};
     AXError result = AXError::success;
     const Point point{static_cast<double>(x), static_cast<double>(y)};
-    if (!trusted_) {
+    if (refused()) {
         result = AXError::apiDisabled;
     } else if (systemWide != systemWide_) {
         result = AXError::illegalArgument;
@@ -649,7 +657,7 @@ std::unique_ptr<AXObserver> SimDesktop::createObserver(std::int32_t pid, AXNotif
                                                        AXError& error) {
     error = AXError::success;
     const App* app = appOf(pid);
-    if (!trusted_)
+    if (refused())
         error = AXError::apiDisabled;
     else if (!app)
         error = AXError::illegalArgument;
@@ -692,7 +700,7 @@ AXError SimDesktop::removeRegistration(std::uint64_t observer, AXElement element
     AXError result = AXError::notificationNotRegistered;
     auto found = std::find(state.registrations.begin(), state.registrations.end(),
                            std::pair<AXElement, std::string>(element, std::string(notification)));
-    if (!trusted_) {
+    if (refused()) {
         result = AXError::apiDisabled;
     } else if (found != state.registrations.end()) {
         state.registrations.erase(found);

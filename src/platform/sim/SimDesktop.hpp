@@ -10,14 +10,15 @@
 // to `chargedTime()`, and `now()` (the loop's time plus the charged time) stamps every record.
 
 #include "platform/Accessibility.hpp"
+#include "platform/SystemWorkspace.hpp"
 #include "platform/URLOpener.hpp"
-#include "platform/Workspace.hpp"
 #include "platform/sim/SimApplication.hpp"
 #include "platform/sim/SimCall.hpp"
 #include "platform/sim/SimWindow.hpp"
 #include "runtime/Loop.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,7 +27,7 @@
 
 namespace quillmar {
 
-class SimDesktop final : public Accessibility, public Workspace, public URLOpener {
+class SimDesktop final : public Accessibility, public SystemWorkspace, public URLOpener {
 public:
     explicit SimDesktop(Loop& loop);
     ~SimDesktop() override;
@@ -46,6 +47,11 @@ public:
     // The process whose element covers the screen where no window is (the file manager's desktop).
     void setDesktopOwner(std::optional<std::int32_t> pid);
     void setTrusted(bool trusted);
+    // Whether calls fail while trust is missing (the default); a process whose access was just withdrawn
+    // may still be answered.
+    void setCallsNeedTrust(bool needed) { callsNeedTrust_ = needed; }
+    // Called after every recorded call, e.g. to cancel a task in the middle of a run of calls.
+    void setCallHook(std::function<void(const SimCall&)> hook) { hook_ = std::move(hook); }
     void setCurrentProcessIdentifier(std::int32_t pid);
     // Windows front to back.
     std::vector<AXElement> zOrder() const;
@@ -98,7 +104,7 @@ public:
     std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationCallback callback,
                                                AXError& error) override;
 
-    // ---- Workspace ----
+    // ---- SystemWorkspace ----
 
     std::vector<RunningApplication> runningApplications() override;
     std::optional<std::int32_t> frontmostApplication() override { return frontmost_; }
@@ -135,6 +141,7 @@ private:
         std::vector<std::pair<AXElement, std::string>> registrations;
     };
 
+    bool refused() const { return !trusted_ && callsNeedTrust_; }
     AXElement newElement(Node node);
     Node* node(AXElement element);
     const Node* node(AXElement element) const;
@@ -181,6 +188,8 @@ private:
     std::optional<std::int32_t> frontmost_;
     std::int32_t ownPid_ = 1;
     bool trusted_ = true;
+    bool callsNeedTrust_ = true;
+    std::function<void(const SimCall&)> hook_;
     std::optional<float> timeout_;
     Duration charged_{};
     std::vector<SimCall> calls_;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The platform's workspace: which applications run, which one is frontmost, and which process
-// this one is.
+// The platform's workspace (not a saved window arrangement): which applications run, which one is frontmost,
+// and which process this one is.
 
 #include "platform/RunningApplication.hpp"
 
@@ -11,9 +11,9 @@
 
 namespace quillmar {
 
-class Workspace {
+class SystemWorkspace {
 public:
-    virtual ~Workspace() = default;
+    virtual ~SystemWorkspace() = default;
 
     // In the workspace's own order.
     virtual std::vector<RunningApplication> runningApplications() = 0;
