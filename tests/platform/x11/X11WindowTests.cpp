@@ -143,7 +143,7 @@ TEST_F(X11Windows, PlacementsLandWhereTheManagerAllows) {
         }
         if (c.start == Start::fullScreen) {
             client.setState(w, true, "_NET_WM_STATE_FULLSCREEN");
-            ASSERT_TRUE(waitUntil([&] { return readWindow(*x, w, X11Fields::status)->state.fullscreen; }));
+            ASSERT_TRUE(waitUntil([&] { return frameOf(*x, w) == Rect(0, 0, 1920, 1080); }));
         }
         const Rect before = frameOf(*x, w);
         const Rect after = place(*x, w, c.target);

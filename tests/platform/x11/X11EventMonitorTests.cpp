@@ -1,0 +1,158 @@
+// The change stream that the event connection makes of a real manager's events.
+
+#include "X11TestSession.hpp"
+
+#include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11Requests.hpp"
+#include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace quillmar {
+namespace {
+
+using namespace x11test;
+
+class X11Events : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        monitor = std::make_unique<X11EventMonitor>(connect());
+        monitor->onChange = [this](const X11Change& change) { changes.push_back(change); };
+    }
+
+    // Reads the event connection as the main loop would until the predicate holds or time is up.
+    bool pumpUntil(const std::function<bool()>& predicate, int milliseconds = 2000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd descriptor{monitor->fileDescriptor(), POLLIN, 0};
+            ::poll(&descriptor, 1, 10);
+            monitor->dispatch();
+            if (predicate())
+                return true;
+        }
+        return predicate();
+    }
+
+    // The kinds reported for one window since the last call.
+    std::vector<X11ChangeKind> takeKinds(xcb_window_t window) {
+        std::vector<X11ChangeKind> kinds;
+        for (const X11Change& c : changes)
+            if (c.window == window)
+                kinds.push_back(c.kind);
+        changes.clear();
+        return kinds;
+    }
+
+    bool reported(xcb_window_t window, X11ChangeKind kind) {
+        for (const X11Change& c : changes)
+            if (c.window == window && c.kind == kind)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<X11EventMonitor> monitor;
+    std::vector<X11Change> changes;
+};
+
+using Kind = X11ChangeKind;
+
+TEST_F(X11Events, ReportsEachRealChangeOnce) {
+    xcb_window_t w = client.create(window("Watched", 100, 100, 400, 300));
+    ASSERT_NE(w, XCB_NONE);
+    ASSERT_TRUE(pumpUntil([&] { return reported(w, Kind::windowCreated); }));
+    ASSERT_EQ(changes.front().pid, getpid());
+    pumpUntil([] { return false; }, 100);
+    takeKinds(w);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::vector<Kind> expected;
+    };
+    const std::vector<Step> steps = {
+        {"move only",
+         [&] {
+             requestPlaceFrame(*x, w, Point{300, 250}, std::nullopt);
+         },
+         {Kind::moved}},
+        {"resize only",
+         [&] {
+             requestPlaceFrame(*x, w, std::nullopt, Size{500, 350});
+         },
+         {Kind::resized}},
+        {"a placement already at target",
+         [&] {
+             requestPlaceFrame(*x, w, Point{300, 250}, Size{500, 350});
+         },
+         {}},
+        {"retitle", [&] { client.retitle(w, "Renamed"); }, {Kind::titleChanged}},
+        {"minimize", [&] { requestMinimize(*x, w); }, {Kind::miniaturized}},
+        {"unminimize", [&] { requestUnminimize(*x, w); }, {Kind::deminiaturized}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        if (step.expected.empty()) {
+            pumpUntil([] { return false; }, 300);
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return reported(w, step.expected.back()); }));
+            // Late duplicates would show up here.
+            pumpUntil([] { return false; }, 100);
+        }
+        EXPECT_EQ(takeKinds(w), step.expected);
+    }
+    EXPECT_EQ(readWindow(*x, w, X11Fields::geometry)->frame(), Rect(300, 250, 500, 350));
+
+    client.destroy(w);
+    ASSERT_TRUE(pumpUntil([&] { return reported(w, Kind::windowDestroyed); }));
+    EXPECT_EQ(takeKinds(w), std::vector<Kind>{Kind::windowDestroyed});
+}
+
+TEST_F(X11Events, ReportsTheNewActiveWindowWithItsOwner) {
+    xcb_window_t a = client.create(window("First"));
+    xcb_window_t b = client.create(window("Second"));
+    ASSERT_NE(b, XCB_NONE);
+    requestActivate(*x, a, XCB_NONE, std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] { return reported(a, Kind::activeWindowChanged); }));
+    changes.clear();
+
+    requestActivate(*x, b, a, std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] { return reported(b, Kind::activeWindowChanged); }));
+    pumpUntil([] { return false; }, 100);
+    int focusChanges = 0;
+    for (const X11Change& c : changes)
+        if (c.kind == Kind::activeWindowChanged) {
+            ++focusChanges;
+            EXPECT_EQ(c.window, b) << "the manager's pass through no window is not a change";
+            EXPECT_EQ(c.pid, getpid());
+        }
+    EXPECT_EQ(focusChanges, 1);
+}
+
+TEST_F(X11Events, AMoveByTheManagerAloneIsSeenOnTheFrame) {
+    // An interactive move configures only the frame until the button is released; a restack or a
+    // manager-side move must still be noticed without a client configure event.
+    xcb_window_t w = client.create(window("Dragged", 100, 100, 300, 200));
+    ASSERT_NE(w, XCB_NONE);
+    pumpUntil([&] { return reported(w, Kind::windowCreated); });
+    changes.clear();
+    ASSERT_EQ(run({"xdotool", "mousemove", "200", "108"}), 0);
+    usleep(50000);
+    run({"xdotool", "mousedown", "1"});
+    usleep(50000);
+    for (int i = 0; i < 5; ++i) {
+        run({"xdotool", "mousemove_relative", "--", "20", "10"});
+        usleep(30000);
+    }
+    EXPECT_TRUE(pumpUntil([&] { return reported(w, Kind::moved); }));
+    run({"xdotool", "mouseup", "1"});
+    pumpUntil([] { return false; }, 100);
+}
+
+} // namespace
+} // namespace quillmar

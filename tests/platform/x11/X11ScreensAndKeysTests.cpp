@@ -1,0 +1,149 @@
+// Monitors, their usable areas and global hot keys on the private server.
+
+#include "X11TestSession.hpp"
+
+#include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11HotKeyGrabs.hpp"
+#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11RootState.hpp"
+
+#include <poll.h>
+
+namespace quillmar {
+namespace {
+
+using namespace x11test;
+
+bool pump(X11EventMonitor& monitor, const std::function<bool()>& predicate, int milliseconds = 2000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd descriptor{monitor.fileDescriptor(), POLLIN, 0};
+        ::poll(&descriptor, 1, 10);
+        monitor.dispatch();
+        if (predicate())
+            return true;
+    }
+    return predicate();
+}
+
+class X11TwoMonitors : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        monitor = std::make_unique<X11EventMonitor>(connect());
+        monitor->onScreensChanged = [this] { ++screenChanges; };
+        // Setting monitors sends no RandR event; making the output primary does, so the manager and
+        // we both read the new monitors.
+        ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "screen"}), 0);
+        ASSERT_EQ(run({"xrandr", "--setmonitor", "*RIGHT", "960/254x1080/286+960+0", "none"}), 0);
+        ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
+    }
+    void TearDown() override {
+        run({"xrandr", "--delmonitor", "LEFT"});
+        run({"xrandr", "--delmonitor", "RIGHT"});
+        run({"xrandr", "--output", "screen", "--primary"});
+    }
+
+    std::unique_ptr<X11EventMonitor> monitor;
+    int screenChanges = 0;
+};
+
+TEST_F(X11TwoMonitors, ADockShrinksOnlyItsOwnMonitor) {
+    EXPECT_TRUE(pump(*monitor, [&] { return screenChanges > 0; })) << "the change is announced";
+
+    auto monitors = readMonitors(*x);
+    ASSERT_TRUE(monitors);
+    ASSERT_EQ(monitors->size(), 2u);
+    EXPECT_EQ((*monitors)[0].name, "RIGHT") << "the primary comes first";
+    EXPECT_TRUE((*monitors)[0].primary);
+    EXPECT_EQ((*monitors)[0].bounds, Rect(960, 0, 960, 1080));
+    EXPECT_EQ((*monitors)[1].bounds, Rect(0, 0, 960, 1080));
+    EXPECT_NE(monitorUUID((*monitors)[0]), monitorUUID((*monitors)[1]));
+    EXPECT_EQ(monitorUUID((*monitors)[0]), monitorUUID(readMonitors(*x)->front())) << "stable";
+
+    screenChanges = 0;
+    WindowOptions dock = window("Dock", 960, 1040, 960, 40);
+    dock.dock = true;
+    dock.strutBottom = 40;
+    dock.strutStartX = 960;
+    dock.strutEndX = 1919;
+    ASSERT_NE(client.create(dock), XCB_NONE);
+    EXPECT_TRUE(pump(*monitor, [&] { return screenChanges > 0; })) << "a new strut is a screen change";
+
+    const Size root{1920, 1080};
+    auto struts = readStruts(*x, readRootState(*x).clients);
+    ASSERT_EQ(struts.size(), 1u);
+    EXPECT_EQ(usableArea((*monitors)[0].bounds, struts, root), Rect(960, 0, 960, 1040));
+    EXPECT_EQ(usableArea((*monitors)[1].bounds, struts, root), Rect(0, 0, 960, 1080));
+}
+
+class X11HotKeys : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        monitor = std::make_unique<X11EventMonitor>(connect());
+        grabs = std::make_unique<X11HotKeyGrabs>(monitor->connection());
+        monitor->onKeyPress = [this](const xcb_key_press_event_t& event) {
+            if (auto ref = grabs->match(event))
+                pressed.push_back(*ref);
+        };
+        monitor->onMappingNotify = [this](xcb_mapping_notify_event_t* event) {
+            grabs->mappingChanged(event);
+        };
+    }
+    void TearDown() override {
+        grabs.reset();
+        monitor.reset();
+    }
+
+    std::unique_ptr<X11EventMonitor> monitor;
+    std::unique_ptr<X11HotKeyGrabs> grabs;
+    std::vector<std::uint64_t> pressed;
+};
+
+constexpr std::uint32_t keyP = 0x23, keyO = 0x1F, control = 0x1000, option = 0x800;
+
+TEST_F(X11HotKeys, DeliveredWithNumLockOnAndOnlyForTheExactCombination) {
+    ASSERT_EQ(grabs->grab(7, keyP, control | option), 0);
+    ASSERT_EQ(run({"xdotool", "key", "Num_Lock"}), 0);
+    run({"xdotool", "key", "ctrl+alt+shift+p"});
+    run({"xdotool", "key", "ctrl+alt+p"});
+    run({"xdotool", "key", "Num_Lock"});
+    EXPECT_TRUE(pump(*monitor, [&] { return !pressed.empty(); }));
+    pump(
+        *monitor, [] { return false; }, 100);
+    EXPECT_EQ(pressed, std::vector<std::uint64_t>{7});
+
+    grabs->ungrab(7);
+    pressed.clear();
+    run({"xdotool", "key", "ctrl+alt+p"});
+    pump(
+        *monitor, [] { return false; }, 200);
+    EXPECT_TRUE(pressed.empty()) << "released grabs deliver nothing";
+}
+
+TEST_F(X11HotKeys, ACombinationHeldByAnotherClientIsRefused) {
+    // Another client takes control+alt+o first, in the plain variant only.
+    X11Connection& other = client.connection();
+    auto* symbols = xcb_key_symbols_alloc(other.xcb());
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 'o');
+    ASSERT_TRUE(codes && codes[0]);
+    auto* error = xcb_request_check(other.xcb(),
+                                    xcb_grab_key_checked(other.xcb(), 1, other.root(), 0x04 | 0x08, codes[0],
+                                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    EXPECT_EQ(error, nullptr);
+    std::free(error);
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+
+    EXPECT_EQ(grabs->grab(8, keyO, control | option), XCB_ACCESS);
+    EXPECT_EQ(grabs->grab(9, keyP, control | option), 0) << "other combinations are unaffected";
+    EXPECT_EQ(grabs->grab(10, 0x37 /* the command key alone */, 0), X11HotKeyGrabs::noSuchKey);
+}
+
+} // namespace
+} // namespace quillmar
