@@ -98,6 +98,28 @@ std::optional<std::vector<X11Monitor>> readMonitors(X11Connection& x) {
     return monitors;
 }
 
+Point primaryOrigin(X11Connection& x) {
+    if (!x.hasRandR())
+        return Point{};
+    xcb_connection_t* c = x.xcb();
+    xcb_generic_error_t* error = nullptr;
+    XReply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x.root(), 1), &error));
+    std::free(error);
+    if (!reply)
+        return Point{};
+    std::optional<Point> first;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+         xcb_randr_monitor_info_next(&it)) {
+        const Point corner{static_cast<double>(it.data->x), static_cast<double>(it.data->y)};
+        if (it.data->primary)
+            return corner;
+        if (!first)
+            first = corner;
+    }
+    return first.value_or(Point{});
+}
+
 std::vector<X11Strut> readStruts(X11Connection& x, const std::vector<xcb_window_t>& clients) {
     xcb_connection_t* c = x.xcb();
     auto& e = x.ewmh();

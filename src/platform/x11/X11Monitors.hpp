@@ -37,6 +37,10 @@ struct X11Strut {
 // Primary first, the others in RandR's order; none when RandR is missing or does not answer.
 std::optional<std::vector<X11Monitor>> readMonitors(X11Connection& connection);
 
+// The top-left corner of the primary monitor in root coordinates: the origin of the layer's global
+// space. The root's corner when RandR gives no answer.
+Point primaryOrigin(X11Connection& connection);
+
 // The struts of the managed clients that reserve space.
 std::vector<X11Strut> readStruts(X11Connection& connection, const std::vector<xcb_window_t>& clients);
 

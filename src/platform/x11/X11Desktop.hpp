@@ -1,0 +1,83 @@
+#pragma once
+
+// The shared state of the X11 backend: the request connection, the event connection read on the main
+// loop, and the element tokens that every interface hands out. The interface adapters
+// (accessibility, window list, screens, hot keys, process front, workspace) translate over it.
+
+#include "platform/AXElement.hpp"
+#include "platform/Log.hpp"
+#include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11EventMonitor.hpp"
+#include "runtime/DescriptorWatcher.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace quillmar {
+
+class X11Desktop {
+public:
+    // None with a reason when the display cannot be opened.
+    static std::unique_ptr<X11Desktop> open(const char* display, Log& log, std::string& error);
+    ~X11Desktop();
+
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    X11Connection& requests() { return *requests_; }
+    X11EventMonitor& events() { return *events_; }
+    Log& log() { return log_; }
+
+    // Starts reading the event connection on the loop; until then `events().dispatch()` may be called
+    // by hand (tests do).
+    void watch(DescriptorWatcher& watcher);
+
+    // Element tokens: one per application pid and per window for as long as it lives; never reused.
+    AXElement systemWideElement() const { return AXElement(1); }
+    AXElement applicationElement(std::int32_t pid);
+    AXElement windowElement(xcb_window_t window);
+    // The window is gone: its token now names nothing.
+    void forgetWindow(xcb_window_t window);
+
+    struct Target {
+        enum class Kind { none, systemWide, application, window } kind = Kind::none;
+        std::int32_t pid = 0;
+        xcb_window_t window = XCB_NONE;
+    };
+    Target resolve(AXElement element) const;
+
+    // Change listeners, called inside the event connection's dispatch. Keys unsubscribe.
+    std::uint64_t addChangeListener(std::function<void(const X11Change&)> listener);
+    void removeChangeListener(std::uint64_t key);
+    std::uint64_t addScreensListener(std::function<void()> listener);
+    void removeScreensListener(std::uint64_t key);
+
+    // Logs a missing window manager once, not on every read.
+    void noteManagerMissing();
+
+private:
+    X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventMonitor> events, Log& log);
+    void deliver(const X11Change& change);
+    void deliverScreens();
+
+    std::unique_ptr<X11Connection> requests_;
+    std::unique_ptr<X11EventMonitor> events_;
+    Log& log_;
+    DescriptorWatcher* watcher_ = nullptr;
+    WatchId watch_ = 0;
+    std::uint64_t nextToken_ = 2;
+    std::unordered_map<std::int32_t, std::uint64_t> applications_;
+    std::unordered_map<xcb_window_t, std::uint64_t> windows_;
+    std::unordered_map<std::uint64_t, Target> targets_;
+    std::uint64_t nextListener_ = 1;
+    std::map<std::uint64_t, std::function<void(const X11Change&)>> changeListeners_;
+    std::map<std::uint64_t, std::function<void()>> screensListeners_;
+    bool managerMissingLogged_ = false;
+};
+
+} // namespace quillmar
