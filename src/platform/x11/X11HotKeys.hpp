@@ -1,0 +1,36 @@
+#pragma once
+
+// Hot keys as key grabs on the event connection. A refused grab answers the X error code (10 when
+// another client holds the combination; 2 when the key does not exist on this keyboard), which the
+// caller shows as the platform's status.
+
+#include "platform/HotKeys.hpp"
+#include "platform/x11/X11Desktop.hpp"
+#include "platform/x11/X11HotKeyGrabs.hpp"
+
+#include <map>
+#include <memory>
+
+namespace quillmar {
+
+class X11HotKeys final : public HotKeys {
+public:
+    explicit X11HotKeys(X11Desktop& desktop);
+    ~X11HotKeys() override;
+
+    HotKeyHandlerInstallation installPressedHandler(HotKeyHandler handler, void* userData) override;
+    std::int32_t removeHandler(HotKeyHandlerRef handler) override;
+    HotKeyRegistration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
+    std::int32_t unregisterHotKey(HotKeyRef ref) override;
+
+private:
+    void pressed(const xcb_key_press_event_t& event);
+
+    X11Desktop& desktop_;
+    X11HotKeyGrabs grabs_;
+    std::uint64_t next_ = 1;
+    std::map<HotKeyRef, HotKeyID> ids_;
+    std::map<HotKeyHandlerRef, std::pair<HotKeyHandler, void*>> handlers_;
+};
+
+} // namespace quillmar

@@ -1,0 +1,64 @@
+#include "platform/x11/X11Screens.hpp"
+
+#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11RootState.hpp"
+
+namespace quillmar {
+
+X11Screens::~X11Screens() {
+    for (const auto& [token, key] : observers_)
+        desktop_.removeScreensListener(key);
+}
+
+std::vector<ScreenDescription> X11Screens::screens() {
+    X11Connection& x = desktop_.requests();
+    auto monitors = readMonitors(x);
+    const Size root{static_cast<double>(x.screen()->width_in_pixels),
+                    static_cast<double>(x.screen()->height_in_pixels)};
+    if (!monitors || monitors->empty())
+        monitors = std::vector<X11Monitor>{
+            X11Monitor{XCB_NONE, "screen", true, Rect(0, 0, root.width, root.height), {}}};
+    auto struts = readStruts(x, readRootState(x).clients);
+    const Rect primary = monitors->front().bounds;
+    // Root coordinates (y down) to the screen space: origin at the primary's bottom-left, y up.
+    auto flip = [&](const Rect& r) {
+        return Rect(r.minX() - primary.minX(), primary.maxY() - r.maxY(), r.width(), r.height());
+    };
+    std::vector<ScreenDescription> out;
+    for (const X11Monitor& m : *monitors) {
+        ScreenDescription d;
+        if (m.nameAtom != XCB_NONE)
+            d.displayNumber = m.nameAtom;
+        d.localizedName = m.name;
+        d.frame = flip(m.bounds);
+        d.visibleFrame = flip(usableArea(m.bounds, struts, root));
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::optional<UUID> X11Screens::displayUUID(std::uint32_t displayNumber) {
+    auto monitors = readMonitors(desktop_.requests());
+    if (!monitors)
+        return std::nullopt;
+    for (const X11Monitor& m : *monitors)
+        if (m.nameAtom == displayNumber)
+            return monitorUUID(m);
+    return std::nullopt;
+}
+
+ScreenObserverToken X11Screens::addParametersObserver(std::function<void()> changed) {
+    const std::uint64_t key = desktop_.addScreensListener(std::move(changed));
+    observers_[key] = key;
+    return key;
+}
+
+void X11Screens::removeParametersObserver(ScreenObserverToken token) {
+    auto it = observers_.find(token);
+    if (it == observers_.end())
+        return;
+    desktop_.removeScreensListener(it->second);
+    observers_.erase(it);
+}
+
+} // namespace quillmar

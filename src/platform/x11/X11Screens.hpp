@@ -1,0 +1,29 @@
+#pragma once
+
+// Screens from RandR monitors, primary first, in the platform's screen space (origin at the primary's
+// bottom-left corner, y up). Usable areas are the monitors less their docks' struts; there are no
+// safe-area insets on X. The display number is the monitor's name atom.
+
+#include "platform/Screens.hpp"
+#include "platform/x11/X11Desktop.hpp"
+
+#include <map>
+
+namespace quillmar {
+
+class X11Screens final : public Screens {
+public:
+    explicit X11Screens(X11Desktop& desktop) : desktop_(desktop) {}
+    ~X11Screens() override;
+
+    std::vector<ScreenDescription> screens() override;
+    std::optional<UUID> displayUUID(std::uint32_t displayNumber) override;
+    ScreenObserverToken addParametersObserver(std::function<void()> changed) override;
+    void removeParametersObserver(ScreenObserverToken token) override;
+
+private:
+    X11Desktop& desktop_;
+    std::map<ScreenObserverToken, std::uint64_t> observers_;
+};
+
+} // namespace quillmar
