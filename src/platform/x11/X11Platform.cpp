@@ -1,0 +1,16 @@
+#include "platform/x11/X11Platform.hpp"
+
+namespace quillmar {
+
+std::unique_ptr<X11Platform> X11Platform::open(const char* display, Log& log, std::string& error) {
+    auto desktop = X11Desktop::open(display, log, error);
+    if (!desktop)
+        return nullptr;
+    return std::unique_ptr<X11Platform>(new X11Platform(std::move(desktop)));
+}
+
+X11Platform::X11Platform(std::unique_ptr<X11Desktop> desktop)
+    : desktop_(std::move(desktop)), accessibility_(*desktop_), windowList_(*desktop_),
+      processFront_(*desktop_), screens_(*desktop_), hotKeys_(*desktop_), workspace_(*desktop_) {}
+
+} // namespace quillmar

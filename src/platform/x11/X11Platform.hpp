@@ -1,0 +1,44 @@
+#pragma once
+
+// Every platform interface of the X11 backend over one shared desktop, for the program to hand to the
+// services. The desktop outlives the adapters over it.
+
+#include "platform/x11/X11Accessibility.hpp"
+#include "platform/x11/X11Desktop.hpp"
+#include "platform/x11/X11HotKeys.hpp"
+#include "platform/x11/X11ProcessFront.hpp"
+#include "platform/x11/X11Screens.hpp"
+#include "platform/x11/X11SystemWorkspace.hpp"
+#include "platform/x11/X11WindowList.hpp"
+
+#include <memory>
+#include <string>
+
+namespace quillmar {
+
+class X11Platform {
+public:
+    // None with a reason when the display cannot be opened. `display` null means $DISPLAY.
+    static std::unique_ptr<X11Platform> open(const char* display, Log& log, std::string& error);
+
+    X11Desktop& desktop() { return *desktop_; }
+    Accessibility& accessibility() { return accessibility_; }
+    WindowList& windowList() { return windowList_; }
+    ProcessFront& processFront() { return processFront_; }
+    Screens& screens() { return screens_; }
+    HotKeys& hotKeys() { return hotKeys_; }
+    SystemWorkspace& workspace() { return workspace_; }
+
+private:
+    explicit X11Platform(std::unique_ptr<X11Desktop> desktop);
+
+    std::unique_ptr<X11Desktop> desktop_;
+    X11Accessibility accessibility_;
+    X11WindowList windowList_;
+    X11ProcessFront processFront_;
+    X11Screens screens_;
+    X11HotKeys hotKeys_;
+    X11SystemWorkspace workspace_;
+};
+
+} // namespace quillmar

@@ -1,0 +1,44 @@
+#include "platform/x11/X11ProcessFront.hpp"
+
+#include "platform/x11/X11Requests.hpp"
+#include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
+
+#include <algorithm>
+
+namespace quillmar {
+
+ProcessLookup X11ProcessFront::processForPID(std::int32_t pid) {
+    X11Connection& x = desktop_.requests();
+    X11RootState root = readRootState(x);
+    if (!root.managerRunning)
+        desktop_.noteManagerMissing();
+    for (auto& info : readWindows(x, root.clients, X11Fields::identity))
+        if (info && info->pid == pid && pid > 0)
+            return ProcessLookup{0, ProcessSerialNumber{0, static_cast<std::uint32_t>(pid)}};
+    return ProcessLookup{processNotFound, {}};
+}
+
+std::int32_t X11ProcessFront::setFrontProcessWithOptions(const ProcessSerialNumber& psn,
+                                                         std::uint32_t windowID, std::uint32_t) {
+    X11Connection& x = desktop_.requests();
+    X11RootState root = readRootState(x);
+    if (std::find(root.clients.begin(), root.clients.end(), windowID) == root.clients.end())
+        return parameterError;
+    auto info = readWindow(x, windowID, X11Fields::identity | X11Fields::status);
+    if (!info)
+        return parameterError;
+    if (!info->pid || static_cast<std::uint32_t>(*info->pid) != psn.lowLongOfPSN)
+        return processNotFound;
+    std::optional<std::uint32_t> desktop;
+    if (!onDesktop(info->desktop, root.currentDesktop))
+        desktop = info->desktop;
+    requestActivate(x, windowID, root.active, desktop);
+    return 0;
+}
+
+std::int32_t X11ProcessFront::postEventRecordTo(const ProcessSerialNumber&, const EventRecord&) {
+    return 0;
+}
+
+} // namespace quillmar
