@@ -23,6 +23,7 @@
 #include "models/WindowID.hpp"
 #include "platform/Accessibility.hpp"
 #include "platform/Log.hpp"
+#include "platform/Platform.hpp"
 #include "runtime/Stream.hpp"
 #include "runtime/Task.hpp"
 #include "runtime/WeakGuard.hpp"
@@ -40,6 +41,8 @@ namespace quillmar {
 class AccessibilityService {
 public:
     AccessibilityService(Accessibility& accessibility, Log& log);
+    explicit AccessibilityService(Platform& platform)
+        : AccessibilityService(platform.accessibility, platform.log) {}
     // Detaches and destroys every observer, so no notification reaches a service that is gone.
     ~AccessibilityService();
     AccessibilityService(const AccessibilityService&) = delete;

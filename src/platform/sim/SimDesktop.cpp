@@ -380,7 +380,7 @@ AXError SimDesktop::readApplication(const App& app, std::string_view attribute, 
             return *app.spec.windowsError;
         std::vector<AXElement> list;
         for (AXElement window : zOrder_)
-            if (node(window)->pid == app.spec.pid)
+            if (node(window)->pid == app.spec.pid && windows_.at(window.token()).space == currentSpace_)
                 list.push_back(window);
         value = std::move(list);
         return AXError::success;
@@ -628,7 +628,8 @@ AXError SimDesktop::elementAtPosition(AXElement systemWide, float x, float y, AX
         for (AXElement window : zOrder_) {
             const Node& found = *node(window);
             const SimWindow& state = windows_.at(window.token());
-            if (appOf(found.pid)->spec.hidden || state.minimized || !state.frame.contains(point))
+            if (appOf(found.pid)->spec.hidden || state.minimized || state.space != currentSpace_ ||
+                !state.frame.contains(point))
                 continue;
             element = deepest(window, point);
             break;

@@ -53,6 +53,10 @@ public:
     // Called after every recorded call, e.g. to cancel a task in the middle of a run of calls.
     void setCallHook(std::function<void(const SimCall&)> hook) { hook_ = std::move(hook); }
     void setCurrentProcessIdentifier(std::int32_t pid);
+    // The workspace shown: an application's window list and the element under a point hold only windows
+    // of this workspace (SimWindow::space).
+    void setCurrentSpace(int space) { currentSpace_ = space; }
+    int currentSpace() const { return currentSpace_; }
     // Windows front to back.
     std::vector<AXElement> zOrder() const;
     std::optional<std::int32_t> frontmost() const { return frontmost_; }
@@ -187,6 +191,7 @@ private:
     AXElement desktop_;
     std::optional<std::int32_t> frontmost_;
     std::int32_t ownPid_ = 1;
+    int currentSpace_ = 1;
     bool trusted_ = true;
     bool callsNeedTrust_ = true;
     std::function<void(const SimCall&)> hook_;

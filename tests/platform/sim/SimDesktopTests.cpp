@@ -166,6 +166,14 @@ TEST_F(SimDesktopTest, ElementAtPositionFindsTheFrontmostDeepestElement) {
     EXPECT_EQ(at(215, 15).first, button);
     EXPECT_EQ(at(900, 900).second, 99); // the desktop, not the minimized window
 
+    // Windows of another workspace are neither under the pointer nor in their application's list.
+    desktop.window(front).space = 2;
+    EXPECT_EQ(at(250, 300).first, back);
+    AXValue listed;
+    desktop.copyAttributeValue(desktop.application(2), AXName::windows, listed);
+    EXPECT_TRUE(valueAs<std::vector<AXElement>>(listed)->empty());
+    desktop.window(front).space = 1;
+
     desktop.performAction(back, AXName::raise);
     EXPECT_EQ(at(250, 300).first, back);
 }
