@@ -1,6 +1,7 @@
 #include "models/ShortcutAction.hpp"
 
 #include "models/Snap.hpp"
+#include "models/Titles.hpp"
 
 #include <array>
 #include <string_view>
@@ -61,7 +62,7 @@ std::vector<ShortcutAction> ShortcutAction::builtIn(const Localizer& localizer) 
     std::vector<ShortcutAction> actions;
     actions.reserve(caseCount<Snap>() + fixedActions.size());
     for (Snap snap : allCases<Snap>())
-        actions.push_back({snapAction(snap), localizer.text(rawValue(snap))});
+        actions.push_back({snapAction(snap), quillmar::title(snap, localizer)});
     for (const auto& fixed : fixedActions)
         actions.push_back({std::string(fixed.id), localizer.text(fixed.title)});
     return actions;
