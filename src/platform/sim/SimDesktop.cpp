@@ -235,6 +235,20 @@ void SimDesktop::userFocus(AXElement window) {
     }
 }
 
+void SimDesktop::terminate(std::int32_t pid) {
+    App* app = appOf(pid);
+    if (!app)
+        return;
+    for (AXElement window : zOrder())
+        if (node(window)->pid == pid)
+            userClose(window);
+    node(app->element)->destroyed = true;
+    if (frontmost_ == pid)
+        frontmost_.reset();
+    std::erase(appOrder_, pid);
+    apps_.erase(pid);
+}
+
 void SimDesktop::post(AXElement element, std::string_view notification) {
     notify(element, notification);
 }

@@ -74,6 +74,9 @@ public:
     void userRetitle(AXElement window, std::string title);
     // Makes the window its application's focused and main window and the application frontmost.
     void userFocus(AXElement window);
+    // Closes every window of the application and ends it: it leaves the running applications and its
+    // elements answer as gone.
+    void terminate(std::int32_t pid);
     // Raises any notification from an element, for bursts.
     void post(AXElement element, std::string_view notification);
 

@@ -208,14 +208,25 @@ TEST_F(SimDesktopTest, ClosedWindowsAreGoneForGoodAndRaiseNotifications) {
 
     desktop.userClose(window);
     const AXElement next = desktop.openWindow(1, SimWindow{});
+    observer->addNotification(next, AXName::elementDestroyed);
     loop.runUntilIdle();
 
     AXValue value;
     EXPECT_EQ(desktop.copyAttributeValue(window, AXName::role, value), AXError::invalidUIElement);
     EXPECT_NE(next, window);
     EXPECT_EQ(received, (std::vector<std::string>{"AXUIElementDestroyed", "AXWindowCreated"}));
+    EXPECT_EQ(desktop.runningApplications().size(), 1u);
     desktop.copyAttributeValue(desktop.application(1), AXName::windows, value);
     EXPECT_EQ(*valueAs<std::vector<AXElement>>(value), std::vector<AXElement>{next});
+
+    // A terminated application closes its windows and leaves the running applications.
+    const AXElement application = desktop.application(1);
+    desktop.terminate(1);
+    loop.runUntilIdle();
+    EXPECT_EQ(received.back(), "AXUIElementDestroyed");
+    EXPECT_TRUE(desktop.isClosed(next));
+    EXPECT_TRUE(desktop.runningApplications().empty());
+    EXPECT_EQ(desktop.copyAttributeValue(application, AXName::windows, value), AXError::invalidUIElement);
 }
 
 } // namespace
