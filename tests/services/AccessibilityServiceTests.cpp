@@ -61,7 +61,6 @@ TEST_F(AccessibilityServiceTest, TheMessagingTimeoutIsSetOnceByTheFirstQueryThat
     run(service.bringAppToFront(2));
     EXPECT_EQ(desktop.frontmost(), 2);
     EXPECT_FALSE(desktop.messagingTimeout());
-    desktop.setCallHook({});
 
     addApp(3, {Rect(0, 0, 100, 100)});
     desktop.userFocus(windowsOf(3)[0]);
