@@ -7,7 +7,6 @@
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace quillmar {
@@ -25,17 +24,8 @@ protected:
         monitor->onChange = [this](const X11Change& change) { changes.push_back(change); };
     }
 
-    // Reads the event connection as the main loop would until the predicate holds or time is up.
     bool pumpUntil(const std::function<bool()>& predicate, int milliseconds = 2000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd descriptor{monitor->fileDescriptor(), POLLIN, 0};
-            ::poll(&descriptor, 1, 10);
-            monitor->dispatch();
-            if (predicate())
-                return true;
-        }
-        return predicate();
+        return pump(*monitor, predicate, milliseconds);
     }
 
     // The kinds reported for one window since the last call.

@@ -7,24 +7,10 @@
 #include "platform/x11/X11Monitors.hpp"
 #include "platform/x11/X11RootState.hpp"
 
-#include <poll.h>
-
 namespace quillmar {
 namespace {
 
 using namespace x11test;
-
-bool pump(X11EventMonitor& monitor, const std::function<bool()>& predicate, int milliseconds = 2000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd descriptor{monitor.fileDescriptor(), POLLIN, 0};
-        ::poll(&descriptor, 1, 10);
-        monitor.dispatch();
-        if (predicate())
-            return true;
-    }
-    return predicate();
-}
 
 class X11TwoMonitors : public SessionTest {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +34,18 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
         if (predicate())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return predicate();
+}
+
+bool pump(X11EventMonitor& monitor, const std::function<bool()>& predicate, int milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd descriptor{monitor.fileDescriptor(), POLLIN, 0};
+        ::poll(&descriptor, 1, 10);
+        monitor.dispatch();
+        if (predicate())
+            return true;
     }
     return predicate();
 }

@@ -4,6 +4,7 @@
 // client connection, external clients started and stopped by pid, and bounded waits.
 
 #include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11EventMonitor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ std::unique_ptr<X11Connection> connect();
 // Polls until the predicate holds or the time is up; answers the predicate's last value.
 bool waitUntil(const std::function<bool()>& predicate,
                std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
+// Reads the event connection as the main loop would until the predicate holds or the time is up.
+bool pump(X11EventMonitor& monitor, const std::function<bool()>& predicate, int milliseconds = 2000);
 
 struct WindowOptions {
     std::string title = "Test Window";
