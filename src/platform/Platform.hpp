@@ -4,9 +4,13 @@
 // the program's entry (a real backend) or by a test (the simulated desktop), and outliving every user.
 
 #include "platform/Accessibility.hpp"
+#include "platform/HotKeys.hpp"
 #include "platform/Log.hpp"
+#include "platform/ProcessFront.hpp"
+#include "platform/Screens.hpp"
 #include "platform/SystemWorkspace.hpp"
 #include "platform/URLOpener.hpp"
+#include "platform/WindowList.hpp"
 #include "runtime/Loop.hpp"
 
 namespace quillmar {
@@ -17,6 +21,10 @@ struct Platform {
     SystemWorkspace& workspace;
     URLOpener& urls;
     Log& log;
+    WindowList& windowList;
+    ProcessFront& processFront;
+    Screens& screens;
+    HotKeys& hotKeys;
 };
 
 } // namespace quillmar

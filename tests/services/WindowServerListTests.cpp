@@ -142,6 +142,9 @@ TEST_F(WindowServerOnDesktop, ListsWhatTheDesktopShows) {
     desktop.app(10).hidden = true;
     EXPECT_EQ(numbers(WindowServer::visibleWindows(list)),
               (std::vector<std::uint32_t>{number(panel), 4242, number(front)}));
+    desktop.setCurrentSpace(2);
+    EXPECT_EQ(numbers(WindowServer::visibleWindows(list)),
+              (std::vector<std::uint32_t>{4242, number(elsewhere)}));
     list.setUnavailable(true);
     EXPECT_TRUE(WindowServer::allWindows(list).empty());
 }

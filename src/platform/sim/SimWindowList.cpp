@@ -39,7 +39,8 @@ std::optional<WindowListEntry> SimWindowList::entry(AXElement window, bool onScr
     if (owner == 0)
         return std::nullopt;
     const SimWindow& spec = desktop_.window(window);
-    const bool onScreen = !spec.minimized && !desktop_.app(owner).hidden && spec.space == currentSpace_;
+    const bool onScreen =
+        !spec.minimized && !desktop_.app(owner).hidden && spec.space == desktop_.currentSpace();
     if (onScreenOnly && !onScreen)
         return std::nullopt;
 

@@ -2,8 +2,9 @@
 
 // The simulated window server's list, derived from the simulated desktop's windows: in front-to-back
 // order within each layer (higher layers in front), on screen when neither minimized, hidden with their
-// application nor on another workspace, with other processes' titles withheld unless the
-// screen-recording permission is granted. Malformed raw entries can be added for the parsing paths.
+// application nor on another workspace than the desktop's current one, with other processes' titles withheld
+// unless the screen-recording permission is granted. Malformed raw entries can be added for the parsing
+// paths.
 
 #include "platform/WindowList.hpp"
 #include "platform/sim/SimDesktop.hpp"
@@ -23,8 +24,6 @@ public:
     static std::uint32_t windowNumber(AXElement window) { return static_cast<std::uint32_t>(window.token()); }
 
     void setScreenRecordingGranted(bool granted) { screenRecording_ = granted; }
-    // Windows of other workspaces are listed, but never on screen.
-    void setCurrentSpace(int space) { currentSpace_ = space; }
     // The window server gives no answer at all.
     void setUnavailable(bool unavailable) { unavailable_ = unavailable; }
     // A raw entry listed at that place among the derived ones (past the end: last), in every list.
@@ -37,7 +36,6 @@ private:
 
     SimDesktop& desktop_;
     bool screenRecording_ = true;
-    int currentSpace_ = 1;
     bool unavailable_ = false;
     std::vector<std::pair<std::size_t, WindowListEntry>> injected_;
     std::size_t queries_ = 0;
