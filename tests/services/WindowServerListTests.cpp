@@ -144,7 +144,7 @@ TEST_F(WindowServerOnDesktop, ListsWhatTheDesktopShows) {
               (std::vector<std::uint32_t>{number(panel), 4242, number(front)}));
     desktop.setCurrentSpace(2);
     EXPECT_EQ(numbers(WindowServer::visibleWindows(list)),
-              (std::vector<std::uint32_t>{4242, number(elsewhere)}));
+              (std::vector<std::uint32_t>{number(elsewhere), 4242}));
     list.setUnavailable(true);
     EXPECT_TRUE(WindowServer::allWindows(list).empty());
 }
