@@ -38,20 +38,20 @@ std::optional<WindowListEntry> SimWindowList::entry(AXElement window, bool onScr
     const std::int32_t owner = desktop_.windowOwner(window);
     if (owner == 0)
         return std::nullopt;
-    const SimWindow& spec = desktop_.window(window);
+    const SimWindow& state = desktop_.window(window);
     const bool onScreen =
-        !spec.minimized && !desktop_.app(owner).hidden && spec.space == desktop_.currentSpace();
+        !state.minimized && !desktop_.app(owner).hidden && state.space == desktop_.currentSpace();
     if (onScreenOnly && !onScreen)
         return std::nullopt;
 
     WindowListEntry listed;
-    listed.alpha = spec.alpha;
+    listed.alpha = state.alpha;
     listed.number = windowNumber(window);
     listed.ownerPID = owner;
-    listed.bounds = spec.frame;
-    listed.layer = spec.layer;
+    listed.bounds = state.frame;
+    listed.layer = state.layer;
     if (screenRecording_ || owner == desktop_.currentProcessIdentifier())
-        listed.name = spec.title;
+        listed.name = state.title;
     listed.isOnscreen = onScreen;
     return listed;
 }
