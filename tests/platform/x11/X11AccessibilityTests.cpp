@@ -112,8 +112,10 @@ TEST_F(X11AccessibilityTest, WritesPositionAndSizeAndReportsWhatCannotBeSet) {
 
     client.setState(plainWindow, true, "_NET_WM_STATE_FULLSCREEN");
     ASSERT_TRUE(waitUntil([&] { return attribute<bool>(plain, AXName::fullScreen) == true; }));
-    EXPECT_EQ(ax->isAttributeSettable(plain, AXName::position, settable), AXError::success);
-    EXPECT_FALSE(settable);
+    // The manager publishes the state before the actions it allows in it.
+    EXPECT_TRUE(waitUntil([&] {
+        return ax->isAttributeSettable(plain, AXName::position, settable) == AXError::success && !settable;
+    }));
 }
 
 TEST_F(X11AccessibilityTest, AClosedWindowsElementAnswersInvalidAndIsNeverReused) {
