@@ -37,6 +37,24 @@ std::string subroleOf(const X11WindowInfo& info) {
 
 } // namespace
 
+X11Accessibility::X11Accessibility(X11Desktop& desktop) : desktop_(desktop) {
+    listener_ = desktop_.addChangeListener([this](const X11Change& change) { recent_.erase(change.window); });
+}
+
+X11Accessibility::~X11Accessibility() {
+    desktop_.removeChangeListener(listener_);
+}
+
+std::optional<X11WindowInfo> X11Accessibility::recent(xcb_window_t window) const {
+    constexpr auto lifetime = std::chrono::milliseconds(100);
+    if (std::chrono::steady_clock::now() - recentTaken_ > lifetime)
+        return std::nullopt;
+    auto it = recent_.find(window);
+    if (it == recent_.end())
+        return std::nullopt;
+    return it->second;
+}
+
 AXError X11Accessibility::setMessagingTimeout(AXElement systemWide, float seconds) {
     if (systemWide != desktop_.systemWideElement() || !(seconds >= 0))
         return AXError::illegalArgument;
@@ -44,6 +62,9 @@ AXError X11Accessibility::setMessagingTimeout(AXElement systemWide, float second
 }
 
 std::optional<X11WindowInfo> X11Accessibility::read(xcb_window_t window, unsigned fields) {
+    if (!(fields & X11Fields::geometry))
+        if (auto known = recent(window))
+            return known;
     auto info = readWindow(desktop_.requests(), window, fields);
     if (!info)
         desktop_.forgetWindow(window);
@@ -63,10 +84,16 @@ std::vector<X11WindowInfo> X11Accessibility::windowsOf(std::int32_t pid) {
         if (std::find(frontToBack.begin(), frontToBack.end(), w) == frontToBack.end())
             frontToBack.push_back(w);
     std::vector<X11WindowInfo> out;
-    for (auto& info : readWindows(x, frontToBack, X11Fields::identity | X11Fields::status))
-        if (info && info->pid == pid && applicationWindow(*info) &&
-            onDesktop(info->desktop, root.currentDesktop))
+    recent_.clear();
+    recentTaken_ = std::chrono::steady_clock::now();
+    for (auto& info :
+         readWindows(x, frontToBack, X11Fields::identity | X11Fields::title | X11Fields::status)) {
+        if (!info)
+            continue;
+        recent_[info->window] = *info;
+        if (info->pid == pid && applicationWindow(*info) && onDesktop(info->desktop, root.currentDesktop))
             out.push_back(std::move(*info));
+    }
     return out;
 }
 
@@ -127,8 +154,12 @@ AXError X11Accessibility::applicationAttribute(std::int32_t pid, std::string_vie
 AXError X11Accessibility::windowAttribute(xcb_window_t window, std::string_view attribute, AXValue& value) {
     X11Connection& x = desktop_.requests();
     if (attribute == AXName::position || attribute == AXName::size) {
-        const Point origin = primaryOrigin(x);
+        // The monitors travel with the frame's reads: one round trip.
+        PrimaryOriginRequest originRequest;
+        if (attribute == AXName::position)
+            originRequest = requestPrimaryOrigin(x);
         auto info = read(window, X11Fields::geometry);
+        const Point origin = primaryOriginReply(x, originRequest);
         if (!info)
             return AXError::invalidUIElement;
         const Rect frame = info->frame();
@@ -237,6 +268,7 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
     }
     if (target.kind != Kind::window)
         return AXError::invalidUIElement;
+    recent_.erase(target.window);
     if (attribute == AXName::position) {
         auto point = valueAs<Point>(value);
         if (!point)

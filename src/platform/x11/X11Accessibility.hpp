@@ -4,17 +4,22 @@
 // with its pid on the current desktop; frames are outer frames in the global space (origin at the
 // primary monitor's top-left corner); writes go to the window manager as requests. X has no
 // permission model, so the process is always trusted, and reads go to the server, not to the
-// application, so the messaging timeout has nothing to bound.
+// application, so the messaging timeout has nothing to bound. A discovery costs a round trip per
+// application and two per window (its position and its size), whatever the number of attributes.
 
 #include "platform/Accessibility.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
+#include <chrono>
+#include <unordered_map>
+
 namespace quillmar {
 
 class X11Accessibility final : public Accessibility {
 public:
-    explicit X11Accessibility(X11Desktop& desktop) : desktop_(desktop) {}
+    explicit X11Accessibility(X11Desktop& desktop);
+    ~X11Accessibility() override;
 
     bool isProcessTrusted() override { return true; }
     bool isProcessTrustedPrompting() override { return true; }
@@ -37,7 +42,15 @@ private:
     AXError applicationAttribute(std::int32_t pid, std::string_view attribute, AXValue& value);
     AXError windowAttribute(xcb_window_t window, std::string_view attribute, AXValue& value);
 
+    // What the last discovery read about every client, so that the attribute reads that follow it
+    // (role, title, states, what may be set) cost no round trip each. Frames are never taken from it.
+    // It lasts only briefly, and a change reported for a window or a write to it drops that window.
+    std::optional<X11WindowInfo> recent(xcb_window_t window) const;
+
     X11Desktop& desktop_;
+    std::uint64_t listener_ = 0;
+    std::unordered_map<xcb_window_t, X11WindowInfo> recent_;
+    std::chrono::steady_clock::time_point recentTaken_;
 };
 
 } // namespace quillmar

@@ -290,13 +290,11 @@ void X11EventMonitor::refreshActive() {
                                                                  XCB_ATOM_WINDOW, 1))
                                     .get())
                       .value_or(XCB_NONE);
-    // Managers pass through "none" between two windows: that alone is no change, but a window that
-    // comes back after focus had gone elsewhere is one.
-    if (active == active_)
+    // Managers pass through "none" between two windows, sometimes even when focus stays where it was:
+    // only another window is a change.
+    if (active == XCB_NONE || active == active_)
         return;
     active_ = active;
-    if (active == XCB_NONE)
-        return;
     std::optional<std::int32_t> pid;
     if (auto it = known_.find(active); it != known_.end())
         pid = it->second.pid;

@@ -99,12 +99,21 @@ std::optional<std::vector<X11Monitor>> readMonitors(X11Connection& x) {
 }
 
 Point primaryOrigin(X11Connection& x) {
+    return primaryOriginReply(x, requestPrimaryOrigin(x));
+}
+
+PrimaryOriginRequest requestPrimaryOrigin(X11Connection& x) {
     if (!x.hasRandR())
+        return {};
+    return PrimaryOriginRequest{true, xcb_randr_get_monitors(x.xcb(), x.root(), 1)};
+}
+
+Point primaryOriginReply(X11Connection& x, PrimaryOriginRequest request) {
+    if (!request.sent)
         return Point{};
-    xcb_connection_t* c = x.xcb();
     xcb_generic_error_t* error = nullptr;
     XReply<xcb_randr_get_monitors_reply_t> reply(
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x.root(), 1), &error));
+        xcb_randr_get_monitors_reply(x.xcb(), request.cookie, &error));
     std::free(error);
     if (!reply)
         return Point{};

@@ -8,6 +8,8 @@
 #include "models/UUID.hpp"
 #include "platform/x11/X11Connection.hpp"
 
+#include <xcb/randr.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +42,14 @@ std::optional<std::vector<X11Monitor>> readMonitors(X11Connection& connection);
 // The top-left corner of the primary monitor in root coordinates: the origin of the layer's global
 // space. The root's corner when RandR gives no answer.
 Point primaryOrigin(X11Connection& connection);
+
+// The same in two halves, so the question can travel with other requests in one round trip.
+struct PrimaryOriginRequest {
+    bool sent = false;
+    xcb_randr_get_monitors_cookie_t cookie{};
+};
+PrimaryOriginRequest requestPrimaryOrigin(X11Connection& connection);
+Point primaryOriginReply(X11Connection& connection, PrimaryOriginRequest request);
 
 // The struts of the managed clients that reserve space.
 std::vector<X11Strut> readStruts(X11Connection& connection, const std::vector<xcb_window_t>& clients);

@@ -143,14 +143,19 @@ TEST_F(X11AccessibilityTest, FocusRaiseAndTheElementUnderAPoint) {
     AXElement under = platform->desktop().windowElement(a);
     AXElement over = platform->desktop().windowElement(b);
 
+    EXPECT_EQ(ax->setAttributeValue(app, AXName::focusedWindow, under), AXError::success);
+    // The manager passes through no active window at all on its way; reads may see that moment.
+    ASSERT_TRUE(waitUntil([&] { return attribute<bool>(under, AXName::main) == true; }));
+    EXPECT_TRUE(waitUntil([&] { return attribute<AXElement>(app, AXName::focusedWindow) == under; }));
+    EXPECT_TRUE(waitUntil([&] { return attribute<bool>(app, AXName::frontmost) == true; }));
     EXPECT_EQ(ax->setAttributeValue(app, AXName::focusedWindow, over), AXError::success);
-    ASSERT_TRUE(waitUntil([&] { return attribute<AXElement>(app, AXName::focusedWindow) == over; }));
-    EXPECT_EQ(attribute<bool>(app, AXName::frontmost), true);
-    EXPECT_EQ(attribute<bool>(over, AXName::main), true);
+    ASSERT_TRUE(waitUntil([&] { return attribute<bool>(over, AXName::main) == true; }));
 
     AXElement hit;
-    EXPECT_EQ(ax->elementAtPosition(ax->systemWide(), 350, 250, hit), AXError::success);
-    EXPECT_EQ(hit, over) << "where both overlap, the upper one";
+    // Activation raises too, a moment after the active window changed.
+    EXPECT_TRUE(waitUntil([&] {
+        return ax->elementAtPosition(ax->systemWide(), 350, 250, hit) == AXError::success && hit == over;
+    })) << "where both overlap, the upper one";
     EXPECT_EQ(ax->elementAtPosition(ax->systemWide(), 150, 150, hit), AXError::success);
     EXPECT_EQ(hit, under);
     EXPECT_EQ(ax->elementAtPosition(ax->systemWide(), 1900, 1000, hit), AXError::noValue) << "bare desktop";
@@ -194,10 +199,14 @@ TEST_F(X11AccessibilityTest, ObserverDeliversOnlyRegisteredChangesWhileAttached)
         if (!names.empty())
             pumpEvents([&] { return received.size() >= names.size(); });
         pumpEvents([] { return false; }, 150);
-        std::vector<std::string> got;
+        // Compared as sets: a close and the focus falling back to another window may come in either
+        // order.
+        std::vector<std::string> got, expected(names.begin(), names.end());
         for (auto& [e, name] : received)
             got.push_back(name);
-        EXPECT_EQ(got, std::vector<std::string>(names.begin(), names.end())) << step;
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << step;
         received.clear();
     };
     ax->setAttributeValue(element, AXName::position, Point{200, 150});
@@ -210,6 +219,12 @@ TEST_F(X11AccessibilityTest, ObserverDeliversOnlyRegisteredChangesWhileAttached)
     expectOnly({AXName::windowMiniaturized}, "minimize");
     ax->setAttributeValue(element, AXName::minimized, false);
     expectOnly({AXName::windowDeminiaturized}, "unminimize");
+    // Focus moves only between windows: to another one and back.
+    xcb_window_t other = client.create(window("Other"));
+    ax->setAttributeValue(app, AXName::focusedWindow, platform->desktop().windowElement(other));
+    pumpEvents([&] { return !received.empty(); });
+    pumpEvents([] { return false; }, 100);
+    received.clear();
     ax->setAttributeValue(app, AXName::focusedWindow, element);
     expectOnly({AXName::focusedWindowChanged}, "focus");
 
@@ -223,7 +238,8 @@ TEST_F(X11AccessibilityTest, ObserverDeliversOnlyRegisteredChangesWhileAttached)
     observer->attach();
 
     client.destroy(w);
-    expectOnly({AXName::elementDestroyed}, "close");
+    expectOnly({AXName::elementDestroyed, AXName::focusedWindowChanged},
+               "close: focus falls back to the other");
     observer.reset();
     client.create(window("After"));
     pumpEvents([] { return false; }, 200);

@@ -109,19 +109,22 @@ TEST_F(X11Events, ReportsTheNewActiveWindowWithItsOwner) {
     ASSERT_NE(b, XCB_NONE);
     requestActivate(*x, a, XCB_NONE, std::nullopt);
     ASSERT_TRUE(pumpUntil([&] { return reported(a, Kind::activeWindowChanged); }));
+    // Let the manager finish with the new windows' focus before watching.
+    pumpUntil([&] { return false; }, 200);
+    ASSERT_EQ(readRootState(*x).active, a);
     changes.clear();
 
     requestActivate(*x, b, a, std::nullopt);
     ASSERT_TRUE(pumpUntil([&] { return reported(b, Kind::activeWindowChanged); }));
     pumpUntil([] { return false; }, 100);
-    int focusChanges = 0;
+    std::vector<xcb_window_t> focused;
     for (const X11Change& c : changes)
         if (c.kind == Kind::activeWindowChanged) {
-            ++focusChanges;
-            EXPECT_EQ(c.window, b) << "the manager's pass through no window is not a change";
+            focused.push_back(c.window);
             EXPECT_EQ(c.pid, getpid());
         }
-    EXPECT_EQ(focusChanges, 1);
+    EXPECT_EQ(focused, std::vector<xcb_window_t>{b})
+        << "the manager's pass through no window is not a change";
 }
 
 TEST_F(X11Events, AMoveByTheManagerAloneIsSeenOnTheFrame) {

@@ -204,7 +204,7 @@ TEST_F(X11Interfaces, ProcessFrontActivatesTheWindowAndWorkspaceListsItsOwner) {
               X11ProcessFront::parameterError);
 
     SystemWorkspace& workspace = platform->workspace();
-    EXPECT_EQ(workspace.frontmostApplication(), getpid());
+    EXPECT_TRUE(waitUntil([&] { return workspace.frontmostApplication() == getpid(); }));
     EXPECT_EQ(workspace.currentProcessIdentifier(), getpid());
     auto apps = workspace.runningApplications();
     auto ours =
