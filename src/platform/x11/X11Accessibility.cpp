@@ -46,8 +46,7 @@ X11Accessibility::~X11Accessibility() {
 }
 
 std::optional<X11WindowInfo> X11Accessibility::recent(xcb_window_t window) const {
-    constexpr auto lifetime = std::chrono::milliseconds(100);
-    if (std::chrono::steady_clock::now() - recentTaken_ > lifetime)
+    if (std::chrono::steady_clock::now() - recentTaken_ > recentLifetime)
         return std::nullopt;
     auto it = recent_.find(window);
     if (it == recent_.end())
@@ -83,16 +82,28 @@ std::vector<X11WindowInfo> X11Accessibility::windowsOf(std::int32_t pid) {
     for (xcb_window_t w : root.clients)
         if (std::find(frontToBack.begin(), frontToBack.end(), w) == frontToBack.end())
             frontToBack.push_back(w);
+    // A discovery asks application after application: the clients read for the first serve the
+    // others, and only clients new since then are read.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - recentTaken_ > recentLifetime) {
+        recent_.clear();
+        recentTaken_ = now;
+    }
+    std::vector<xcb_window_t> unread;
+    for (xcb_window_t w : frontToBack)
+        if (!recent_.count(w))
+            unread.push_back(w);
+    for (auto& info : readWindows(x, unread, X11Fields::all & ~X11Fields::geometry))
+        if (info)
+            recent_[info->window] = std::move(*info);
     std::vector<X11WindowInfo> out;
-    recent_.clear();
-    recentTaken_ = std::chrono::steady_clock::now();
-    for (auto& info :
-         readWindows(x, frontToBack, X11Fields::identity | X11Fields::title | X11Fields::status)) {
-        if (!info)
+    for (xcb_window_t w : frontToBack) {
+        auto it = recent_.find(w);
+        if (it == recent_.end())
             continue;
-        recent_[info->window] = *info;
-        if (info->pid == pid && applicationWindow(*info) && onDesktop(info->desktop, root.currentDesktop))
-            out.push_back(std::move(*info));
+        const X11WindowInfo& info = it->second;
+        if (info.pid == pid && applicationWindow(info) && onDesktop(info.desktop, root.currentDesktop))
+            out.push_back(info);
     }
     return out;
 }
@@ -153,23 +164,33 @@ AXError X11Accessibility::applicationAttribute(std::int32_t pid, std::string_vie
 
 AXError X11Accessibility::windowAttribute(xcb_window_t window, std::string_view attribute, AXValue& value) {
     X11Connection& x = desktop_.requests();
-    if (attribute == AXName::position || attribute == AXName::size) {
+    if (attribute == AXName::size) {
+        // Asked right after the position, the size comes from the same read: one frame, read whole.
+        if (lastFrame_ && lastFrame_->window == window &&
+            std::chrono::steady_clock::now() - lastFrame_->taken < std::chrono::milliseconds(5)) {
+            value = lastFrame_->frame.size;
+            lastFrame_.reset();
+            return AXError::success;
+        }
+        auto info = read(window, X11Fields::geometry);
+        if (!info)
+            return AXError::invalidUIElement;
+        value = info->frame().size;
+        return AXError::success;
+    }
+    if (attribute == AXName::position) {
         // The monitors travel with the frame's reads: one round trip.
-        PrimaryOriginRequest originRequest;
-        if (attribute == AXName::position)
-            originRequest = requestPrimaryOrigin(x);
+        const PrimaryOriginRequest originRequest = requestPrimaryOrigin(x);
         auto info = read(window, X11Fields::geometry);
         const Point origin = primaryOriginReply(x, originRequest);
         if (!info)
             return AXError::invalidUIElement;
         const Rect frame = info->frame();
-        if (attribute == AXName::position)
-            value = Point{frame.origin.x - origin.x, frame.origin.y - origin.y};
-        else
-            value = frame.size;
+        lastFrame_ = LastFrame{window, frame, std::chrono::steady_clock::now()};
+        value = Point{frame.origin.x - origin.x, frame.origin.y - origin.y};
         return AXError::success;
     }
-    auto info = read(window, X11Fields::identity | X11Fields::title | X11Fields::status);
+    auto info = read(window, X11Fields::all & ~X11Fields::geometry);
     if (!info)
         return AXError::invalidUIElement;
     if (attribute == AXName::role) {
@@ -211,7 +232,7 @@ AXError X11Accessibility::isAttributeSettable(AXElement element, std::string_vie
     }
     if (target.kind != Kind::window)
         return AXError::invalidUIElement;
-    auto info = read(target.window, X11Fields::status);
+    auto info = read(target.window, X11Fields::status | X11Fields::abilities);
     if (!info)
         return AXError::invalidUIElement;
     // A manager that publishes no allowed actions allows them all.
@@ -235,6 +256,8 @@ AXError X11Accessibility::isAttributeSettable(AXElement element, std::string_vie
 
 AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view attribute,
                                             const AXValue& value) {
+    // A write may move the window: the next size is read anew.
+    lastFrame_.reset();
     X11Connection& x = desktop_.requests();
     auto target = desktop_.resolve(element);
     if (target.kind == Kind::application) {
@@ -269,6 +292,7 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
     if (target.kind != Kind::window)
         return AXError::invalidUIElement;
     recent_.erase(target.window);
+    lastFrame_.reset();
     if (attribute == AXName::position) {
         auto point = valueAs<Point>(value);
         if (!point)
@@ -302,6 +326,7 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
 }
 
 AXError X11Accessibility::performAction(AXElement element, std::string_view action) {
+    lastFrame_.reset();
     auto target = desktop_.resolve(element);
     if (target.kind != Kind::window)
         return AXError::invalidUIElement;

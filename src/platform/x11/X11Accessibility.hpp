@@ -5,7 +5,7 @@
 // primary monitor's top-left corner); writes go to the window manager as requests. X has no
 // permission model, so the process is always trusted, and reads go to the server, not to the
 // application, so the messaging timeout has nothing to bound. A discovery costs a round trip per
-// application and two per window (its position and its size), whatever the number of attributes.
+// application and one per window (its frame), whatever the number of attributes.
 
 #include "platform/Accessibility.hpp"
 #include "platform/x11/X11Desktop.hpp"
@@ -51,6 +51,14 @@ private:
     std::uint64_t listener_ = 0;
     std::unordered_map<xcb_window_t, X11WindowInfo> recent_;
     std::chrono::steady_clock::time_point recentTaken_;
+    static constexpr std::chrono::milliseconds recentLifetime{100};
+    // The frame of the last position read, for the size read that follows it at once.
+    struct LastFrame {
+        xcb_window_t window;
+        Rect frame;
+        std::chrono::steady_clock::time_point taken;
+    };
+    std::optional<LastFrame> lastFrame_;
 };
 
 } // namespace quillmar

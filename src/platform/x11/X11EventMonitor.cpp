@@ -181,7 +181,9 @@ void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool repor
     // Listen first, then read: a change between the two is then either in the read or in an event.
     for (xcb_window_t window : windows)
         xcb_change_window_attributes(connection_->xcb(), window, XCB_CW_EVENT_MASK, &clientEvents);
-    auto infos = readWindows(*connection_, windows, X11Fields::all);
+    auto infos =
+        readWindows(*connection_, windows,
+                    X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status);
     std::vector<xcb_window_t> adopted;
     for (auto& info : infos) {
         if (!info)

@@ -15,7 +15,8 @@ std::vector<RunningApplication> X11SystemWorkspace::runningApplications() {
     if (!root.managerRunning)
         desktop_.noteManagerMissing();
     std::vector<RunningApplication> apps;
-    for (auto& info : readWindows(x, root.clients, X11Fields::identity | X11Fields::status)) {
+    for (auto& info :
+         readWindows(x, root.clients, X11Fields::identity | X11Fields::naming | X11Fields::status)) {
         if (!info || !info->pid)
             continue;
         auto app = std::find_if(apps.begin(), apps.end(),

@@ -45,6 +45,8 @@ Cookies request(X11Connection& x, xcb_window_t w, unsigned fields) {
             xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
             k.clientIDs = xcb_res_query_client_ids(c, 1, &spec);
         }
+    }
+    if (fields & X11Fields::naming) {
         k.wmClass = requestProperty(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
         k.role = requestProperty(c, w, x.atoms().wmWindowRole, XCB_ATOM_STRING, 256);
     }
@@ -55,12 +57,14 @@ Cookies request(X11Connection& x, xcb_window_t w, unsigned fields) {
     if (fields & X11Fields::status) {
         k.state = requestProperty(c, w, e._NET_WM_STATE, XCB_ATOM_ATOM, 64);
         k.type = requestProperty(c, w, e._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64);
-        k.transientFor = requestProperty(c, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
-        k.actions = requestProperty(c, w, e._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 64);
-        k.hints = requestProperty(c, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
         k.desktop = requestProperty(c, w, e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
         k.opacity = requestProperty(c, w, x.atoms().windowOpacity, XCB_ATOM_CARDINAL, 1);
         k.attributes = xcb_get_window_attributes(c, w);
+    }
+    if (fields & X11Fields::abilities) {
+        k.transientFor = requestProperty(c, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+        k.actions = requestProperty(c, w, e._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 64);
+        k.hints = requestProperty(c, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
     }
     return k;
 }
@@ -180,6 +184,8 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
         } else if (auto p = firstCardinal(wmPID.get()); p && *p > 0 && *p <= 0x7FFFFFFF) {
             info.pid = static_cast<std::int32_t>(*p);
         }
+    }
+    if (fields & X11Fields::naming) {
         if (auto cls = bytes(propertyReply(c, k.wmClass, &gone).get())) {
             // "instance\0class\0"
             const auto split = cls->find('\0');
@@ -203,15 +209,6 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
     if (fields & X11Fields::status) {
         info.state = stateOf(x, cardinals(propertyReply(c, k.state, &gone).get()));
         info.type = typeOf(x, cardinals(propertyReply(c, k.type, &gone).get()));
-        info.transientFor = firstCardinal(propertyReply(c, k.transientFor, &gone).get()).value_or(XCB_NONE);
-        auto actions = propertyReply(c, k.actions, &gone);
-        if (actions && actions->type != XCB_NONE) {
-            auto v = cardinals(actions.get());
-            info.allowedActions =
-                X11AllowedActions{std::find(v.begin(), v.end(), e._NET_WM_ACTION_MOVE) != v.end(),
-                                  std::find(v.begin(), v.end(), e._NET_WM_ACTION_RESIZE) != v.end()};
-        }
-        info.sizeHints = hintsOf(cardinals(propertyReply(c, k.hints, &gone).get()));
         info.desktop = firstCardinal(propertyReply(c, k.desktop, &gone).get());
         if (auto o = firstCardinal(propertyReply(c, k.opacity, &gone).get()))
             info.opacity = static_cast<double>(*o) / 0xFFFFFFFFu;
@@ -223,6 +220,17 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
             gone = true;
         else
             info.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    if (fields & X11Fields::abilities) {
+        info.transientFor = firstCardinal(propertyReply(c, k.transientFor, &gone).get()).value_or(XCB_NONE);
+        auto actions = propertyReply(c, k.actions, &gone);
+        if (actions && actions->type != XCB_NONE) {
+            auto v = cardinals(actions.get());
+            info.allowedActions =
+                X11AllowedActions{std::find(v.begin(), v.end(), e._NET_WM_ACTION_MOVE) != v.end(),
+                                  std::find(v.begin(), v.end(), e._NET_WM_ACTION_RESIZE) != v.end()};
+        }
+        info.sizeHints = hintsOf(cardinals(propertyReply(c, k.hints, &gone).get()));
     }
     if (gone)
         return std::nullopt;

@@ -53,11 +53,13 @@ struct X11AllowedActions {
 };
 
 namespace X11Fields {
-inline constexpr unsigned geometry = 1; // client rectangle in root coordinates and frame extents
-inline constexpr unsigned identity = 2; // pid, class, role
-inline constexpr unsigned title = 4;    // title
-inline constexpr unsigned status = 8;   // state, type, transient-for, actions, hints, desktop, map state
-inline constexpr unsigned all = 15;
+inline constexpr unsigned geometry = 1;   // client rectangle in root coordinates and frame extents
+inline constexpr unsigned identity = 2;   // pid
+inline constexpr unsigned title = 4;      // title
+inline constexpr unsigned status = 8;     // state, type, desktop, map state, opacity
+inline constexpr unsigned abilities = 16; // transient-for, allowed actions, size hints
+inline constexpr unsigned naming = 32;    // class and role
+inline constexpr unsigned all = 63;
 } // namespace X11Fields
 
 struct X11WindowInfo {

@@ -45,7 +45,9 @@ std::optional<std::vector<WindowListEntry>> X11WindowList::copyWindowInfo(std::u
     const Point origin = primaryOrigin(x);
     std::vector<xcb_window_t> frontToBack(root.stacking.rbegin(), root.stacking.rend());
     std::vector<WindowListEntry> entries;
-    for (auto& info : readWindows(x, frontToBack, X11Fields::all)) {
+    for (auto& info :
+         readWindows(x, frontToBack,
+                     X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status)) {
         // Gone between the list and the read: not listed.
         if (!info)
             continue;

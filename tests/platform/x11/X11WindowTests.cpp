@@ -151,7 +151,7 @@ TEST_F(X11Windows, PlacementsLandWhereTheManagerAllows) {
         if (c.exact) {
             EXPECT_EQ(after, c.target);
         } else if (c.start == Start::sizeSteps) {
-            auto info = readWindow(*x, w, X11Fields::status);
+            auto info = readWindow(*x, w, X11Fields::status | X11Fields::abilities);
             ASSERT_TRUE(info && info->sizeHints.increment);
             EXPECT_EQ(after.origin, c.target.origin);
             EXPECT_LE(after.size.width, c.target.size.width);
@@ -161,12 +161,12 @@ TEST_F(X11Windows, PlacementsLandWhereTheManagerAllows) {
             EXPECT_NE(after, c.target) << "540 is no whole number of rows";
         } else {
             EXPECT_EQ(after, before);
-            auto info = readWindow(*x, w, X11Fields::status);
+            auto info = readWindow(*x, w, X11Fields::status | X11Fields::abilities);
             ASSERT_TRUE(info && info->allowedActions);
             EXPECT_FALSE(info->allowedActions->move);
         }
         if (c.start == Start::maximized) {
-            auto info = readWindow(*x, w, X11Fields::status);
+            auto info = readWindow(*x, w, X11Fields::status | X11Fields::abilities);
             EXPECT_FALSE(info->state.maximizedVertically || info->state.maximizedHorizontally);
         }
         if (c.start != Start::sizeSteps)
