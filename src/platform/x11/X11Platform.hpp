@@ -3,6 +3,7 @@
 // Every platform interface of the X11 backend over one shared desktop, for the program to hand to the
 // services. The desktop outlives the adapters over it.
 
+#include "platform/Platform.hpp"
 #include "platform/x11/X11Accessibility.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11HotKeys.hpp"
@@ -28,6 +29,10 @@ public:
     Screens& screens() { return screens_; }
     HotKeys& hotKeys() { return hotKeys_; }
     SystemWorkspace& workspace() { return workspace_; }
+
+    // The bundle for the coordinator and services. Opening addresses is the desktop's business, not
+    // X's: the program supplies it. Watches the event connection on `loop` from now on.
+    Platform bundle(Loop& loop, DescriptorWatcher& watcher, URLOpener& urls);
 
 private:
     explicit X11Platform(std::unique_ptr<X11Desktop> desktop);

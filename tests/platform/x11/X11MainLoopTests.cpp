@@ -32,21 +32,24 @@ TEST_F(X11MainLoop, DeliversNotificationsAndHotKeysOnTheQtLoop) {
     std::string error;
     auto platform = X11Platform::open(nullptr, log, error);
     ASSERT_TRUE(platform) << error;
-    platform->desktop().watch(loop);
+    struct NoURLs final : URLOpener {
+        bool open(std::string_view) override { return false; }
+    } urls;
+    Platform bundle = platform->bundle(loop, loop, urls);
 
     std::vector<std::string> received;
     AXError status = AXError::failure;
-    auto observer = platform->accessibility().createObserver(
+    auto observer = bundle.accessibility.createObserver(
         getpid(), [&](AXElement, std::string_view n) { received.emplace_back(n); }, status);
     ASSERT_TRUE(observer);
-    observer->addNotification(platform->accessibility().application(getpid()), AXName::windowCreated);
+    observer->addNotification(bundle.accessibility.application(getpid()), AXName::windowCreated);
     observer->attach();
     client.create(window("Seen By The Loop"));
     EXPECT_TRUE(loop.runUntil([&] { return !received.empty(); }, 2s));
     EXPECT_EQ(received, std::vector<std::string>{std::string(AXName::windowCreated)});
 
     int presses = 0;
-    HotKeys& keys = platform->hotKeys();
+    HotKeys& keys = bundle.hotKeys;
     keys.installPressedHandler(count, &presses);
     ASSERT_EQ(keys.registerHotKey(0x23 /* p */, 0x1000 | 0x800, HotKeyID{0x516C4D72, 1}).status, 0);
     run({"xdotool", "key", "ctrl+alt+p"});
