@@ -80,6 +80,24 @@ TEST_F(X11Interfaces, WindowListIsFrontToBackAndKeepsOtherDesktopsOffScreen) {
                                                  AXName::windows, value);
     EXPECT_EQ(valueAs<std::vector<AXElement>>(value)->size(), 2u)
         << "an application's windows: this desktop's";
+
+    // Focusing a window of another desktop goes there first; the manager would only flag it otherwise.
+    auto lookup = platform->processFront().processForPID(getpid());
+    ASSERT_EQ(lookup.status, 0);
+    EXPECT_EQ(platform->processFront().setFrontProcessWithOptions(lookup.psn, elsewhere, 0x200), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        auto root = readRootState(*x);
+        return root.currentDesktop == 1u && root.active == elsewhere;
+    }));
+    event.window = x->root();
+    event.type = x->ewmh()._NET_CURRENT_DESKTOP;
+    event.data.data32[0] = 0;
+    event.data.data32[1] = 0;
+    xcb_send_event(x->xcb(), 0, x->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    x->flush();
+    EXPECT_TRUE(waitUntil([&] { return readRootState(*x).currentDesktop == 0u; }));
 }
 
 class X11InterfacesOnTwoMonitors : public X11Interfaces {
