@@ -64,6 +64,10 @@ std::optional<X11WindowInfo> X11Accessibility::read(xcb_window_t window, unsigne
     if (!(fields & X11Fields::geometry))
         if (auto known = recent(window))
             return known;
+    return readFresh(window, fields);
+}
+
+std::optional<X11WindowInfo> X11Accessibility::readFresh(xcb_window_t window, unsigned fields) {
     auto info = readWindow(desktop_.requests(), window, fields);
     if (!info)
         desktop_.forgetWindow(window);
@@ -280,7 +284,7 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
             return AXError::attributeUnsupported;
         }
         X11RootState root = readRootState(x);
-        auto info = read(*window, X11Fields::status);
+        auto info = readFresh(*window, X11Fields::status);
         if (!info)
             return AXError::invalidUIElement;
         std::optional<std::uint32_t> desktop;
@@ -314,7 +318,7 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
         auto minimized = valueAs<bool>(value);
         if (!minimized)
             return AXError::illegalArgument;
-        if (!read(target.window, X11Fields::status))
+        if (!readFresh(target.window, X11Fields::status))
             return AXError::invalidUIElement;
         if (*minimized)
             requestMinimize(x, target.window);
@@ -332,7 +336,7 @@ AXError X11Accessibility::performAction(AXElement element, std::string_view acti
         return AXError::invalidUIElement;
     if (action != AXName::raise)
         return AXError::actionUnsupported;
-    if (!read(target.window, X11Fields::status))
+    if (!readFresh(target.window, X11Fields::status))
         return AXError::invalidUIElement;
     requestRaise(desktop_.requests(), target.window);
     return AXError::success;

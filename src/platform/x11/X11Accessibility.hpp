@@ -39,6 +39,8 @@ private:
     // The application's windows, front to back, with everything read about them in one pass.
     std::vector<X11WindowInfo> windowsOf(std::int32_t pid);
     std::optional<X11WindowInfo> read(xcb_window_t window, unsigned fields);
+    // From the server, for requests about to act on the window: it must still be there.
+    std::optional<X11WindowInfo> readFresh(xcb_window_t window, unsigned fields);
     AXError applicationAttribute(std::int32_t pid, std::string_view attribute, AXValue& value);
     AXError windowAttribute(xcb_window_t window, std::string_view attribute, AXValue& value);
 
