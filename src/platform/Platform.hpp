@@ -10,6 +10,7 @@
 #include "platform/Screens.hpp"
 #include "platform/SystemWorkspace.hpp"
 #include "platform/URLOpener.hpp"
+#include "platform/UserDefaults.hpp"
 #include "platform/WindowList.hpp"
 #include "runtime/Loop.hpp"
 
@@ -25,6 +26,7 @@ struct Platform {
     ProcessFront& processFront;
     Screens& screens;
     HotKeys& hotKeys;
+    UserDefaults& defaults;
 };
 
 } // namespace quillmar

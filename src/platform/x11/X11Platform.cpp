@@ -13,10 +13,11 @@ X11Platform::X11Platform(std::unique_ptr<X11Desktop> desktop)
     : desktop_(std::move(desktop)), accessibility_(*desktop_), windowList_(*desktop_),
       processFront_(*desktop_), screens_(*desktop_), hotKeys_(*desktop_), workspace_(*desktop_) {}
 
-Platform X11Platform::bundle(Loop& loop, DescriptorWatcher& watcher, URLOpener& urls) {
+Platform X11Platform::bundle(Loop& loop, DescriptorWatcher& watcher, URLOpener& urls,
+                             UserDefaults& defaults) {
     desktop_->watch(watcher);
-    return Platform{loop,        accessibility_, workspace_, urls,    desktop_->log(),
-                    windowList_, processFront_,  screens_,   hotKeys_};
+    return Platform{loop,        accessibility_, workspace_, urls,     desktop_->log(),
+                    windowList_, processFront_,  screens_,   hotKeys_, defaults};
 }
 
 } // namespace quillmar

@@ -30,9 +30,10 @@ public:
     HotKeys& hotKeys() { return hotKeys_; }
     SystemWorkspace& workspace() { return workspace_; }
 
-    // The bundle for the coordinator and services. Opening addresses is the desktop's business, not
-    // X's: the program supplies it. Watches the event connection on `loop` from now on.
-    Platform bundle(Loop& loop, DescriptorWatcher& watcher, URLOpener& urls);
+    // The bundle for the coordinator and services. Opening addresses and keeping settings are the
+    // desktop's business, not X's: the program supplies them. Watches the event connection on `loop`
+    // from now on.
+    Platform bundle(Loop& loop, DescriptorWatcher& watcher, URLOpener& urls, UserDefaults& defaults);
 
 private:
     explicit X11Platform(std::unique_ptr<X11Desktop> desktop);

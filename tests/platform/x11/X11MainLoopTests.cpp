@@ -3,6 +3,7 @@
 #include "X11TestSession.hpp"
 
 #include "platform/AXNames.hpp"
+#include "platform/MemoryUserDefaults.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "runtime/qt/QtLoop.hpp"
 
@@ -35,7 +36,8 @@ TEST_F(X11MainLoop, DeliversNotificationsAndHotKeysOnTheQtLoop) {
     struct NoURLs final : URLOpener {
         bool open(std::string_view) override { return false; }
     } urls;
-    Platform bundle = platform->bundle(loop, loop, urls);
+    MemoryUserDefaults defaults;
+    Platform bundle = platform->bundle(loop, loop, urls, defaults);
 
     std::vector<std::string> received;
     AXError status = AXError::failure;

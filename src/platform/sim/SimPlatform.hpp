@@ -1,0 +1,37 @@
+#pragma once
+
+// Every simulated platform interface over one simulated desktop, bundled the way the program bundles a
+// real backend, so the services and the coordinator run against it unchanged.
+
+#include "platform/Log.hpp"
+#include "platform/MemoryUserDefaults.hpp"
+#include "platform/Platform.hpp"
+#include "platform/sim/SimDesktop.hpp"
+#include "platform/sim/SimHotKeys.hpp"
+#include "platform/sim/SimProcessFront.hpp"
+#include "platform/sim/SimScreens.hpp"
+#include "platform/sim/SimWindowList.hpp"
+
+namespace quillmar {
+
+struct SimPlatform {
+    explicit SimPlatform(Loop& loop) : loop(loop), desktop(loop), screens(loop), windowList(desktop) {}
+    SimPlatform(const SimPlatform&) = delete;
+    SimPlatform& operator=(const SimPlatform&) = delete;
+
+    Platform bundle() {
+        return Platform{loop,       desktop,      desktop, desktop, log,
+                        windowList, processFront, screens, hotKeys, defaults};
+    }
+
+    Loop& loop;
+    MemoryLog log;
+    SimDesktop desktop;
+    SimScreens screens;
+    SimWindowList windowList;
+    SimProcessFront processFront;
+    SimHotKeys hotKeys;
+    MemoryUserDefaults defaults;
+};
+
+} // namespace quillmar
