@@ -4,8 +4,6 @@
 
 #include "models/WindowID.hpp"
 
-#include <variant>
-
 namespace quillmar {
 
 class StackHoverHit {

@@ -205,7 +205,8 @@ TEST_F(DiscoveryTest, FocusedWindowIsIdentifiedOnlyWhenManageable) {
     const AXElement main = windowsOf(1)[0];
 
     // Nothing focused: the main window answers.
-    desktop.userFocus(main);
+    desktop.setAttributeValue(main, AXName::main, true);
+    ASSERT_FALSE(desktop.focusedWindow(1));
     const auto focused = run(service.focused(app, oneDisplay()));
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->frame, Rect(0, 0, 800, 600));
@@ -215,7 +216,10 @@ TEST_F(DiscoveryTest, FocusedWindowIsIdentifiedOnlyWhenManageable) {
     // A focused sheet answers none; the main window is not tried.
     const AXElement sheet = desktop.openWindow(1, SimWindow{.role = "AXSheet", .subrole = std::nullopt});
     desktop.setAttributeValue(desktop.application(1), AXName::focusedWindow, sheet);
+    desktop.clearCalls();
     EXPECT_FALSE(run(service.focused(app, oneDisplay())));
+    for (const SimCall& call : desktop.calls())
+        EXPECT_NE(call.name, AXName::mainWindow);
 }
 
 } // namespace

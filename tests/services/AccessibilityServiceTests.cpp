@@ -76,6 +76,56 @@ TEST_F(AccessibilityServiceTest, TheMessagingTimeoutIsSetOnceByTheFirstQueryThat
     EXPECT_EQ(desktop.chargedTime() - before, 250ms);
 }
 
+TEST(AccessibilityServiceTimeout, OnlyDiscoveryFocusAndTheHitTestSetIt) {
+    struct Case {
+        const char* name;
+        void (*operation)(SimFixture&, AccessibilityService&, const RunningApp&);
+        bool sets;
+    };
+    const std::vector<Case> cases{
+        {"discover",
+         [](SimFixture& sim, AccessibilityService& service, const RunningApp& app) {
+             sim.run(service.discover({app}, SimFixture::oneDisplay()));
+         },
+         true},
+        {"focused",
+         [](SimFixture& sim, AccessibilityService& service, const RunningApp& app) {
+             sim.run(service.focused(app, SimFixture::oneDisplay()));
+         },
+         true},
+        {"hit test",
+         [](SimFixture& sim, AccessibilityService& service, const RunningApp& app) {
+             sim.run(service.stackHoverHit(Point{10, 10}, {WindowID{app.pid, UUID::random()}}));
+         },
+         true},
+        {"place",
+         [](SimFixture& sim, AccessibilityService& service, const RunningApp& app) {
+             sim.run(service.place(
+                 FrameRequest{WindowID{app.pid, UUID::random()}, Rect(0, 0, 10, 10), std::nullopt, true}));
+         },
+         false},
+        {"raise and unminimize",
+         [](SimFixture& sim, AccessibilityService& service, const RunningApp& app) {
+             sim.run(service.raise(WindowID{app.pid, UUID::random()}));
+             sim.run(service.raiseWindowOnly(WindowID{app.pid, UUID::random()}));
+             sim.run(service.unminimize(WindowID{app.pid, UUID::random()}));
+         },
+         false},
+        {"bring to front",
+         [](SimFixture& sim, AccessibilityService& service, const RunningApp& app) {
+             sim.run(service.bringAppToFront(app.pid));
+         },
+         false},
+    };
+    for (const Case& test : cases) {
+        SimFixture sim;
+        AccessibilityService service(sim.desktop, sim.log);
+        const RunningApp app = sim.addApp(1, {Rect(0, 0, 800, 600)});
+        test.operation(sim, service, app);
+        EXPECT_EQ(sim.desktop.calls(SimCallKind::setTimeout).size(), test.sets ? 1u : 0u) << test.name;
+    }
+}
+
 TEST_F(AccessibilityServiceTest, NotificationsOfObservedApplicationsAndWindowsBecomeChanges) {
     const RunningApp app = addApp(4, {Rect(0, 0, 800, 600)});
     const AXElement window = windowsOf(4)[0];
