@@ -10,7 +10,7 @@ namespace {
 constexpr double innerLow = 0.0001;
 constexpr double innerHigh = 0.9999;
 // Screen edges closer than this to the area's border snap to it; also the nudge before flooring,
-// so that a value computed as 475.99999999 still rounds the way 476.5 would.
+// so that a half point computed a hair short (475.49999999) still rounds up the way 475.5 does.
 constexpr double pointSlack = 0.0000001;
 
 double roundEdge(double edge, double lo, double hi) {
