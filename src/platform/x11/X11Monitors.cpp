@@ -49,6 +49,22 @@ UUID hashedUUID(const std::string& text) {
     return UUID(bytes);
 }
 
+// The serial number text of the EDID's display descriptors (tag 0xFF), without its padding; empty
+// when there is none.
+std::string serialText(const std::vector<std::uint8_t>& edid) {
+    for (std::size_t at = 54; at + 18 <= std::min<std::size_t>(edid.size(), 126); at += 18) {
+        if (edid[at] != 0 || edid[at + 1] != 0 || edid[at + 2] != 0 || edid[at + 3] != 0xFF)
+            continue;
+        std::string text(edid.begin() + static_cast<std::ptrdiff_t>(at + 5),
+                         edid.begin() + static_cast<std::ptrdiff_t>(at + 18));
+        text = text.substr(0, text.find('\n'));
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+            text.pop_back();
+        return text;
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<std::vector<X11Monitor>> readMonitors(X11Connection& x) {
@@ -129,7 +145,19 @@ Point primaryOriginReply(X11Connection& x, PrimaryOriginRequest request) {
     return first.value_or(Point{});
 }
 
-std::vector<X11Strut> readStruts(X11Connection& x, const std::vector<xcb_window_t>& clients) {
+Size rootSize(X11Connection& x) {
+    xcb_generic_error_t* error = nullptr;
+    XReply<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(x.xcb(), xcb_get_geometry(x.xcb(), x.root()), &error));
+    std::free(error);
+    if (!reply)
+        return Size{static_cast<double>(x.screen()->width_in_pixels),
+                    static_cast<double>(x.screen()->height_in_pixels)};
+    return Size{static_cast<double>(reply->width), static_cast<double>(reply->height)};
+}
+
+std::vector<X11Strut> readStruts(X11Connection& x, const std::vector<xcb_window_t>& clients,
+                                 const Size& root) {
     xcb_connection_t* c = x.xcb();
     auto& e = x.ewmh();
     std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
@@ -137,7 +165,7 @@ std::vector<X11Strut> readStruts(X11Connection& x, const std::vector<xcb_window_
     for (xcb_window_t w : clients)
         cookies.emplace_back(requestProperty(c, w, e._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 12),
                              requestProperty(c, w, e._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4));
-    const double width = x.screen()->width_in_pixels, height = x.screen()->height_in_pixels;
+    const double width = root.width, height = root.height;
     std::vector<X11Strut> struts;
     for (auto& [partialCookie, plainCookie] : cookies) {
         auto partial = cardinals(propertyReply(c, partialCookie).get());
@@ -160,7 +188,7 @@ std::vector<X11Strut> readStruts(X11Connection& x, const std::vector<xcb_window_
     return struts;
 }
 
-Rect usableArea(const Rect& monitor, const std::vector<X11Strut>& struts, const Size& rootSize) {
+Rect usableArea(const Rect& monitor, const std::vector<X11Strut>& struts, const Size& root) {
     double minX = monitor.minX(), maxX = monitor.maxX(), minY = monitor.minY(), maxY = monitor.maxY();
     // Each strut is a strip along one root edge; the end coordinates are inclusive.
     for (const X11Strut& s : struts) {
@@ -170,7 +198,7 @@ Rect usableArea(const Rect& monitor, const std::vector<X11Strut>& struts, const 
                 minX = std::max(minX, strip.maxX());
         }
         if (s.right > 0) {
-            Rect strip(rootSize.width - s.right, s.rightStartY, s.right, s.rightEndY - s.rightStartY + 1);
+            Rect strip(root.width - s.right, s.rightStartY, s.right, s.rightEndY - s.rightStartY + 1);
             if (strip.intersects(monitor))
                 maxX = std::min(maxX, strip.minX());
         }
@@ -180,8 +208,7 @@ Rect usableArea(const Rect& monitor, const std::vector<X11Strut>& struts, const 
                 minY = std::max(minY, strip.maxY());
         }
         if (s.bottom > 0) {
-            Rect strip(s.bottomStartX, rootSize.height - s.bottom, s.bottomEndX - s.bottomStartX + 1,
-                       s.bottom);
+            Rect strip(s.bottomStartX, root.height - s.bottom, s.bottomEndX - s.bottomStartX + 1, s.bottom);
             if (strip.intersects(monitor))
                 maxY = std::min(maxY, strip.minY());
         }
@@ -192,9 +219,17 @@ Rect usableArea(const Rect& monitor, const std::vector<X11Strut>& struts, const 
 UUID monitorUUID(const X11Monitor& monitor) {
     // Bytes 8–17 of an EDID hold the manufacturer, product code, serial number and week/year: the
     // same panel answers the same identifier on every port and every start.
-    if (monitor.edid.size() >= 18)
-        return hashedUUID("edid:" + std::string(monitor.edid.begin() + 8, monitor.edid.begin() + 18));
-    return hashedUUID("name:" + monitor.name);
+    const auto& edid = monitor.edid;
+    if (edid.size() < 18)
+        return hashedUUID("name:" + monitor.name);
+    std::string key = "edid:" + std::string(edid.begin() + 8, edid.begin() + 18);
+    // Many panels leave the numeric serial at zero, so two of one model would share an identifier:
+    // their serial text tells them apart, and without one their port does.
+    if (std::all_of(edid.begin() + 12, edid.begin() + 16, [](std::uint8_t b) { return b == 0; })) {
+        const std::string serial = serialText(edid);
+        key += serial.empty() ? "@" + monitor.name : "#" + serial;
+    }
+    return hashedUUID(key);
 }
 
 } // namespace quillmar

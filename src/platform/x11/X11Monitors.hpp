@@ -51,15 +51,22 @@ struct PrimaryOriginRequest {
 PrimaryOriginRequest requestPrimaryOrigin(X11Connection& connection);
 Point primaryOriginReply(X11Connection& connection, PrimaryOriginRequest request);
 
-// The struts of the managed clients that reserve space.
-std::vector<X11Strut> readStruts(X11Connection& connection, const std::vector<xcb_window_t>& clients);
+// The root window's size now. The connection's setup gives the size at connection time, and RandR
+// resizes the root when monitors are added or removed.
+Size rootSize(X11Connection& connection);
+
+// The struts of the managed clients that reserve space. A plain strut spans the whole of its edge of
+// a root of `root`'s size.
+std::vector<X11Strut> readStruts(X11Connection& connection, const std::vector<xcb_window_t>& clients,
+                                 const Size& root);
 
 // The monitor less the strips of the struts that overlap it. Struts are measured from the root
 // window's edges, so one along the bottom of a taller neighbour does not touch a shorter monitor.
-Rect usableArea(const Rect& monitor, const std::vector<X11Strut>& struts, const Size& rootSize);
+Rect usableArea(const Rect& monitor, const std::vector<X11Strut>& struts, const Size& root);
 
 // A stable identifier for the monitor: from its EDID's manufacturer, product and serial when it has
-// one, else from its name.
+// one, else from its name. Two panels of one model with no numeric serial differ by their serial
+// text, or else by their port.
 UUID monitorUUID(const X11Monitor& monitor);
 
 } // namespace quillmar

@@ -13,12 +13,13 @@ X11Screens::~X11Screens() {
 std::vector<ScreenDescription> X11Screens::screens() {
     X11Connection& x = desktop_.requests();
     auto monitors = readMonitors(x);
-    const Size root{static_cast<double>(x.screen()->width_in_pixels),
-                    static_cast<double>(x.screen()->height_in_pixels)};
+    const Size root = rootSize(x);
+    // Without monitors the whole root is the one screen. Its number is 0, which no monitor's name atom
+    // is, so that it is listed rather than left out as a screen without a number.
     if (!monitors || monitors->empty())
         monitors = std::vector<X11Monitor>{
             X11Monitor{XCB_NONE, "screen", true, Rect(0, 0, root.width, root.height), {}}};
-    auto struts = readStruts(x, readRootState(x).clients);
+    auto struts = readStruts(x, readRootState(x).clients, root);
     const Rect primary = monitors->front().bounds;
     // Root coordinates (y down) to the screen space: origin at the primary's bottom-left, y up.
     auto flip = [&](const Rect& r) {
@@ -27,8 +28,7 @@ std::vector<ScreenDescription> X11Screens::screens() {
     std::vector<ScreenDescription> out;
     for (const X11Monitor& m : *monitors) {
         ScreenDescription d;
-        if (m.nameAtom != XCB_NONE)
-            d.displayNumber = m.nameAtom;
+        d.displayNumber = m.nameAtom;
         d.localizedName = m.name;
         d.frame = flip(m.bounds);
         d.visibleFrame = flip(usableArea(m.bounds, struts, root));

@@ -3,6 +3,7 @@
 #include "X11TestSession.hpp"
 
 #include "platform/AXNames.hpp"
+#include "platform/x11/X11Monitors.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
@@ -164,6 +165,42 @@ TEST_F(X11InterfacesOnTwoMonitors, ScreensAndFramesAreRelativeToThePrimary) {
             EXPECT_EQ(e.bounds->origin, (Point{10, 20}));
         }
     }
+}
+
+class X11InterfacesWithoutMonitors : public X11Interfaces {
+protected:
+    void SetUp() override {
+        X11Interfaces::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A root smaller than the output switches the output off: no monitor is left, and the root is
+        // smaller than it was when the connections were opened.
+        run({"xrandr", "--fb", "1920x900"});
+        ASSERT_TRUE(waitUntil([&] {
+            auto monitors = readMonitors(*x);
+            return monitors && monitors->empty();
+        }));
+    }
+    void TearDown() override {
+        run({"xrandr", "--output", "screen", "--auto"});
+        run({"xrandr", "--output", "screen", "--primary"});
+    }
+};
+
+TEST_F(X11InterfacesWithoutMonitors, TheWholeRootAsItIsNowIsOneNumberedScreen) {
+    WindowOptions dock = window("Bottom Dock", 0, 860, 1920, 40);
+    dock.dock = true;
+    dock.strutBottom = 40;
+    dock.strutStartX = 0;
+    dock.strutEndX = 1919;
+    ASSERT_NE(client.create(dock), XCB_NONE);
+
+    auto screens = platform->screens().screens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_TRUE(screens[0].displayNumber) << "a screen without a number would not be listed as a display";
+    EXPECT_EQ(screens[0].frame, Rect(0, 0, 1920, 900));
+    EXPECT_EQ(screens[0].visibleFrame, Rect(0, 40, 1920, 860))
+        << "the strut is measured from the root's bottom now";
 }
 
 struct Pressed {

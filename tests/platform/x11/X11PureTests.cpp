@@ -1,9 +1,13 @@
-// The parts of the backend that need no server: usable areas and key translation.
+// The parts of the backend that need no server: usable areas, monitor identifiers and key translation.
 
 #include "platform/x11/X11KeyCodes.hpp"
 #include "platform/x11/X11Monitors.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace quillmar {
 namespace {
@@ -59,6 +63,39 @@ TEST(X11UsableArea, ShorterMonitorBesideATallerOneIsNotCutByItsBottomDock) {
     const Rect tall(0, 0, 1920, 1080), short_(1920, 0, 1024, 768);
     EXPECT_EQ(usableArea(short_, {bottomStrut(40, 0, 2943)}, root), short_);
     EXPECT_EQ(usableArea(tall, {bottomStrut(40, 0, 2943)}, root), Rect(0, 0, 1920, 1040));
+}
+
+// An EDID of 128 bytes: manufacturer and product, a numeric serial, and optionally a serial text.
+std::vector<std::uint8_t> edid(std::uint32_t serial, const std::string& serialText = "") {
+    std::vector<std::uint8_t> bytes(128, 0);
+    bytes[8] = 0x10;
+    bytes[9] = 0xAC; // manufacturer
+    bytes[10] = 0x42;
+    bytes[11] = 0xA0; // product
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(12 + i)] = static_cast<std::uint8_t>(serial >> (8 * i));
+    bytes[17] = 30; // year
+    if (!serialText.empty()) {
+        bytes[72 + 3] = 0xFF;
+        std::string text = serialText + "\n";
+        text.resize(13, ' ');
+        std::copy(text.begin(), text.end(), bytes.begin() + 72 + 5);
+    }
+    return bytes;
+}
+
+TEST(X11MonitorUUID, TellsPanelsOfOneModelApart) {
+    const auto uuid = [](const std::string& port, std::vector<std::uint8_t> bytes) {
+        return monitorUUID(X11Monitor{1, port, false, Rect(), std::move(bytes)});
+    };
+    EXPECT_EQ(uuid("DP-1", edid(1234)), uuid("HDMI-1", edid(1234))) << "a numbered panel on any port";
+    EXPECT_NE(uuid("DP-1", edid(1234)), uuid("DP-1", edid(1235)));
+    EXPECT_EQ(uuid("DP-1", edid(0, "CN0ABC123")), uuid("HDMI-1", edid(0, "CN0ABC123")))
+        << "a serial text follows the panel";
+    EXPECT_NE(uuid("DP-1", edid(0, "CN0ABC123")), uuid("DP-2", edid(0, "CN0ABC124")));
+    EXPECT_NE(uuid("DP-1", edid(0)), uuid("DP-2", edid(0))) << "without any serial, the port";
+    EXPECT_EQ(uuid("DP-1", edid(0)), uuid("DP-1", edid(0)));
+    EXPECT_NE(uuid("DP-1", {}), uuid("DP-2", {})) << "no EDID: the name";
 }
 
 TEST(X11KeyCodes, TranslatesStoredCodesAndModifiers) {

@@ -59,7 +59,7 @@ TEST_F(X11TwoMonitors, ADockShrinksOnlyItsOwnMonitor) {
     EXPECT_TRUE(pump(*monitor, [&] { return screenChanges > 0; })) << "a new strut is a screen change";
 
     const Size root{1920, 1080};
-    auto struts = readStruts(*x, readRootState(*x).clients);
+    auto struts = readStruts(*x, readRootState(*x).clients, root);
     ASSERT_EQ(struts.size(), 1u);
     EXPECT_EQ(usableArea((*monitors)[0].bounds, struts, root), Rect(960, 0, 960, 1040));
     EXPECT_EQ(usableArea((*monitors)[1].bounds, struts, root), Rect(0, 0, 960, 1080));
