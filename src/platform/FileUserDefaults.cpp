@@ -86,12 +86,24 @@ std::optional<std::string> FileUserDefaults::data(std::string_view key) const {
     if (name.empty())
         return std::nullopt;
     std::lock_guard lock(mutex_);
-    const int fd = ::open((folder_ / name).c_str(), O_RDONLY | O_CLOEXEC);
+    auto bytes = readFile(folder_ / name);
+    if (bytes || errno == ENOENT)
+        unreadable_.erase(name);
+    else
+        unreadable_.insert(name);
+    return bytes;
+}
+
+// None with errno set: ENOENT when nothing is stored, anything else when something is there but
+// cannot be read.
+std::optional<std::string> FileUserDefaults::readFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        errno = EISDIR;
         return std::nullopt;
     }
     std::string bytes;
@@ -101,7 +113,9 @@ std::optional<std::string> FileUserDefaults::data(std::string_view key) const {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            const int error = errno;
             ::close(fd);
+            errno = error;
             return std::nullopt;
         }
         if (got == 0)
@@ -117,6 +131,9 @@ bool FileUserDefaults::setData(std::string_view key, std::string_view bytes) {
     if (name.empty())
         return false;
     std::lock_guard lock(mutex_);
+    // Something is stored that could not be read: replacing it would lose it unseen.
+    if (unreadable_.count(name) != 0)
+        return false;
     if (!ensureFolder())
         return false;
 

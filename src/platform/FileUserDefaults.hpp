@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,8 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     std::optional<std::string> data(std::string_view key) const override;
+    // Refuses a key whose stored value was last found present but unreadable (no permission, an I/O
+    // error, not a plain file), so a save never replaces settings that could not be read.
     bool setData(std::string_view key, std::string_view bytes) override;
 
 protected:
@@ -43,10 +46,12 @@ protected:
     virtual bool replace(const std::filesystem::path& temporary, const std::filesystem::path& destination);
 
 private:
+    static std::optional<std::string> readFile(const std::filesystem::path& path);
     bool ensureFolder() const;
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
+    mutable std::set<std::string> unreadable_;
 };
 
 } // namespace quillmar

@@ -93,6 +93,26 @@ TEST_F(FileUserDefaultsTest, AKeyThatIsAFolderReadsAsNothing) {
     EXPECT_FALSE(defaults.setData("Quillmar.localConfiguration", "x"));
 }
 
+// Settings that are there but cannot be read (here a link that loops, as root ignores permissions) load
+// as defaults; the next save must not replace them.
+TEST_F(FileUserDefaultsTest, AValueThatCannotBeReadIsNeverReplaced) {
+    fs::create_directories(folder);
+    const fs::path file = folder / "Quillmar.localConfiguration";
+    fs::create_symlink(file, file);
+    FileUserDefaults defaults(folder);
+    MemoryLog log;
+    SettingsStore store(defaults, log);
+
+    EXPECT_EQ(store.load(), Preferences{});
+    store.save(testing::sampleSettings());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+
+    fs::remove(file);
+    EXPECT_EQ(defaults.data("Quillmar.localConfiguration"), std::nullopt);
+    EXPECT_TRUE(defaults.setData("Quillmar.localConfiguration", "x"));
+    EXPECT_EQ(defaults.data("Quillmar.localConfiguration"), "x");
+}
+
 TEST(FileUserDefaultsFolder, FollowsTheXdgConfigHome) {
     EXPECT_EQ(FileUserDefaults::standardFolder("/x/config", "/home/u"), fs::path("/x/config/quillmar"));
     EXPECT_EQ(FileUserDefaults::standardFolder(nullptr, "/home/u"), fs::path("/home/u/.config/quillmar"));
