@@ -92,6 +92,10 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
         if (onKeyPress)
             onKeyPress(*reinterpret_cast<xcb_key_press_event_t*>(event));
         break;
+    case XCB_KEY_RELEASE:
+        if (onKeyRelease)
+            onKeyRelease(*reinterpret_cast<xcb_key_release_event_t*>(event));
+        break;
     case XCB_MAPPING_NOTIFY:
         if (onMappingNotify)
             onMappingNotify(reinterpret_cast<xcb_mapping_notify_event_t*>(event));

@@ -58,6 +58,7 @@ public:
     // Monitors were added, removed, moved or resized, or a dock's reserved space changed.
     std::function<void()> onScreensChanged;
     std::function<void(const xcb_key_press_event_t&)> onKeyPress;
+    std::function<void(const xcb_key_release_event_t&)> onKeyRelease;
     std::function<void(xcb_mapping_notify_event_t*)> onMappingNotify;
 
 private:

@@ -22,6 +22,9 @@ private:
 
 X11HotKeys::X11HotKeys(X11Desktop& desktop) : desktop_(desktop), grabs_(desktop.events().connection()) {
     desktop_.events().onKeyPress = [this](const xcb_key_press_event_t& event) { pressed(event); };
+    desktop_.events().onKeyRelease = [this](const xcb_key_release_event_t& event) {
+        repeat_.released(event.detail, event.time);
+    };
     desktop_.events().onMappingNotify = [this](xcb_mapping_notify_event_t* event) {
         grabs_.mappingChanged(event);
     };
@@ -29,6 +32,7 @@ X11HotKeys::X11HotKeys(X11Desktop& desktop) : desktop_(desktop), grabs_(desktop.
 
 X11HotKeys::~X11HotKeys() {
     desktop_.events().onKeyPress = nullptr;
+    desktop_.events().onKeyRelease = nullptr;
     desktop_.events().onMappingNotify = nullptr;
 }
 
@@ -61,6 +65,8 @@ std::int32_t X11HotKeys::unregisterHotKey(HotKeyRef ref) {
 }
 
 void X11HotKeys::pressed(const xcb_key_press_event_t& event) {
+    if (repeat_.isRepeat(event.detail, event.time))
+        return;
     auto ref = grabs_.match(event);
     if (!ref)
         return;

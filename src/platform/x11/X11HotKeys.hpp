@@ -7,6 +7,7 @@
 #include "platform/HotKeys.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11HotKeyGrabs.hpp"
+#include "platform/x11/X11KeyRepeat.hpp"
 
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ private:
 
     X11Desktop& desktop_;
     X11HotKeyGrabs grabs_;
+    X11KeyRepeat repeat_;
     std::uint64_t next_ = 1;
     std::map<HotKeyRef, HotKeyID> ids_;
     std::map<HotKeyHandlerRef, std::pair<HotKeyHandler, void*>> handlers_;

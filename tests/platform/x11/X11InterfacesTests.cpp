@@ -243,6 +243,29 @@ TEST_F(X11Interfaces, HotKeysReachTheHandlerWithTheirIdentifier) {
     EXPECT_EQ(keys.removeHandler(*handler.handler), 0);
 }
 
+// A held combination acts once: the server's repeats of a held key are not new presses.
+TEST_F(X11Interfaces, AHeldHotKeyActsOnce) {
+    Pressed pressed;
+    HotKeys& keys = platform->hotKeys();
+    auto handler = keys.installPressedHandler(record, &pressed);
+    auto registration = keys.registerHotKey(0x7C /* right arrow */, 0x1000 | 0x800, HotKeyID{0x516C4D72, 4});
+    ASSERT_EQ(registration.status, 0);
+
+    ASSERT_EQ(run({"xset", "r", "rate", "50", "50"}), 0);
+    run({"xdotool", "keydown", "ctrl+alt+Right", "sleep", "0.4", "keyup", "ctrl+alt+Right"});
+    ASSERT_TRUE(pump(platform->desktop().events(), [&] { return !pressed.ids.empty(); }));
+    pump(
+        platform->desktop().events(), [] { return false; }, 300);
+    EXPECT_EQ(pressed.ids.size(), 1u);
+
+    run({"xdotool", "key", "ctrl+alt+Right"});
+    ASSERT_TRUE(pump(platform->desktop().events(), [&] { return pressed.ids.size() == 2; }))
+        << "a new press after the release acts again";
+    run({"xset", "r", "rate"});
+    keys.unregisterHotKey(*registration.ref);
+    keys.removeHandler(*handler.handler);
+}
+
 TEST_F(X11Interfaces, ProcessFrontActivatesTheWindowAndWorkspaceListsItsOwner) {
     xcb_window_t first = client.create(window("Front One"));
     xcb_window_t second = client.create(window("Front Two"));

@@ -1,6 +1,7 @@
 // The parts of the backend that need no server: usable areas, monitor identifiers and key translation.
 
 #include "platform/x11/X11KeyCodes.hpp"
+#include "platform/x11/X11KeyRepeat.hpp"
 #include "platform/x11/X11Monitors.hpp"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,16 @@ TEST(X11KeyCodes, TranslatesStoredCodesAndModifiers) {
     EXPECT_EQ(modifierMaskFor(0x100 | 0x200, bits), 0x40 | 0x01);  // command + shift
     // Bits the server binds elsewhere are followed, not assumed.
     EXPECT_EQ(modifierMaskFor(0x800 | 0x100, X11ModifierBits{0x20, 0x80, 0x10}), 0x20 | 0x80);
+}
+
+// Held keys repeat as release/press pairs at one instant; a new press, or another key, is not a repeat.
+TEST(X11KeyRepeat, OnlyAPressAtTheInstantOfItsKeysReleaseRepeats) {
+    X11KeyRepeat repeat;
+    EXPECT_FALSE(repeat.isRepeat(38, 1000));
+    repeat.released(38, 1500);
+    EXPECT_TRUE(repeat.isRepeat(38, 1500));
+    EXPECT_FALSE(repeat.isRepeat(38, 1501));
+    EXPECT_FALSE(repeat.isRepeat(39, 1500));
 }
 
 } // namespace
