@@ -17,6 +17,15 @@ constexpr std::size_t changeBuffer = 256;
 constexpr std::array<std::string_view, 3> applicationNotifications{
     AXName::windowCreated, AXName::focusedWindowChanged, AXName::mainWindowChanged};
 
+// None when the call fails or the value is of another kind.
+template <class T>
+std::optional<T> read(Accessibility& accessibility, AXElement element, std::string_view attribute) {
+    AXValue value;
+    if (accessibility.copyAttributeValue(element, attribute, value) != AXError::success)
+        return std::nullopt;
+    return valueAs<T>(value);
+}
+
 } // namespace
 
 AccessibilityService::AccessibilityService(Accessibility& accessibility, Log& log)
@@ -133,40 +142,25 @@ void AccessibilityService::forget(const WindowID& id) {
 // ---- Attribute access ----
 
 std::optional<std::string> AccessibilityService::readString(AXElement element, std::string_view attribute) {
-    AXValue value;
-    if (accessibility_.copyAttributeValue(element, attribute, value) != AXError::success)
-        return std::nullopt;
-    return valueAs<std::string>(value);
+    return read<std::string>(accessibility_, element, attribute);
 }
 
 std::optional<bool> AccessibilityService::readBool(AXElement element, std::string_view attribute) {
-    AXValue value;
-    if (accessibility_.copyAttributeValue(element, attribute, value) != AXError::success)
-        return std::nullopt;
-    return valueAs<bool>(value);
+    return read<bool>(accessibility_, element, attribute);
 }
 
 std::optional<AXElement> AccessibilityService::readElement(AXElement element, std::string_view attribute) {
-    AXValue value;
-    if (accessibility_.copyAttributeValue(element, attribute, value) != AXError::success)
-        return std::nullopt;
-    auto found = valueAs<AXElement>(value);
+    auto found = read<AXElement>(accessibility_, element, attribute);
     if (found && !*found)
         return std::nullopt;
     return found;
 }
 
 std::optional<Rect> AccessibilityService::readFrame(AXElement element) {
-    AXValue position;
-    if (accessibility_.copyAttributeValue(element, AXName::position, position) != AXError::success)
-        return std::nullopt;
-    const auto origin = valueAs<Point>(position);
+    const auto origin = read<Point>(accessibility_, element, AXName::position);
     if (!origin)
         return std::nullopt;
-    AXValue size;
-    if (accessibility_.copyAttributeValue(element, AXName::size, size) != AXError::success)
-        return std::nullopt;
-    const auto extent = valueAs<Size>(size);
+    const auto extent = read<Size>(accessibility_, element, AXName::size);
     if (!extent)
         return std::nullopt;
     return Rect(*origin, *extent);
