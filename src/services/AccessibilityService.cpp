@@ -33,10 +33,7 @@ AccessibilityService::AccessibilityService(Accessibility& accessibility, Log& lo
 
 AccessibilityService::~AccessibilityService() {
     guard_.expire();
-    for (auto& [pid, observation] : observations_)
-        observation.observer->detach();
-    observations_.clear();
-    records_.clear();
+    disconnectNow();
 }
 
 // ---- Connection ----
