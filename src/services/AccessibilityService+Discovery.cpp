@@ -68,11 +68,10 @@ void AccessibilityService::discoverApplication(const RunningApp& application,
                                                std::vector<ManagedWindow>& windows) {
     const std::int32_t pid = application.pid;
     Observation* observation = observe(pid);
-    const AXElement applicationElement =
-        observation ? observation->application : accessibility_.application(pid);
+    const AXElement owner = applicationElement(pid);
 
     AXValue value;
-    const AXError error = accessibility_.copyAttributeValue(applicationElement, AXName::windows, value);
+    const AXError error = accessibility_.copyAttributeValue(owner, AXName::windows, value);
     if (error == AXError::cannotComplete) {
         // The application did not answer in time: its windows stay as last seen.
         for (const Record& record : records_)
@@ -135,11 +134,10 @@ std::optional<ManagedWindow> AccessibilityService::focusedNow(const RunningApp& 
         return std::nullopt;
     configure();
     Observation* observation = observe(application.pid);
-    const AXElement applicationElement =
-        observation ? observation->application : accessibility_.application(application.pid);
-    auto element = readElement(applicationElement, AXName::focusedWindow);
+    const AXElement owner = applicationElement(application.pid);
+    auto element = readElement(owner, AXName::focusedWindow);
     if (!element)
-        element = readElement(applicationElement, AXName::mainWindow);
+        element = readElement(owner, AXName::mainWindow);
     if (!element)
         return std::nullopt;
     // A focused sheet or utility window answers none; the main window is not tried then.
