@@ -39,11 +39,7 @@ std::uint32_t coordinate(double value) {
 } // namespace
 
 void requestMoveResize(X11Connection& x, xcb_window_t window, std::optional<Point> frameOrigin,
-                       std::optional<Size> clientSize, bool maximized) {
-    auto& e = x.ewmh();
-    if (maximized)
-        sendToRoot(x, window, e._NET_WM_STATE, XCB_EWMH_WM_STATE_REMOVE, e._NET_WM_STATE_MAXIMIZED_VERT,
-                   e._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager);
+                       std::optional<Size> clientSize) {
     std::uint32_t flags = XCB_GRAVITY_NORTH_WEST | (sourcePager << 12);
     std::uint32_t values[4] = {0, 0, 0, 0};
     if (frameOrigin) {
@@ -56,7 +52,7 @@ void requestMoveResize(X11Connection& x, xcb_window_t window, std::optional<Poin
         values[2] = coordinate(std::max(1.0, clientSize->width));
         values[3] = coordinate(std::max(1.0, clientSize->height));
     }
-    sendToRoot(x, window, e._NET_MOVERESIZE_WINDOW, flags, values[0], values[1], values[2], values[3]);
+    sendToRoot(x, window, x.ewmh()._NET_MOVERESIZE_WINDOW, flags, values[0], values[1], values[2], values[3]);
     x.flush();
 }
 
@@ -87,6 +83,7 @@ bool requestPlaceFrame(X11Connection& x, xcb_window_t window, std::optional<Poin
     auto info = readWindow(x, window, X11Fields::geometry | X11Fields::status);
     if (!info)
         return false;
+    // Managers keep a maximized window maximized by re-maximizing it wherever it lands.
     if (info->state.maximizedVertically || info->state.maximizedHorizontally) {
         auto& e = x.ewmh();
         sendToRoot(x, window, e._NET_WM_STATE, XCB_EWMH_WM_STATE_REMOVE, e._NET_WM_STATE_MAXIMIZED_VERT,
@@ -113,7 +110,7 @@ bool requestPlaceFrame(X11Connection& x, xcb_window_t window, std::optional<Poin
     std::optional<Size> clientSize;
     if (frameSize)
         clientSize = clientSizeFor(*frameSize, info->extents);
-    requestMoveResize(x, window, frameOrigin, clientSize, false);
+    requestMoveResize(x, window, frameOrigin, clientSize);
     return true;
 }
 

@@ -14,10 +14,9 @@
 namespace quillmar {
 
 // Moves the outer frame's top-left corner to `frameOrigin` and/or sizes the client to `clientSize`,
-// north-west gravity. A maximized window first loses its maximized state, which managers otherwise
-// keep by re-maximizing it wherever it lands.
+// north-west gravity.
 void requestMoveResize(X11Connection& connection, xcb_window_t window, std::optional<Point> frameOrigin,
-                       std::optional<Size> clientSize, bool maximized);
+                       std::optional<Size> clientSize);
 
 // Raises without focusing.
 void requestRaise(X11Connection& connection, xcb_window_t window);
