@@ -59,10 +59,23 @@ void X11HotKeyGrabs::readModifierBits() {
     bits_ = bits;
 }
 
+std::array<std::uint16_t, 4> X11HotKeyGrabs::lockVariants() const {
+    return {0, lockMask, bits_.numLock, static_cast<std::uint16_t>(lockMask | bits_.numLock)};
+}
+
+std::optional<xcb_keycode_t> X11HotKeyGrabs::keyFor(std::uint32_t keyCode) const {
+    auto keysym = keysymForKeyCode(keyCode);
+    if (!keysym || !symbols_)
+        return std::nullopt;
+    XReply<xcb_keycode_t> keys(xcb_key_symbols_get_keycode(symbols_, *keysym));
+    if (!keys || !keys.get()[0])
+        return std::nullopt;
+    return keys.get()[0];
+}
+
 int X11HotKeyGrabs::grabVariants(Binding& binding) {
     xcb_connection_t* c = connection_.xcb();
-    const std::array<std::uint16_t, 4> variants = {0, lockMask, bits_.numLock,
-                                                   static_cast<std::uint16_t>(lockMask | bits_.numLock)};
+    const auto variants = lockVariants();
     std::array<xcb_void_cookie_t, 4> cookies{};
     for (std::size_t i = 0; i < variants.size(); ++i)
         cookies[i] = xcb_grab_key_checked(c, 1, connection_.root(), binding.mask | variants[i], binding.key,
@@ -81,10 +94,8 @@ int X11HotKeyGrabs::grabVariants(Binding& binding) {
 }
 
 void X11HotKeyGrabs::ungrabVariants(const Binding& binding) {
-    const std::array<std::uint16_t, 4> variants = {0, lockMask, bits_.numLock,
-                                                   static_cast<std::uint16_t>(lockMask | bits_.numLock)};
     // Ungrabbing only ever releases our own grabs, never another client's.
-    for (auto v : variants)
+    for (auto v : lockVariants())
         xcb_ungrab_key(connection_.xcb(), binding.key, connection_.root(), binding.mask | v);
 }
 
@@ -97,13 +108,10 @@ bool X11HotKeyGrabs::sharedByAnother(std::uint64_t ref, const Binding& binding) 
 
 int X11HotKeyGrabs::grab(std::uint64_t ref, std::uint32_t keyCode, std::uint32_t modifiers) {
     ungrab(ref);
-    auto keysym = keysymForKeyCode(keyCode);
-    if (!keysym || !symbols_)
+    auto key = keyFor(keyCode);
+    if (!key)
         return noSuchKey;
-    XReply<xcb_keycode_t> keys(xcb_key_symbols_get_keycode(symbols_, *keysym));
-    if (!keys || !keys.get()[0])
-        return noSuchKey;
-    Binding binding{keyCode, modifiers, keys.get()[0], modifierMaskFor(modifiers, bits_), false};
+    Binding binding{keyCode, modifiers, *key, modifierMaskFor(modifiers, bits_), false};
     const int status = grabVariants(binding);
     if (status == 0)
         bindings_[ref] = binding;
@@ -144,12 +152,10 @@ void X11HotKeyGrabs::mappingChanged(xcb_mapping_notify_event_t* event) {
     // inactive until the mapping gives it back.
     for (auto& [ref, binding] : bindings_) {
         binding.active = false;
-        auto keysym = keysymForKeyCode(binding.keyCode);
-        XReply<xcb_keycode_t> keys(keysym && symbols_ ? xcb_key_symbols_get_keycode(symbols_, *keysym)
-                                                      : nullptr);
-        if (!keys || !keys.get()[0])
+        auto key = keyFor(binding.keyCode);
+        if (!key)
             continue;
-        binding.key = keys.get()[0];
+        binding.key = *key;
         binding.mask = modifierMaskFor(binding.modifiers, bits_);
         grabVariants(binding);
     }

@@ -11,6 +11,7 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -39,8 +40,6 @@ public:
     // After a MappingNotify for the keyboard or the modifiers.
     void mappingChanged(xcb_mapping_notify_event_t* event);
 
-    const X11ModifierBits& modifierBits() const { return bits_; }
-
 private:
     struct Binding {
         std::uint32_t keyCode = 0;
@@ -50,6 +49,10 @@ private:
         bool active = false;
     };
 
+    // The combination's mask is grabbed once with each of these added: the lock keys' states.
+    std::array<std::uint16_t, 4> lockVariants() const;
+    // The key code that produces the stored code's symbol on this keyboard now.
+    std::optional<xcb_keycode_t> keyFor(std::uint32_t keyCode) const;
     int grabVariants(Binding& binding);
     void ungrabVariants(const Binding& binding);
     bool sharedByAnother(std::uint64_t ref, const Binding& binding) const;
