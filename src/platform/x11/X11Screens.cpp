@@ -6,8 +6,8 @@
 namespace quillmar {
 
 X11Screens::~X11Screens() {
-    for (const auto& [token, key] : observers_)
-        desktop_.removeScreensListener(key);
+    for (ScreenObserverToken token : observers_)
+        desktop_.removeScreensListener(token);
 }
 
 std::vector<ScreenDescription> X11Screens::screens() {
@@ -48,17 +48,14 @@ std::optional<UUID> X11Screens::displayUUID(std::uint32_t displayNumber) {
 }
 
 ScreenObserverToken X11Screens::addParametersObserver(std::function<void()> changed) {
-    const std::uint64_t key = desktop_.addScreensListener(std::move(changed));
-    observers_[key] = key;
-    return key;
+    const ScreenObserverToken token = desktop_.addScreensListener(std::move(changed));
+    observers_.insert(token);
+    return token;
 }
 
 void X11Screens::removeParametersObserver(ScreenObserverToken token) {
-    auto it = observers_.find(token);
-    if (it == observers_.end())
-        return;
-    desktop_.removeScreensListener(it->second);
-    observers_.erase(it);
+    if (observers_.erase(token))
+        desktop_.removeScreensListener(token);
 }
 
 } // namespace quillmar

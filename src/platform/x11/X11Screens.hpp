@@ -8,7 +8,7 @@
 #include "platform/Screens.hpp"
 #include "platform/x11/X11Desktop.hpp"
 
-#include <map>
+#include <set>
 
 namespace quillmar {
 
@@ -24,7 +24,8 @@ public:
 
 private:
     X11Desktop& desktop_;
-    std::map<ScreenObserverToken, std::uint64_t> observers_;
+    // The desktop's listener keys, which serve as the tokens.
+    std::set<ScreenObserverToken> observers_;
 };
 
 } // namespace quillmar
