@@ -74,9 +74,8 @@ std::optional<X11WindowInfo> X11Accessibility::readFresh(xcb_window_t window, un
     return info;
 }
 
-std::vector<X11WindowInfo> X11Accessibility::windowsOf(std::int32_t pid) {
+std::vector<X11WindowInfo> X11Accessibility::windowsOf(std::int32_t pid, const X11RootState& root) {
     X11Connection& x = desktop_.requests();
-    X11RootState root = readRootState(x);
     if (!root.managerRunning) {
         desktop_.noteManagerMissing();
         return {};
@@ -135,15 +134,16 @@ AXError X11Accessibility::applicationAttribute(std::int32_t pid, std::string_vie
     }
     if (attribute == AXName::windows) {
         std::vector<AXElement> elements;
-        for (const auto& info : windowsOf(pid))
+        for (const auto& info : windowsOf(pid, readRootState(desktop_.requests())))
             elements.push_back(desktop_.windowElement(info.window));
         value = std::move(elements);
         return AXError::success;
     }
     if (attribute == AXName::focusedWindow || attribute == AXName::mainWindow ||
         attribute == AXName::frontmost) {
-        const xcb_window_t active = readRootState(desktop_.requests()).active;
-        auto windows = windowsOf(pid);
+        const X11RootState root = readRootState(desktop_.requests());
+        const xcb_window_t active = root.active;
+        auto windows = windowsOf(pid, root);
         const bool ownsActive = std::any_of(windows.begin(), windows.end(),
                                             [&](const X11WindowInfo& w) { return w.window == active; });
         if (attribute == AXName::frontmost) {
@@ -265,11 +265,12 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
     X11Connection& x = desktop_.requests();
     auto target = desktop_.resolve(element);
     if (target.kind == Kind::application) {
+        const X11RootState root = readRootState(x);
         std::optional<xcb_window_t> window;
         if (attribute == AXName::frontmost) {
             if (valueAs<bool>(value) != true)
                 return AXError::illegalArgument;
-            auto windows = windowsOf(target.pid);
+            auto windows = windowsOf(target.pid, root);
             auto visible = std::find_if(windows.begin(), windows.end(),
                                         [](const X11WindowInfo& w) { return !w.state.hidden; });
             if (visible == windows.end())
@@ -283,7 +284,6 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
         } else {
             return AXError::attributeUnsupported;
         }
-        X11RootState root = readRootState(x);
         auto info = readFresh(*window, X11Fields::status);
         if (!info)
             return AXError::invalidUIElement;
@@ -296,7 +296,6 @@ AXError X11Accessibility::setAttributeValue(AXElement element, std::string_view 
     if (target.kind != Kind::window)
         return AXError::invalidUIElement;
     recent_.erase(target.window);
-    lastFrame_.reset();
     if (attribute == AXName::position) {
         auto point = valueAs<Point>(value);
         if (!point)

@@ -9,6 +9,7 @@
 
 #include "platform/Accessibility.hpp"
 #include "platform/x11/X11Desktop.hpp"
+#include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
 #include <chrono>
@@ -37,7 +38,7 @@ public:
 
 private:
     // The application's windows, front to back, with everything read about them in one pass.
-    std::vector<X11WindowInfo> windowsOf(std::int32_t pid);
+    std::vector<X11WindowInfo> windowsOf(std::int32_t pid, const X11RootState& root);
     std::optional<X11WindowInfo> read(xcb_window_t window, unsigned fields);
     // From the server, for requests about to act on the window: it must still be there.
     std::optional<X11WindowInfo> readFresh(xcb_window_t window, unsigned fields);
