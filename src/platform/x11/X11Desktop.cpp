@@ -4,6 +4,26 @@
 
 namespace quillmar {
 
+namespace {
+
+// Listeners may remove themselves or others while being called: walk a copy of the keys, skip the
+// ones gone meanwhile, and call a copy of each so that removing itself does not destroy it mid-call.
+template <typename Listeners, typename... Arguments>
+void callEach(const Listeners& listeners, const Arguments&... arguments) {
+    std::vector<std::uint64_t> keys;
+    for (const auto& [key, listener] : listeners)
+        keys.push_back(key);
+    for (std::uint64_t key : keys) {
+        auto it = listeners.find(key);
+        if (it != listeners.end()) {
+            auto listener = it->second;
+            listener(arguments...);
+        }
+    }
+}
+
+} // namespace
+
 std::unique_ptr<X11Desktop> X11Desktop::open(const char* display, Log& log, std::string& error) {
     auto requests = X11Connection::open(display, error);
     if (!requests)
@@ -98,34 +118,14 @@ void X11Desktop::removeScreensListener(std::uint64_t key) {
 }
 
 void X11Desktop::deliver(const X11Change& change) {
-    // Listeners may remove themselves or others while being called: walk a copy of the keys and skip
-    // the ones gone meanwhile.
-    std::vector<std::uint64_t> keys;
-    for (const auto& [key, listener] : changeListeners_)
-        keys.push_back(key);
-    for (std::uint64_t key : keys) {
-        auto it = changeListeners_.find(key);
-        if (it != changeListeners_.end()) {
-            auto listener = it->second;
-            listener(change);
-        }
-    }
+    callEach(changeListeners_, change);
     // Only after the listeners heard of it under its old token.
     if (change.kind == X11ChangeKind::windowDestroyed)
         forgetWindow(change.window);
 }
 
 void X11Desktop::deliverScreens() {
-    std::vector<std::uint64_t> keys;
-    for (const auto& [key, listener] : screensListeners_)
-        keys.push_back(key);
-    for (std::uint64_t key : keys) {
-        auto it = screensListeners_.find(key);
-        if (it != screensListeners_.end()) {
-            auto listener = it->second;
-            listener();
-        }
-    }
+    callEach(screensListeners_);
 }
 
 void X11Desktop::noteManagerMissing() {
