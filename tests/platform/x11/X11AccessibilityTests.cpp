@@ -15,15 +15,12 @@ namespace {
 
 using namespace x11test;
 
-class X11AccessibilityTest : public SessionTest {
+class X11AccessibilityTest : public PlatformTest {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
+        PlatformTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::string error;
-        platform = X11Platform::open(nullptr, log, error);
-        ASSERT_TRUE(platform) << error;
         ax = &platform->accessibility();
         app = ax->application(getpid());
     }
@@ -52,8 +49,6 @@ protected:
         return pump(platform->desktop().events(), predicate, milliseconds);
     }
 
-    MemoryLog log;
-    std::unique_ptr<X11Platform> platform;
     Accessibility* ax = nullptr;
     AXElement app;
 };

@@ -15,17 +15,8 @@ namespace {
 
 using namespace x11test;
 
-class X11Interfaces : public SessionTest {
+class X11Interfaces : public PlatformTest {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::string error;
-        platform = X11Platform::open(nullptr, log, error);
-        ASSERT_TRUE(platform) << error;
-    }
-
     std::vector<WindowListEntry> entries(std::uint32_t options) {
         auto list = platform->windowList().copyWindowInfo(options);
         EXPECT_TRUE(list);
@@ -35,9 +26,6 @@ protected:
                 ours.push_back(e);
         return ours;
     }
-
-    MemoryLog log;
-    std::unique_ptr<X11Platform> platform;
 };
 
 TEST_F(X11Interfaces, WindowListIsFrontToBackAndKeepsOtherDesktopsOffScreen) {

@@ -5,6 +5,7 @@
 
 #include "platform/x11/X11Connection.hpp"
 #include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11Platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,22 @@ protected:
 
     std::unique_ptr<X11Connection> x;
     TestClient client;
+};
+
+// A session test with the whole backend open on the session, logging to memory.
+class PlatformTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::string error;
+        platform = X11Platform::open(nullptr, log, error);
+        ASSERT_TRUE(platform) << error;
+    }
+
+    MemoryLog log;
+    std::unique_ptr<X11Platform> platform;
 };
 
 } // namespace quillmar::x11test
