@@ -15,6 +15,8 @@ namespace {
 constexpr Duration settleTime = std::chrono::milliseconds(75);
 constexpr double sizeTolerance = 2;
 constexpr double positionTolerance = 1;
+// How close the final frame must come to the target for the placement to count as reached.
+constexpr double reachTolerance = 2;
 
 // Inclusive, and a difference that is not a number is always too far.
 bool tooFar(double a, double b, double tolerance) {
@@ -29,6 +31,11 @@ bool sizeOff(const Rect& frame, Size wanted) {
 bool originOff(const Rect& frame, Point wanted) {
     return tooFar(frame.origin.x, wanted.x, positionTolerance) ||
            tooFar(frame.origin.y, wanted.y, positionTolerance);
+}
+
+// The outcome as far as the window got.
+FrameResult outcome(const WindowID& id, const Rect& before, const Rect& reached, const Rect& target) {
+    return FrameResult{id, before, reached, Geometry::approximatelyEqual(reached, target, reachTolerance)};
 }
 
 } // namespace
@@ -74,13 +81,13 @@ Task<std::optional<FrameResult>> AccessibilityService::placeTask(WeakGuard alive
         self->setSize(element, S);
         co_await sleep(settleTime);
         if (!alive)
-            co_return FrameResult{request.id, B, C, Geometry::approximatelyEqual(C, T, 2.0)};
+            co_return outcome(request.id, B, C, T);
         C = self->readFrame(element).value_or(B);
         if (!isCancelled() && sizeOff(C, S)) {
             self->setSize(element, S);
             co_await sleep(settleTime);
             if (!alive)
-                co_return FrameResult{request.id, B, C, Geometry::approximatelyEqual(C, T, 2.0)};
+                co_return outcome(request.id, B, C, T);
             C = self->readFrame(element).value_or(C);
         }
     }
@@ -97,20 +104,20 @@ Task<std::optional<FrameResult>> AccessibilityService::placeTask(WeakGuard alive
             if (originOff(C2, P)) {
                 co_await sleep(settleTime);
                 if (!alive)
-                    co_return FrameResult{request.id, B, C2, Geometry::approximatelyEqual(C2, T, 2.0)};
+                    co_return outcome(request.id, B, C2, T);
                 F = self->readFrame(element).value_or(C2);
             }
         }
     }
 
-    const bool reachedTarget = Geometry::approximatelyEqual(F, T, 2.0);
-    if (!reachedTarget)
+    const FrameResult result = outcome(request.id, B, F, T);
+    if (!result.reachedTarget)
         self->logger_.write("Accessibility", LogLevel::debug,
                             "A window reported a constrained or rejected frame.");
     // A discovery during a wait may have forgotten the window; then there is no snapshot to update.
     if (Record* current = self->record(request.id))
         current->window.frame = F;
-    co_return FrameResult{request.id, B, F, reachedTarget};
+    co_return result;
 }
 
 } // namespace quillmar
