@@ -72,11 +72,7 @@ public:
             Loop* loop = task->loop;
             TimerId timer = 0;
             if (timeout_) {
-                timer = loop->postAfter(*timeout_, [wait = std::weak_ptr<detail::Suspension>(wait_)] {
-                    if (const auto alive = wait.lock()) {
-                        alive->wake();
-                    }
-                });
+                timer = loop->postAfter(*timeout_, wait_->waker());
             }
             wait_->onDetach([loop, timer, core = std::weak_ptr<Core>(core_)] {
                 if (timer != 0) {

@@ -36,11 +36,7 @@ public:
         }
         wait_ = std::make_shared<Suspension>(task, frame, true);
         Loop* loop = task->loop;
-        const TimerId timer = loop->postAfter(delay_, [wait = std::weak_ptr<Suspension>(wait_)] {
-            if (const auto alive = wait.lock()) {
-                alive->wake();
-            }
-        });
+        const TimerId timer = loop->postAfter(delay_, wait_->waker());
         wait_->onDetach([loop, timer] { loop->cancelTimer(timer); });
         return true;
     }

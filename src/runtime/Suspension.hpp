@@ -41,6 +41,15 @@ public:
 
     void wake(bool byCancellation = false);
 
+    // A timer's callback that wakes this wait, and does nothing once the wait is gone.
+    Callback waker() {
+        return [wait = weak_from_this()] {
+            if (const auto alive = wait.lock()) {
+                alive->wake();
+            }
+        };
+    }
+
     // The awaiting frame is being destroyed: never resume it.
     void abandon();
 
