@@ -53,7 +53,6 @@ public:
     // The awaiting frame is being destroyed: never resume it.
     void abandon();
 
-    bool pending() const { return pending_; }
     bool wokenByCancellation() const { return byCancellation_; }
 
 private:
