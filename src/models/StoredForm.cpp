@@ -585,11 +585,12 @@ std::optional<T> readTop(const Json& json) {
         return read<T>(json);
 }
 
-template <typename T>
-Encoded encodeWith(const T& value, std::string (*format)(const Ordered&)) {
+// `build` makes the JSON through the writer, which records the first field that cannot be written.
+template <typename Build>
+Encoded encodeWith(Build build, std::string (*format)(const Ordered&)) {
     try {
         Writer writer;
-        const Ordered json = writer.value(value);
+        const Ordered json = build(writer);
         if (writer.failed())
             return {std::nullopt, writer.failure()};
         return {format(json), {}};
@@ -604,7 +605,7 @@ Encoded encodeWith(const T& value, std::string (*format)(const Ordered&)) {
 
 template <typename T>
 Encoded encode(const T& value) {
-    return encodeWith(value, dump);
+    return encodeWith([&](Writer& writer) { return writer.value(value); }, dump);
 }
 
 template <typename T>
@@ -620,19 +621,13 @@ std::optional<T> decode(std::string_view json) {
 }
 
 Encoded encodeEnvelope(const Preferences& preferences, EnvelopeStyle style) {
-    try {
-        Writer writer;
+    const auto build = [&](Writer& writer) {
         Ordered envelope = Ordered::object();
         envelope["version"] = 1;
         envelope["preferences"] = writer.value(preferences);
-        if (writer.failed())
-            return {std::nullopt, writer.failure()};
-        return {style == EnvelopeStyle::compact ? dump(envelope) : dumpSortedPretty(envelope), {}};
-    } catch (const std::exception& error) {
-        return {std::nullopt, std::string("could not be written: ") + error.what()};
-    } catch (...) {
-        return {std::nullopt, "could not be written"};
-    }
+        return envelope;
+    };
+    return encodeWith(build, style == EnvelopeStyle::compact ? dump : dumpSortedPretty);
 }
 
 std::optional<Preferences> decodeEnvelope(std::string_view bytes) {
