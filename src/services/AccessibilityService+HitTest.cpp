@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quillmar {
 
@@ -52,21 +53,25 @@ StackHoverHit AccessibilityService::hitTest(Point point, const std::unordered_se
     if (accessibility_.pid(current, pid) != AXError::success)
         return StackHoverHit::unavailable();
 
-    std::vector<WindowID> owned;
-    for (const WindowID& candidate : candidates)
-        if (candidate.pid == pid)
-            owned.push_back(candidate);
-    if (owned.empty())
+    // The candidates of that process, with the elements of those still recorded, looked up once for the walk.
+    std::vector<std::pair<WindowID, AXElement>> owned;
+    bool anyOwned = false;
+    for (const WindowID& candidate : candidates) {
+        if (candidate.pid != pid)
+            continue;
+        anyOwned = true;
+        if (const Record* found = record(candidate))
+            owned.emplace_back(candidate, found->element);
+    }
+    if (!anyOwned)
         return StackHoverHit::blocked();
 
     for (int examined = 1;; ++examined) {
         if (isCancelled())
             return StackHoverHit::unavailable();
-        for (const WindowID& candidate : owned) {
-            const Record* found = record(candidate);
-            if (found && found->element == current)
+        for (const auto& [candidate, element] : owned)
+            if (element == current)
                 return StackHoverHit::member(candidate);
-        }
         const auto role = readString(current, AXName::role);
         if (role == AXName::sheetRole)
             return StackHoverHit::blocked();
