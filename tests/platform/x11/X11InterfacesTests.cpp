@@ -96,28 +96,18 @@ protected:
         if (HasFatalFailure())
             return;
         platform->screens().addParametersObserver([this] { ++changes; });
-        // The primary monitor on the right: the global space's origin is not the root's.
-        ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "screen"}), 0);
-        ASSERT_EQ(run({"xrandr", "--setmonitor", "*RIGHT", "960/254x1080/286+960+0", "none"}), 0);
-        ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
+        splitIntoTwoMonitors();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(pump(platform->desktop().events(), [&] { return changes > 0; }));
     }
-    void TearDown() override {
-        run({"xrandr", "--delmonitor", "LEFT"});
-        run({"xrandr", "--delmonitor", "RIGHT"});
-        run({"xrandr", "--output", "screen", "--primary"});
-    }
+    void TearDown() override { joinMonitors(); }
 
     int changes = 0;
 };
 
 TEST_F(X11InterfacesOnTwoMonitors, ScreensAndFramesAreRelativeToThePrimary) {
-    WindowOptions dock = window("Right Dock", 960, 1040, 960, 40);
-    dock.dock = true;
-    dock.strutBottom = 40;
-    dock.strutStartX = 960;
-    dock.strutEndX = 1919;
-    ASSERT_NE(client.create(dock), XCB_NONE);
+    ASSERT_NE(client.create(bottomDock("Right Dock", 960, 1040, 960, 40)), XCB_NONE);
 
     auto screens = platform->screens().screens();
     ASSERT_EQ(screens.size(), 2u);
@@ -176,12 +166,7 @@ protected:
 };
 
 TEST_F(X11InterfacesWithoutMonitors, TheWholeRootAsItIsNowIsOneNumberedScreen) {
-    WindowOptions dock = window("Bottom Dock", 0, 860, 1920, 40);
-    dock.dock = true;
-    dock.strutBottom = 40;
-    dock.strutStartX = 0;
-    dock.strutEndX = 1919;
-    ASSERT_NE(client.create(dock), XCB_NONE);
+    ASSERT_NE(client.create(bottomDock("Bottom Dock", 0, 860, 1920, 40)), XCB_NONE);
 
     auto screens = platform->screens().screens();
     ASSERT_EQ(screens.size(), 1u);

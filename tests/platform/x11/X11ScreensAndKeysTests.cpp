@@ -20,17 +20,9 @@ protected:
             return;
         monitor = std::make_unique<X11EventMonitor>(connect());
         monitor->onScreensChanged = [this] { ++screenChanges; };
-        // Setting monitors sends no RandR event; making the output primary does, so the manager and
-        // we both read the new monitors.
-        ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "screen"}), 0);
-        ASSERT_EQ(run({"xrandr", "--setmonitor", "*RIGHT", "960/254x1080/286+960+0", "none"}), 0);
-        ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
+        splitIntoTwoMonitors();
     }
-    void TearDown() override {
-        run({"xrandr", "--delmonitor", "LEFT"});
-        run({"xrandr", "--delmonitor", "RIGHT"});
-        run({"xrandr", "--output", "screen", "--primary"});
-    }
+    void TearDown() override { joinMonitors(); }
 
     std::unique_ptr<X11EventMonitor> monitor;
     int screenChanges = 0;
@@ -50,12 +42,7 @@ TEST_F(X11TwoMonitors, ADockShrinksOnlyItsOwnMonitor) {
     EXPECT_EQ(monitorUUID((*monitors)[0]), monitorUUID(readMonitors(*x)->front())) << "stable";
 
     screenChanges = 0;
-    WindowOptions dock = window("Dock", 960, 1040, 960, 40);
-    dock.dock = true;
-    dock.strutBottom = 40;
-    dock.strutStartX = 960;
-    dock.strutEndX = 1919;
-    ASSERT_NE(client.create(dock), XCB_NONE);
+    ASSERT_NE(client.create(bottomDock("Dock", 960, 1040, 960, 40)), XCB_NONE);
     EXPECT_TRUE(pump(*monitor, [&] { return screenChanges > 0; })) << "a new strut is a screen change";
 
     const Size root{1920, 1080};

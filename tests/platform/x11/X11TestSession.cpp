@@ -77,6 +77,15 @@ WindowOptions window(std::string title, int x, int y, int width, int height) {
     return o;
 }
 
+WindowOptions bottomDock(std::string title, int x, int y, int width, int height) {
+    WindowOptions o = window(std::move(title), x, y, width, height);
+    o.dock = true;
+    o.strutBottom = height;
+    o.strutStartX = x;
+    o.strutEndX = x + width - 1;
+    return o;
+}
+
 TestClient::TestClient() : connection_(connect()) {}
 
 TestClient::~TestClient() {
@@ -215,6 +224,20 @@ int run(const std::vector<std::string>& arguments) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void splitIntoTwoMonitors() {
+    // Setting monitors sends no RandR event; making the output primary does, so the manager and the
+    // backend both read the new monitors.
+    ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "screen"}), 0);
+    ASSERT_EQ(run({"xrandr", "--setmonitor", "*RIGHT", "960/254x1080/286+960+0", "none"}), 0);
+    ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
+}
+
+void joinMonitors() {
+    run({"xrandr", "--delmonitor", "LEFT"});
+    run({"xrandr", "--delmonitor", "RIGHT"});
+    run({"xrandr", "--output", "screen", "--primary"});
 }
 
 } // namespace quillmar::x11test

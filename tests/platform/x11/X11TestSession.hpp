@@ -43,6 +43,8 @@ struct WindowOptions {
 };
 
 WindowOptions window(std::string title, int x = 100, int y = 100, int width = 400, int height = 300);
+// A dock along the root's bottom edge that reserves its own height under its own width.
+WindowOptions bottomDock(std::string title, int x, int y, int width, int height);
 
 // Windows owned by a second connection of this process, as another application's would be.
 class TestClient {
@@ -78,6 +80,11 @@ std::vector<xcb_window_t> clientsTitled(X11Connection& connection, const std::st
 
 // Runs a command of the session's tools (xrandr, xdotool); its exit status.
 int run(const std::vector<std::string>& arguments);
+
+// Splits the 1920x1080 screen into monitors LEFT and RIGHT, RIGHT primary, so that the global space's
+// origin is not the root's; a failed step is a fatal test failure. The second undoes it.
+void splitIntoTwoMonitors();
+void joinMonitors();
 
 // A test that needs the private session and a connection to it.
 class SessionTest : public ::testing::Test {
