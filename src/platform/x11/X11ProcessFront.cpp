@@ -9,12 +9,14 @@
 namespace quillmar {
 
 ProcessLookup X11ProcessFront::processForPID(std::int32_t pid) {
+    if (pid <= 0)
+        return ProcessLookup{processNotFound, {}};
     X11Connection& x = desktop_.requests();
     X11RootState root = readRootState(x);
     if (!root.managerRunning)
         desktop_.noteManagerMissing();
     for (auto& info : readWindows(x, root.clients, X11Fields::identity))
-        if (info && info->pid == pid && pid > 0)
+        if (info && info->pid == pid)
             return ProcessLookup{0, ProcessSerialNumber{0, static_cast<std::uint32_t>(pid)}};
     return ProcessLookup{processNotFound, {}};
 }
