@@ -14,6 +14,9 @@ namespace {
 
 using Kind = X11Desktop::Target::Kind;
 
+// What a discovery reads about every client and keeps for a moment: everything but the frame.
+constexpr unsigned recentFields = X11Fields::all & ~X11Fields::geometry;
+
 // Docks and desktop backgrounds are part of the desktop, not an application's windows.
 bool applicationWindow(const X11WindowInfo& info) {
     return info.type != X11WindowType::dock && info.type != X11WindowType::desktop;
@@ -96,7 +99,7 @@ std::vector<X11WindowInfo> X11Accessibility::windowsOf(std::int32_t pid, const X
     for (xcb_window_t w : frontToBack)
         if (!recent_.count(w))
             unread.push_back(w);
-    for (auto& info : readWindows(x, unread, X11Fields::all & ~X11Fields::geometry))
+    for (auto& info : readWindows(x, unread, recentFields))
         if (info)
             recent_[info->window] = std::move(*info);
     std::vector<X11WindowInfo> out;
@@ -194,7 +197,7 @@ AXError X11Accessibility::windowAttribute(xcb_window_t window, std::string_view 
         value = Point{frame.origin.x - origin.x, frame.origin.y - origin.y};
         return AXError::success;
     }
-    auto info = read(window, X11Fields::all & ~X11Fields::geometry);
+    auto info = read(window, recentFields);
     if (!info)
         return AXError::invalidUIElement;
     if (attribute == AXName::role) {
