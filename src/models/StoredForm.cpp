@@ -295,10 +295,6 @@ std::optional<UUID> readValue(const Json& json, Tag<UUID>) {
     return UUID::parse(json.get_ref<const std::string&>());
 }
 
-std::optional<double> readNumberPair(const Json& pair, std::size_t index) {
-    return readValue(pair[index], Tag<double>{});
-}
-
 // [[x, y], [width, height]], exactly two numbers in each.
 std::optional<Rect> readValue(const Json& json, Tag<Rect>) {
     if (!json.is_array() || json.size() != 2)
@@ -307,10 +303,10 @@ std::optional<Rect> readValue(const Json& json, Tag<Rect>) {
     const Json& size = json[1];
     if (!origin.is_array() || origin.size() != 2 || !size.is_array() || size.size() != 2)
         return std::nullopt;
-    const auto x = readNumberPair(origin, 0);
-    const auto y = readNumberPair(origin, 1);
-    const auto width = readNumberPair(size, 0);
-    const auto height = readNumberPair(size, 1);
+    const auto x = readValue(origin[0], Tag<double>{});
+    const auto y = readValue(origin[1], Tag<double>{});
+    const auto width = readValue(size[0], Tag<double>{});
+    const auto height = readValue(size[1], Tag<double>{});
     if (!x || !y || !width || !height)
         return std::nullopt;
     return Rect(*x, *y, *width, *height);
