@@ -366,9 +366,11 @@ AXError X11Accessibility::elementAtPosition(AXElement systemWide, float px, floa
     if (systemWide != desktop_.systemWideElement())
         return AXError::illegalArgument;
     X11Connection& x = desktop_.requests();
-    const Point origin = primaryOrigin(x);
-    const Point point{px + origin.x, py + origin.y};
+    // The monitors travel with the root's reads: one round trip.
+    const PrimaryOriginRequest originRequest = requestPrimaryOrigin(x);
     X11RootState root = readRootState(x);
+    const Point origin = primaryOriginReply(x, originRequest);
+    const Point point{px + origin.x, py + origin.y};
     if (!root.managerRunning) {
         desktop_.noteManagerMissing();
         return AXError::noValue;

@@ -42,12 +42,14 @@ std::optional<std::vector<WindowListEntry>> X11WindowList::copyWindowInfo(std::u
         desktop_.noteManagerMissing();
         return std::vector<WindowListEntry>{};
     }
-    const Point origin = primaryOrigin(x);
     std::vector<xcb_window_t> frontToBack(root.stacking.rbegin(), root.stacking.rend());
+    // The monitors travel with the windows' reads: one round trip.
+    const PrimaryOriginRequest originRequest = requestPrimaryOrigin(x);
+    auto infos = readWindows(
+        x, frontToBack, X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status);
+    const Point origin = primaryOriginReply(x, originRequest);
     std::vector<WindowListEntry> entries;
-    for (auto& info :
-         readWindows(x, frontToBack,
-                     X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status)) {
+    for (auto& info : infos) {
         // Gone between the list and the read: not listed.
         if (!info)
             continue;
