@@ -109,7 +109,7 @@ std::vector<Rect> grid(int count, double aspect) {
     if (count < 1)
         return cells;
     cells.reserve(static_cast<std::size_t>(count));
-    const int perRow = std::min(gridColumns(count, aspect), count);
+    const int perRow = gridColumns(count, aspect);
     const int rows = (count + perRow - 1) / perRow;
     for (int j = 0; j < rows; ++j) {
         const int k = std::min(count - j * perRow, perRow);
