@@ -185,14 +185,23 @@ void TestClient::setState(xcb_window_t window, bool add, const char* state1, con
     x.flush();
 }
 
-ExternalClient::ExternalClient(std::vector<std::string> arguments) {
+namespace {
+
+// Starts the program of `arguments[0]`, found on the path, with no shell; -1 when it cannot start.
+pid_t spawn(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (auto& a : arguments)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        pid_ = -1;
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return pid;
 }
+
+} // namespace
+
+ExternalClient::ExternalClient(std::vector<std::string> arguments) : pid_(spawn(std::move(arguments))) {}
 
 ExternalClient::~ExternalClient() {
     if (pid_ <= 0)
@@ -213,13 +222,8 @@ std::vector<xcb_window_t> clientsTitled(X11Connection& x, const std::string& tit
 }
 
 int run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> copy = arguments;
-    std::vector<char*> argv;
-    for (auto& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const pid_t pid = spawn(arguments);
+    if (pid <= 0)
         return -1;
     int status = 0;
     ::waitpid(pid, &status, 0);
