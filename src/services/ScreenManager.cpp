@@ -16,7 +16,7 @@ Rect safeRectangle(const Rect& frame, const EdgeInsets& insets) {
 Rect usableRectangle(const ScreenDescription& screen) {
     const Rect clipped = screen.visibleFrame.intersection(safeRectangle(screen.frame, screen.safeAreaInsets));
     // A safe area that leaves nothing of the visible frame is ignored rather than leaving no room.
-    if (clipped.isNull() || clipped.isEmpty())
+    if (clipped.isEmpty())
         return screen.visibleFrame;
     return clipped;
 }
