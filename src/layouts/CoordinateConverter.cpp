@@ -44,4 +44,9 @@ Rect normalize(Rect rect, Rect area) {
                 rect.width() / area.width(), rect.height() / area.height());
 }
 
+Rect denormalize(Rect fraction, Rect area) {
+    return Rect(area.minX() + fraction.minX() * area.width(), area.minY() + fraction.minY() * area.height(),
+                fraction.width() * area.width(), fraction.height() * area.height());
+}
+
 } // namespace quillmar::CoordinateConverter

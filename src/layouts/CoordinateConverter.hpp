@@ -17,4 +17,7 @@ std::optional<DisplayInfo> display(Rect rect, const std::vector<DisplayInfo>& di
 // `rect` as fractions of `area`, not clamped; the zero rectangle when the area has no width or height.
 Rect normalize(Rect rect, Rect area);
 
+// The inverse: the rectangle that `fraction` covers of `area`, not clamped and not rounded.
+Rect denormalize(Rect fraction, Rect area);
+
 } // namespace quillmar::CoordinateConverter

@@ -1,5 +1,6 @@
 #include "layouts/TilingEngine.hpp"
 
+#include "layouts/CoordinateConverter.hpp"
 #include "layouts/Geometry.hpp"
 
 #include <algorithm>
@@ -29,12 +30,6 @@ int gridColumns(int count, double aspect) {
     return static_cast<int>(columns);
 }
 
-// A unit cell of the stack region (r, 0, 1 − r, 1).
-Rect intoStackRegion(Rect cell, Rect region) {
-    return Rect(region.minX() + cell.minX() * region.width(), region.minY() + cell.minY() * region.height(),
-                cell.width() * region.width(), cell.height() * region.height());
-}
-
 std::vector<Rect> unitCells(Tiling layout, int count, Rect area, double ratio) {
     if (layout == Tiling::grid)
         return grid(count, area.width() / area.height());
@@ -62,10 +57,11 @@ std::vector<Rect> unitCells(Tiling layout, int count, Rect area, double ratio) {
         if (layout == Tiling::mainStack) {
             const double m = static_cast<double>(rest);
             for (int i = 0; i < rest; ++i)
-                cells.push_back(intoStackRegion(Rect(0, static_cast<double>(i) * (1 / m), 1, 1 / m), region));
+                cells.push_back(CoordinateConverter::denormalize(
+                    Rect(0, static_cast<double>(i) * (1 / m), 1, 1 / m), region));
         } else {
             for (const Rect& cell : grid(rest, area.width() * (1 - r) / area.height()))
-                cells.push_back(intoStackRegion(cell, region));
+                cells.push_back(CoordinateConverter::denormalize(cell, region));
         }
         return cells;
     }

@@ -1,5 +1,6 @@
 #include "services/WorkspaceMatcher.hpp"
 
+#include "layouts/CoordinateConverter.hpp"
 #include "layouts/Geometry.hpp"
 
 #include <algorithm>
@@ -140,10 +141,7 @@ std::vector<FrameRequest> placements(const Workspace& workspace, const std::vect
         if (target == nullptr)
             continue;
         const Rect& usable = target->usable;
-        const Rect& frame = assignment.frame;
-        const Rect rect(usable.minX() + frame.minX() * usable.width(),
-                        usable.minY() + frame.minY() * usable.height(), frame.width() * usable.width(),
-                        frame.height() * usable.height());
+        const Rect rect = CoordinateConverter::denormalize(assignment.frame, usable);
         if (sameSetup && own != nullptr)
             requests.push_back(FrameRequest{*pairings[i], rect, std::nullopt, true});
         else

@@ -44,5 +44,12 @@ TEST(CoordinateConverterNormalize, ExpressesRectanglesAsFractionsOfTheArea) {
     EXPECT_EQ(CoordinateConverter::normalize(Rect(10, 10, 10, 10), Rect(0, 0, 500, 0)), Rect(0, 0, 0, 0));
 }
 
+TEST(CoordinateConverterDenormalize, MapsFractionsBackIntoTheAreaUnclamped) {
+    const Rect area(0, 25, 1440, 875);
+    EXPECT_EQ(CoordinateConverter::denormalize(Rect(0.5, 0.5, 0.5, 0.5), area), Rect(720, 462.5, 720, 437.5));
+    EXPECT_EQ(CoordinateConverter::denormalize(Rect(-0.1, 0, 1.2, 1), Rect(0, 0, 1000, 500)),
+              Rect(-100, 0, 1200, 500));
+}
+
 } // namespace
 } // namespace quillmar
