@@ -1,5 +1,7 @@
 #include "services/SwitcherLogic.hpp"
 
+#include "services/WindowOrderFixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -10,6 +12,9 @@ namespace quillmar {
 namespace {
 
 using SwitcherLogic::Direction;
+using testing::makeWindow;
+using testing::Titles;
+using testing::titles;
 using WindowServer::VisibleWindow;
 
 TEST(SwitcherLogicMove, MovesThroughTheGridAndWraps) {
@@ -57,24 +62,6 @@ TEST(SwitcherLogicMove, MovesThroughTheGridAndWraps) {
             << "index " << c.index << " direction " << static_cast<int>(c.direction) << " count " << c.count
             << " columns " << c.columns;
 }
-
-ManagedWindow makeWindow(std::int32_t pid, Rect frame, std::string title, bool minimized = false) {
-    ManagedWindow window;
-    window.id = WindowID{pid, UUID::random()};
-    window.title = std::move(title);
-    window.frame = frame;
-    window.minimized = minimized;
-    return window;
-}
-
-std::vector<std::string> titles(const std::vector<ManagedWindow>& windows) {
-    std::vector<std::string> result;
-    for (const ManagedWindow& w : windows)
-        result.push_back(w.title);
-    return result;
-}
-
-using Titles = std::vector<std::string>;
 
 TEST(SwitcherLogicOrder, FrontmostFirstThenMinimizedInInputOrder) {
     const ManagedWindow a = makeWindow(1, Rect(0, 0, 400, 300), "A");

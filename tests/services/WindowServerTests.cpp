@@ -1,5 +1,7 @@
 #include "services/WindowServer.hpp"
 
+#include "services/WindowOrderFixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,28 +10,14 @@
 namespace quillmar {
 namespace {
 
+using testing::makeWindow;
+using testing::Titles;
+using testing::titles;
 using WindowServer::VisibleWindow;
-
-ManagedWindow makeWindow(std::int32_t pid, Rect frame, std::string title = "") {
-    ManagedWindow window;
-    window.id = WindowID{pid, UUID::random()};
-    window.title = std::move(title);
-    window.frame = frame;
-    return window;
-}
 
 VisibleWindow entry(std::uint32_t number, std::int32_t pid, Rect frame, std::int64_t layer = 0) {
     return VisibleWindow{number, pid, frame, layer, "", true};
 }
-
-std::vector<std::string> titles(const std::vector<ManagedWindow>& windows) {
-    std::vector<std::string> result;
-    for (const ManagedWindow& w : windows)
-        result.push_back(w.title);
-    return result;
-}
-
-using Titles = std::vector<std::string>;
 
 TEST(WindowServerBackToFront, OrdersByDepthInTheOnScreenList) {
     const ManagedWindow a = makeWindow(1, Rect(0, 0, 800, 600), "A");
