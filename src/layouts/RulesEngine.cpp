@@ -146,17 +146,22 @@ std::u32string folded(std::string_view text, bool turkic) {
     return out;
 }
 
+bool containsFolded(const std::u32string& haystack, const std::u32string& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
 } // namespace
 
 bool containsIgnoringCase(std::string_view text, std::string_view part, std::string_view locale) {
     const bool turkic = isTurkic(locale);
-    const std::u32string haystack = folded(text, turkic);
-    const std::u32string needle = folded(part, turkic);
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    return containsFolded(folded(text, turkic), folded(part, turkic));
 }
 
 std::optional<PlacementRule> rule(const ManagedWindow& window, const std::vector<PlacementRule>& rules,
                                   std::string_view locale) {
+    const bool turkic = isTurkic(locale);
+    // Folded once, when the first rule that names part of the title is met.
+    std::optional<std::u32string> title;
     const PlacementRule* wholeApplication = nullptr;
     for (const PlacementRule& candidate : rules) {
         if (!candidate.enabled || candidate.bundle != window.bundle)
@@ -164,10 +169,13 @@ std::optional<PlacementRule> rule(const ManagedWindow& window, const std::vector
         if (candidate.titleContains.empty()) {
             if (wholeApplication == nullptr)
                 wholeApplication = &candidate;
-        } else if (containsIgnoringCase(window.title, candidate.titleContains, locale)) {
-            // A rule that names part of the title beats any rule for the whole application.
-            return candidate;
+            continue;
         }
+        if (!title)
+            title = folded(window.title, turkic);
+        // A rule that names part of the title beats any rule for the whole application.
+        if (containsFolded(*title, folded(candidate.titleContains, turkic)))
+            return candidate;
     }
     if (wholeApplication != nullptr)
         return *wholeApplication;
