@@ -224,6 +224,24 @@ TYPED_TEST_P(LoopBehaviour, DelayedCallsRunInDueOrderAndCancelledOnesNever) {
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"10a", "10b", "30"}));
 }
 
+TYPED_TEST_P(LoopBehaviour, PostedWorkAndZeroDelayCallsRunTogetherInPostingOrder) {
+    Trace trace;
+    Loop& loop = this->loop();
+    loop.post([&] {
+        trace.add("a");
+        loop.postAfter(0ms, [&] { trace.add("zero by a"); });
+        loop.post([&] { trace.add("posted by a"); });
+    });
+    loop.postAfter(0ms, [&] { trace.add("b"); });
+    const TimerId dropped = loop.postAfter(0ms, [&] { trace.add("cancelled"); });
+    loop.post([&] { trace.add("c"); });
+    loop.postAfter(-5ms, [&] { trace.add("d"); }); // a negative delay is no delay
+    loop.cancelTimer(dropped);
+    ASSERT_TRUE(this->runUntil([&] { return trace.lines.size() == 6; }));
+    this->driver.runFor(10ms);
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"a", "b", "c", "d", "zero by a", "posted by a"}));
+}
+
 TYPED_TEST_P(LoopBehaviour, RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback) {
     const TimePoint start = this->loop().now();
     std::vector<Duration> firings;
@@ -352,19 +370,17 @@ TYPED_TEST_P(LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce) {
     outlivesItsLoop.cancel(); // its loop and frame are gone; nothing may be posted or resumed
 }
 
-REGISTER_TYPED_TEST_SUITE_P(LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce,
-                            SpawnedBodyRunsOnALaterTurnAfterItsHandleIsStored,
-                            DroppingOrReplacingAHandleNeitherCancelsNorDestroys,
-                            AScopedTaskCancelsItsTaskWhenDestroyedOrReplaced,
-                            CancelWakesASleepOnALaterTurnAndTheCodeAfterItRuns,
-                            ATaskCancelledBeforeItsFirstTurnStillRunsAndItsSleepsEndAtOnce,
-                            CancellationReachesTheSleepOfAnAwaitedChild,
-                            StreamKeepsTheNewestElementsAndEndsWhenItsConsumerIsCancelled,
-                            DelayedCallsRunInDueOrderAndCancelledOnesNever,
-                            RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback,
-                            DestroyedRepeatingTimerStops, OneShotEndsWithTheValueOnTimeoutOrOnCancellation,
-                            YieldLetsEarlierPostedWorkRunFirst,
-                            ChangeSignalCoalescesNotificationsIntoOneLaterCall,
-                            ACoroutineWhoseOwnerDiedDoesNothingAfterItsNextResumption);
+REGISTER_TYPED_TEST_SUITE_P(
+    LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce,
+    SpawnedBodyRunsOnALaterTurnAfterItsHandleIsStored, DroppingOrReplacingAHandleNeitherCancelsNorDestroys,
+    AScopedTaskCancelsItsTaskWhenDestroyedOrReplaced, CancelWakesASleepOnALaterTurnAndTheCodeAfterItRuns,
+    ATaskCancelledBeforeItsFirstTurnStillRunsAndItsSleepsEndAtOnce,
+    CancellationReachesTheSleepOfAnAwaitedChild,
+    StreamKeepsTheNewestElementsAndEndsWhenItsConsumerIsCancelled,
+    DelayedCallsRunInDueOrderAndCancelledOnesNever, PostedWorkAndZeroDelayCallsRunTogetherInPostingOrder,
+    RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback, DestroyedRepeatingTimerStops,
+    OneShotEndsWithTheValueOnTimeoutOrOnCancellation, YieldLetsEarlierPostedWorkRunFirst,
+    ChangeSignalCoalescesNotificationsIntoOneLaterCall,
+    ACoroutineWhoseOwnerDiedDoesNothingAfterItsNextResumption);
 
 } // namespace quillmar::behaviour
