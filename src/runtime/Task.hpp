@@ -5,9 +5,10 @@
 // A Task<T> is lazy: nothing runs until it is awaited (as a child that shares the caller's cancellation) or
 // spawned (as a new task the loop owns until it finishes). Either consumes it: a task runs at most once.
 // spawn() starts the body on a later loop turn, never inline, and returns a TaskHandle that does not own the
-// coroutine: dropping or replacing the handle neither cancels nor destroys it. Cancellation sets a flag and
-// wakes a pending sleep or stream wait; the coroutine resumes on a later turn and the code after the wait
-// runs, so it must test isCancelled() and its own state. Nothing throws.
+// coroutine: dropping or replacing the handle neither cancels nor destroys it (ScopedTask.hpp is the owning
+// handle that does). Cancellation sets a flag and wakes a pending sleep or stream wait; the coroutine
+// resumes on a later turn and the code after the wait runs, so it must test isCancelled() and its own
+// state. Nothing throws.
 //
 // A kept, cancellable task with a sleep (Sleep.hpp) and a weak guard on its owner (WeakGuard.hpp); never a
 // lambda coroutine with captures, pass state as parameters:
