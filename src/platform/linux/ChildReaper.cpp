@@ -10,7 +10,8 @@ ChildReaper::ChildReaper(Loop& loop, Duration interval) : loop_(loop), interval_
 
 ChildReaper::~ChildReaper() {
     // A child still running when we go is reaped by init once this process ends.
-    loop_.cancelTimer(timer_);
+    if (timer_ != 0)
+        loop_.cancelTimer(timer_);
 }
 
 void ChildReaper::watch(pid_t pid) {

@@ -1,5 +1,7 @@
 #include "platform/linux/DesktopFiles.hpp"
 
+#include "platform/linux/ColonList.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -13,9 +15,8 @@ namespace {
 
 constexpr std::string_view extension = ".desktop";
 
-std::optional<std::filesystem::path> absolute(const char* value) {
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
+// Unset, empty and relative values are all ignored.
+std::optional<std::filesystem::path> absolute(std::string_view value) {
     std::filesystem::path path(value);
     if (!path.is_absolute())
         return std::nullopt;
@@ -47,20 +48,16 @@ std::vector<DesktopFile> filesBelow(const std::filesystem::path& folder) {
 std::vector<std::filesystem::path> applicationFolders(const char* dataHome, const char* dataDirs,
                                                       const char* home) {
     std::vector<std::filesystem::path> folders;
-    if (const auto path = absolute(dataHome))
+    if (const auto path = absolute(dataHome != nullptr ? dataHome : ""))
         folders.push_back(*path / "applications");
-    else if (const auto base = absolute(home))
+    else if (const auto base = absolute(home != nullptr ? home : ""))
         folders.push_back(*base / ".local" / "share" / "applications");
 
     const std::string_view dirs =
         dataDirs != nullptr && *dataDirs != '\0' ? dataDirs : "/usr/local/share:/usr/share";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const auto colon = std::min(dirs.find(':', start), dirs.size());
-        const std::string dir(dirs.substr(start, colon - start));
-        if (const auto path = absolute(dir.c_str()))
+    for (const auto dir : colonList(dirs)) {
+        if (const auto path = absolute(dir))
             folders.push_back(*path / "applications");
-        start = colon + 1;
     }
     return folders;
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/Programs.hpp"
 
+#include "platform/linux/ColonList.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -68,16 +70,11 @@ bool isInstalledProgram(std::string_view program, const char* searchPath) {
     const std::string name(program);
     if (std::filesystem::path(name).is_absolute())
         return isExecutableFile(name);
-    const std::string_view folders = searchPath != nullptr ? searchPath : "/bin:/usr/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const auto colon = std::min(folders.find(':', start), folders.size());
+    for (const auto folder : colonList(searchPath != nullptr ? searchPath : "/bin:/usr/bin")) {
         // An empty entry is the current folder, as execvp reads it.
-        const std::string_view folder = folders.substr(start, colon - start);
         const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + name;
         if (isExecutableFile(candidate))
             return true;
-        start = colon + 1;
     }
     return false;
 }
