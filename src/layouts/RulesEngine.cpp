@@ -74,7 +74,8 @@ std::u32string folded(std::string_view text, bool turkic) {
 }
 
 bool containsFolded(const std::u32string& haystack, const std::u32string& needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    // Every text, the empty one too, contains the empty text.
+    return haystack.find(needle) != std::u32string::npos;
 }
 
 } // namespace

@@ -98,6 +98,7 @@ TEST(RulesEngine, ContainsIgnoringCase) {
         {"STRAẞE", "strasse", "", true},
         {"Café", "CAFE\u0301", "", false}, // precomposed and decomposed accents stay apart
         {"Notes", "", "", true},
+        {"", "", "", true},
         {"Notes", "Notes and more", "", false},
         {"a\xFF"
          "b",
