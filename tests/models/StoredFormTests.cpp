@@ -371,8 +371,9 @@ TEST(StoredForm, TextIsReadOnlyWhenItIsWholeJsonWithinTheLimit) {
 
     std::string padded = envelope;
     padded.resize(StoredForm::maximumTextSize, ' ');
-    ASSERT_TRUE(StoredForm::decodeEnvelope(padded));
-    EXPECT_EQ(StoredForm::decodeEnvelope(padded)->margin, 3);
+    const auto atTheLimit = StoredForm::decodeEnvelope(padded);
+    ASSERT_TRUE(atTheLimit);
+    EXPECT_EQ(atTheLimit->margin, 3);
     padded.push_back(' ');
     EXPECT_EQ(StoredForm::decodeEnvelope(padded), std::nullopt);
 }
