@@ -28,17 +28,20 @@ void AppCoordinator::preferencesChanged(const Preferences& old) {
         drag_->cancelPreview();
 }
 
-void AppCoordinator::applyPresentation() {
+bool AppCoordinator::statusItemWanted() const {
     const Preferences& now = preferences();
     const bool settingsUnusable = !now.shortcuts.contains("settings") || shortcutErrors->contains("settings");
     // There is no Dock on this desktop, so a Dock icon never leads back to the settings: the stored
     // `showDock` is kept but does not count as a way back.
     constexpr bool dockLeadsBack = false;
-    const bool visible = now.showMenu || (!dockLeadsBack && settingsUnusable);
+    return now.showMenu || (!dockLeadsBack && settingsUnusable);
+}
+
+void AppCoordinator::applyPresentation() {
     if (menu_)
-        menu_->setVisible(visible);
-    ports_.program.setActivationPolicy(now.showDock ? ActivationPolicy::regular
-                                                    : ActivationPolicy::accessory);
+        menu_->setVisible(statusItemWanted());
+    ports_.program.setActivationPolicy(preferences().showDock ? ActivationPolicy::regular
+                                                              : ActivationPolicy::accessory);
 }
 
 void AppCoordinator::updateAppearance() {

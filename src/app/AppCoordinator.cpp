@@ -10,6 +10,7 @@ namespace quillmar {
 namespace {
 
 constexpr Duration permissionInterval = std::chrono::seconds(3);
+constexpr std::string_view presentationCategory = "Presentation";
 
 } // namespace
 
@@ -65,6 +66,12 @@ void AppCoordinator::start() {
     }
     updateAppearance();
     applyPresentation();
+    if (statusItemWanted() && !menu_->hasItem()) {
+        // Without a tray the item cannot be the way to the settings: they open once instead.
+        platform_.log.write(presentationCategory, LogLevel::info,
+                            "no system tray for the status item; opening the settings window");
+        showSettings(std::nullopt);
+    }
     installObservers();
     events_ = spawn(platform_.loop, changeLoop(guard_.weak(), this));
     permissionTimer_ = RepeatingTimer(platform_.loop, permissionInterval, [alive = guard_.weak(), this] {

@@ -171,6 +171,7 @@ protected:
 
 private:
     // Lifecycle.
+    bool statusItemWanted() const;
     void installObservers();
     void watch(WorkspaceEvent event, void (AppCoordinator::*handler)());
     void watchProgram(ProgramEvent event, void (AppCoordinator::*handler)());

@@ -8,7 +8,8 @@
 // - setVisible(true): when no item exists, create the tray item (icon "MenuBarIcon", tool tip and
 //   accessible name "Quillmar") with the menu attached; setVisible(false): remove an existing item. A
 //   call that matches the current state changes nothing;
-// - hasItem: whether the item exists;
+// - hasItem: whether the item exists; false after setVisible(true) when the desktop has no tray to
+//   hold it;
 // - when the menu opens: rebuild it and first call the coordinator's checkPermission().
 
 namespace quillmar {
