@@ -2,16 +2,24 @@
 
 // The platform handed to the coordinator and the services: one reference per interface, all owned by
 // the program's entry (a real backend) or by a test (the simulated desktop), and outliving every user.
+//
+// The interfaces after `defaults` are pointers only so that a backend can be built before it
+// implements them; the coordinator needs every one of them and refuses a bundle that lacks one.
 
 #include "platform/Accessibility.hpp"
+#include "platform/ApplicationControl.hpp"
 #include "platform/HotKeys.hpp"
 #include "platform/Log.hpp"
+#include "platform/LoginItem.hpp"
+#include "platform/Permissions.hpp"
+#include "platform/Pointer.hpp"
 #include "platform/ProcessFront.hpp"
 #include "platform/Screens.hpp"
 #include "platform/SystemWorkspace.hpp"
 #include "platform/URLOpener.hpp"
 #include "platform/UserDefaults.hpp"
 #include "platform/WindowList.hpp"
+#include "platform/WorkspaceEvents.hpp"
 #include "runtime/Loop.hpp"
 
 namespace quillmar {
@@ -27,6 +35,14 @@ struct Platform {
     Screens& screens;
     HotKeys& hotKeys;
     UserDefaults& defaults;
+    WorkspaceEvents* workspaceEvents = nullptr;
+    ApplicationControl* applications = nullptr;
+    Pointer* pointer = nullptr;
+    Permissions* permissions = nullptr;
+    LoginItem* loginItem = nullptr;
+
+    // Whether every interface is there.
+    bool complete() const { return workspaceEvents && applications && pointer && permissions && loginItem; }
 };
 
 } // namespace quillmar

@@ -6,22 +6,30 @@
 #include "platform/Log.hpp"
 #include "platform/MemoryUserDefaults.hpp"
 #include "platform/Platform.hpp"
+#include "platform/sim/SimApplicationControl.hpp"
 #include "platform/sim/SimDesktop.hpp"
 #include "platform/sim/SimHotKeys.hpp"
+#include "platform/sim/SimLoginItem.hpp"
+#include "platform/sim/SimPermissions.hpp"
+#include "platform/sim/SimPointer.hpp"
 #include "platform/sim/SimProcessFront.hpp"
 #include "platform/sim/SimScreens.hpp"
 #include "platform/sim/SimWindowList.hpp"
+#include "platform/sim/SimWorkspaceEvents.hpp"
 
 namespace quillmar {
 
 struct SimPlatform {
-    explicit SimPlatform(Loop& loop) : loop(loop), desktop(loop), screens(loop), windowList(desktop) {}
+    explicit SimPlatform(Loop& loop)
+        : loop(loop), desktop(loop), screens(loop), windowList(desktop), workspaceEvents(loop),
+          applications(desktop) {}
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 
     Platform bundle() {
-        return Platform{loop,       desktop,      desktop, desktop, log,
-                        windowList, processFront, screens, hotKeys, defaults};
+        return Platform{
+            loop,    desktop,  desktop,          desktop,       log,      windowList,   processFront, screens,
+            hotKeys, defaults, &workspaceEvents, &applications, &pointer, &permissions, &loginItem};
     }
 
     Loop& loop;
@@ -32,6 +40,11 @@ struct SimPlatform {
     SimProcessFront processFront;
     SimHotKeys hotKeys;
     MemoryUserDefaults defaults;
+    SimWorkspaceEvents workspaceEvents;
+    SimApplicationControl applications;
+    SimPointer pointer;
+    SimPermissions permissions;
+    SimLoginItem loginItem;
 };
 
 } // namespace quillmar

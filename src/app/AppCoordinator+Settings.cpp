@@ -1,0 +1,56 @@
+#include "app/AppCoordinator.hpp"
+
+namespace quillmar {
+
+void AppCoordinator::showSettings(std::optional<SettingsSection> section) {
+    if (section)
+        settingsSection = *section;
+    if (!settingsBuilt_) {
+        ports_.settings.build(*this, SettingsWindowSpec{});
+        const WeakGuard alive = guard_.weak();
+        settingsObservers_.push_back(ports_.settings.onWillClose([alive, this] {
+            if (alive)
+                settingsClosing();
+        }));
+        settingsObservers_.push_back(ports_.program.observe(ProgramEvent::resignedActive, [alive, this] {
+            if (alive)
+                appResignedActive();
+        }));
+        settingsObservers_.push_back(ports_.program.observe(ProgramEvent::becameActive, [alive, this] {
+            if (alive)
+                appBecameActive();
+        }));
+        settingsBuilt_ = true;
+    }
+    ports_.program.activate();
+    ports_.settings.show();
+}
+
+void AppCoordinator::appResignedActive() {
+    SettingsHost& window = ports_.settings;
+    if (settingsBuilt_ && window.isVisible() && !window.hasAttachedSheet() && trusted.get() &&
+        !keepSettingsOpen)
+        window.close();
+}
+
+void AppCoordinator::appBecameActive() {
+    keepSettingsOpen = false;
+}
+
+void AppCoordinator::settingsClosing() {
+    if (recordingShortcut)
+        endRecording();
+}
+
+void AppCoordinator::setRecording(bool recording) {
+    if (recording == recordingShortcut)
+        return;
+    if (recording) {
+        recordingShortcut = true;
+        shortcuts_.clear();
+        return;
+    }
+    endRecording();
+}
+
+} // namespace quillmar

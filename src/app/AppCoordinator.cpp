@@ -1,0 +1,130 @@
+#include "app/AppCoordinator.hpp"
+
+#include "services/ScreenManager.hpp"
+
+#include <cassert>
+#include <chrono>
+
+namespace quillmar {
+
+namespace {
+
+constexpr Duration permissionInterval = std::chrono::seconds(3);
+constexpr std::string_view presentationCategory = "Presentation";
+
+} // namespace
+
+AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
+    : platform_(platform), ports_(std::move(ports)), workspaceEvents_(*platform.workspaceEvents),
+      applicationControl_(*platform.applications), pointer_(*platform.pointer),
+      permissions_(*platform.permissions), loginItem_(*platform.loginItem),
+      permissionMessage_(ports_.localizer.text(
+          "Enable Quillmar in System Settings → Privacy & Security → Accessibility to move windows.")),
+      ax_(platform.accessibility, platform.log), store_(platform.defaults, platform.log),
+      shortcuts_(platform.hotKeys, ports_.localizer), windowFocus_(platform.processFront) {
+    assert(platform.complete() && "the coordinator needs every platform interface");
+    screenCaptureGranted = permissions_.screenCaptureGranted();
+    loginStatus = loginItem_.status();
+    message = text("");
+    seedPreferences(seeded(store_.load()));
+    automatic = preferences().startTiling;
+    if (preferences().restoreAtLaunch)
+        startupWorkspace_ = preferences().defaultWorkspace;
+}
+
+AppCoordinator::~AppCoordinator() {
+    // The tasks hold only a weak guard; cancelling wakes them so they end on their next turn.
+    updateTask_.cancel();
+    events_.cancel();
+    moveTask_.cancel();
+    focusTask_.cancel();
+}
+
+StackHoverMonitor& AppCoordinator::stackHover() {
+    if (!stackHover_)
+        stackHover_ = ports_.features.makeStackHoverMonitor(*this);
+    return *stackHover_;
+}
+
+WindowSwitcher& AppCoordinator::switcher() {
+    if (!switcher_)
+        switcher_ = ports_.features.makeWindowSwitcher(*this);
+    return *switcher_;
+}
+
+void AppCoordinator::start() {
+    displays = ScreenManager::displays(platform_.screens);
+    menu_ = ports_.makeStatusMenu(*this);
+    drag_ = ports_.features.makeDragMonitor(*this);
+    shortcuts_.onAction = [alive = guard_.weak(), this](const std::string& action) {
+        if (alive)
+            runShortcut(action);
+    };
+    if (!recordingShortcut) {
+        shortcutErrors = shortcuts_.configure(preferences().shortcuts);
+        applyPresentation();
+    }
+    updateAppearance();
+    applyPresentation();
+    if (statusItemWanted() && !menu_->hasItem()) {
+        // Without a tray the item cannot be the way to the settings: they open once instead.
+        platform_.log.write(presentationCategory, LogLevel::info,
+                            "no system tray for the status item; opening the settings window");
+        showSettings(std::nullopt);
+    }
+    installObservers();
+    events_ = spawn(platform_.loop, changeLoop(guard_.weak(), this));
+    permissionTimer_ = RepeatingTimer(platform_.loop, permissionInterval, [alive = guard_.weak(), this] {
+        if (alive && !stopped_)
+            spawn(platform_.loop, permissionCheck(alive, this));
+    });
+    captureFrontApp();
+    checkPermission();
+    if (!trusted.get())
+        showSettings(SettingsSection::general);
+}
+
+void AppCoordinator::stop() {
+    // First, so that nothing the steps below set off can start work again.
+    stopped_ = true;
+    permissionTimer_.invalidate();
+    tokens_.clear();
+    updateTask_.cancel();
+    moveTask_.cancel();
+    focusTask_.cancel();
+    events_.cancel();
+    shortcuts_.invalidate();
+    if (drag_)
+        drag_->stop();
+    resetStackHover();
+    if (menu_ && menu_->hasItem())
+        menu_->setVisible(false);
+    disconnectLater();
+}
+
+void AppCoordinator::resetStackHover() {
+    // A monitor never made watches nothing: making it only to reset it would build its panel for nothing.
+    if (!stackHover_)
+        return;
+    stackHover_->clearGroups();
+    stackHover_->dismiss();
+    stackHover_->updateMonitoring();
+}
+
+void AppCoordinator::disconnectLater() {
+    spawn(platform_.loop, disconnectTask(guard_.weak(), this));
+}
+
+Task<void> AppCoordinator::disconnectTask(WeakGuard alive, AppCoordinator* self) {
+    if (!alive)
+        co_return;
+    co_await self->ax_.disconnect();
+}
+
+Task<void> AppCoordinator::permissionCheck(WeakGuard alive, AppCoordinator* self) {
+    if (alive && !self->stopped_)
+        self->checkPermission();
+    co_return;
+}
+
+} // namespace quillmar

@@ -1,0 +1,259 @@
+#pragma once
+
+// The one coordinator: it owns the services, starts and stops them, reacts to every change of the
+// preferences, watches permissions and the workspace, keeps the published window list fresh with a
+// debounced refresh, and activates windows and applications. Its members are defined in files by
+// concern (AppCoordinator+Refresh.cpp, +Permissions.cpp, +Activation.cpp, …).
+//
+// Main loop only. Its observers, timer, change loop and hot-key callback hold it weakly: they check
+// its lifetime guard after every resumption and do nothing once it is gone. Once stop() has run,
+// nothing starts again: no refresh, focus query or placement.
+
+#include "app/AppPorts.hpp"
+#include "app/StatusMenu.hpp"
+#include "layouts/FrameHistory.hpp"
+#include "models/PlacementRule.hpp"
+#include "models/VisibleWindow.hpp"
+#include "platform/Platform.hpp"
+#include "runtime/RepeatingTimer.hpp"
+#include "runtime/Subscription.hpp"
+#include "runtime/Task.hpp"
+#include "runtime/WeakGuard.hpp"
+#include "services/AccessibilityService.hpp"
+#include "services/CoordinatorPort.hpp"
+#include "services/SettingsStore.hpp"
+#include "services/ShortcutManager.hpp"
+#include "services/WindowFocus.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace quillmar {
+
+class AppCoordinator final : public CoordinatorPort {
+public:
+    using StackPlacement = quillmar::StackPlacement;
+
+    // Where a window's display went away: that display's id and the window's frame as fractions of
+    // the display's usable rectangle.
+    struct Detachment {
+        std::string display;
+        Rect relative;
+
+        friend bool operator==(const Detachment&, const Detachment&) = default;
+    };
+
+    // The log category of the activation diagnostics.
+    static constexpr std::string_view focusCategory = "Focus";
+
+    // Loads and seeds the settings; starts nothing. `platform` must be complete.
+    AppCoordinator(Platform platform, AppPorts ports);
+    ~AppCoordinator() override;
+
+    // The stored record with the defaults and built-in layouts that were never offered added, each
+    // once, and collapsed built-in zones repaired.
+    static Preferences seeded(Preferences loaded);
+
+    // ---- Lifecycle ----
+
+    void start();
+    void stop();
+
+    // ---- Presentation ----
+
+    void applyPresentation();
+    void updateAppearance();
+
+    // ---- Permissions and the workspace ----
+
+    void captureFrontApp();
+    void screenConfigurationChanged();
+    // "Enable Quillmar in …", localized once.
+    const std::string& permissionMessage() const { return permissionMessage_; }
+
+    // ---- Refresh ----
+
+    void updateFocus();
+    // The running regular applications, in the workspace's order.
+    std::vector<RunningApp> applications();
+
+    // ---- Settings window ----
+
+    void settingsClosing();
+    void appResignedActive();
+    void appBecameActive();
+
+    // ---- What the coordinator keeps, for views and tests ----
+
+    const FrameHistory& history() const { return history_; }
+    const std::unordered_map<WindowID, Detachment>& detached() const { return detached_; }
+    const std::unordered_set<WindowID>& relocationAttempted() const { return relocationAttempted_; }
+    const std::optional<UUID>& startupWorkspace() const { return startupWorkspace_; }
+    // A refresh is scheduled or running.
+    bool refreshScheduled() const { return static_cast<bool>(updateTask_); }
+    bool pendingRefresh() const { return pendingRefresh_; }
+    // Observers installed by start() and not yet removed.
+    std::size_t observerCount() const { return tokens_.size(); }
+    bool hasSettingsWindow() const { return settingsBuilt_; }
+    StatusMenu* menu() { return menu_.get(); }
+
+    // ---- CoordinatorPort ----
+
+    AccessibilityService& ax() override { return ax_; }
+    ShortcutManager& shortcuts() override { return shortcuts_; }
+    StackHoverMonitor& stackHover() override;
+    WindowSwitcher& switcher() override;
+    DragMonitor* drag() override { return drag_.get(); }
+
+    void runShortcut(const std::string& action) override;
+    void showSettings(std::optional<SettingsSection> section) override;
+    void checkPermission() override;
+    bool requireWindowControl() override;
+    void requestRefresh(bool reflow) override;
+
+    Rect area(const DisplayInfo& display) const override;
+    std::optional<DisplayInfo> activeDisplay() override;
+    Tiling layout(const DisplayInfo& display) const override;
+    std::vector<ManagedWindow> actionWindows() override;
+    std::optional<RunningApp> identify(const RunningApplication& application) const override;
+
+    void withFocused(std::function<void(const ManagedWindow&)> action) override;
+    void snap(Snap position) override;
+    void undo(bool original) override;
+    void moveDisplay(int step) override;
+    void setDefaultLayout(Tiling layout) override;
+    void setDisplayLayout(std::optional<Tiling> layout, const DisplayInfo& display) override;
+
+    void createGroup(const std::string& name) override;
+    void selectGroup(const UUID& id) override;
+    void activateGroup(const WindowGroup& group) override;
+    void cycleGroup(int step) override;
+    void arrange(bool cascade, std::optional<UUID> groupID) override;
+    void unstack(std::function<void()> completion) override;
+    void deleteGroup(const UUID& id) override;
+    void toggleFloating(const ManagedWindow& window) override;
+
+    void saveWorkspace(const std::string& name, bool selectedOnly) override;
+    void restore(const Workspace& workspace) override;
+    void duplicateWorkspace(const Workspace& workspace) override;
+    void deleteWorkspace(const UUID& id) override;
+
+    std::vector<ManagedWindow> customCandidates(const CustomLayout& layout) override;
+    void applyCustom(const CustomLayout& layout) override;
+    void setDragLayout(const UUID& layoutID, bool enabled) override;
+    void deleteLayout(const UUID& id) override;
+
+    void exportSettings() override;
+    void importSettings() override;
+    void resetSettings() override;
+    void setLogin(bool enabled) override;
+
+    std::vector<ShortcutAction> shortcutActions() const override;
+    bool assignShortcut(const std::optional<Shortcut>& shortcut, const std::string& action) override;
+    void setRecording(bool recording) override;
+
+    std::vector<RunningApp> applicationsWithoutWindows(const std::unordered_set<std::int32_t>& pids) override;
+    void activate(const WindowID& id) override;
+    void activateOtherSpaceWindow(std::int32_t pid, std::uint32_t windowID,
+                                  const std::string& title) override;
+    void activateApplication(std::int32_t pid) override;
+
+    void place(PlacementBatch batch) override;
+
+protected:
+    void preferencesChanged(const Preferences& old) override;
+
+private:
+    // Lifecycle.
+    bool statusItemWanted() const;
+    void installObservers();
+    void watch(WorkspaceEvent event, void (AppCoordinator::*handler)());
+    void watchProgram(ProgramEvent event, void (AppCoordinator::*handler)());
+    void applicationActivated();
+    void refreshObserved();
+    void becameActiveObserved();
+    void resignedActiveObserved();
+    void endRecording();
+    // Empties the stack hover monitor's stacks, dismisses its preview and stops its watching.
+    void resetStackHover();
+    void disconnectLater();
+
+    // Refresh.
+    bool dragHeld();
+    void handleChange(const AXChange& change);
+    void startFocusQuery(const RunningApp& application);
+    // Publishes a discovery; the automatic pass builds on it.
+    void process(std::vector<ManagedWindow> discovered, bool force);
+
+    // Activation.
+    std::optional<RunningApplication> runningApplication(std::int32_t pid);
+    std::optional<WindowServer::VisibleWindow> firstEntry(std::uint32_t windowID);
+    void logFocus(const std::string& line);
+    std::string text(std::string_view key) const { return ports_.localizer.text(key); }
+
+    static Task<void> refreshTask(WeakGuard alive, AppCoordinator* self);
+    static Task<void> changeLoop(WeakGuard alive, AppCoordinator* self);
+    static Task<void> focusQuery(WeakGuard alive, AppCoordinator* self, RunningApp application);
+    static Task<void> permissionCheck(WeakGuard alive, AppCoordinator* self);
+    static Task<void> disconnectTask(WeakGuard alive, AppCoordinator* self);
+    static Task<bool> focusSingleWindow(WeakGuard alive, AppCoordinator* self, WindowID id);
+    static Task<bool> waitForWindow(WeakGuard alive, AppCoordinator* self, std::uint32_t windowID,
+                                    int limitMilliseconds);
+    static Task<void> activateTask(WeakGuard alive, AppCoordinator* self, WindowID id);
+    static Task<void> otherSpaceTask(WeakGuard alive, AppCoordinator* self, std::int32_t pid,
+                                     std::uint32_t windowID, std::string title);
+    static Task<void> applicationTask(WeakGuard alive, AppCoordinator* self, std::int32_t pid);
+
+    Platform platform_;
+    AppPorts ports_;
+    WorkspaceEvents& workspaceEvents_;
+    ApplicationControl& applicationControl_;
+    Pointer& pointer_;
+    Permissions& permissions_;
+    LoginItem& loginItem_;
+    const std::string permissionMessage_;
+
+    AccessibilityService ax_;
+    SettingsStore store_;
+    ShortcutManager shortcuts_;
+    WindowFocus windowFocus_;
+
+    std::vector<Subscription> tokens_;
+    // The settings window's own observers stay for the coordinator's life.
+    std::vector<Subscription> settingsObservers_;
+    bool settingsBuilt_ = false;
+    RepeatingTimer permissionTimer_;
+    TaskHandle updateTask_;
+    TaskHandle events_;
+    TaskHandle moveTask_;
+    TaskHandle focusTask_;
+    bool pendingRefresh_ = false;
+    bool stopped_ = false;
+
+    FrameHistory history_;
+    std::vector<WindowID> stableOrder_;
+    std::unordered_map<WindowID, PlacementRule> appliedRules_;
+    std::unordered_map<WindowID, Detachment> detached_;
+    std::unordered_set<WindowID> relocationAttempted_;
+    std::unordered_map<WindowID, std::string> topology_;
+    std::unordered_set<WindowID> suppressedDisplayChanges_;
+    std::optional<UUID> startupWorkspace_;
+    bool manualWorkspaceInProgress_ = false;
+    bool presentedPermissionHelp_ = false;
+
+    // After the services they use, so they go first.
+    std::unique_ptr<StatusMenu> menu_;
+    std::unique_ptr<DragMonitor> drag_;
+    std::unique_ptr<StackHoverMonitor> stackHover_;
+    std::unique_ptr<WindowSwitcher> switcher_;
+
+    LifetimeGuard guard_; // last: expires first
+};
+
+} // namespace quillmar

@@ -1,0 +1,24 @@
+#pragma once
+
+// Permissions besides accessibility trust (which Accessibility answers).
+//
+// What an implementation must do:
+// - screenCaptureGranted: whether window images and other processes' window titles may be read,
+//   asked without prompting the user (X11 has no such permission: always true);
+// - requestScreenCapture: ask the user for that permission where the platform can (X11: nothing to
+//   ask; answers true);
+// - hasSettingsPages: whether the platform has settings pages where the user grants these
+//   permissions, so buttons that open them are shown (X11: false).
+
+namespace quillmar {
+
+class Permissions {
+public:
+    virtual ~Permissions() = default;
+
+    virtual bool screenCaptureGranted() = 0;
+    virtual bool requestScreenCapture() = 0;
+    virtual bool hasSettingsPages() = 0;
+};
+
+} // namespace quillmar

@@ -1,0 +1,25 @@
+#pragma once
+
+// Simulated permissions: granted unless a test withholds them; requests are counted.
+
+#include "platform/Permissions.hpp"
+
+#include <cstddef>
+
+namespace quillmar {
+
+class SimPermissions final : public Permissions {
+public:
+    bool screenCaptureGranted() override { return screenCapture; }
+    bool requestScreenCapture() override {
+        ++requests;
+        return screenCapture;
+    }
+    bool hasSettingsPages() override { return settingsPages; }
+
+    bool screenCapture = true;
+    bool settingsPages = false;
+    std::size_t requests = 0;
+};
+
+} // namespace quillmar

@@ -1,0 +1,41 @@
+#pragma once
+
+// Makes the drag-to-snap monitor, the stack hover monitor and the window switcher for a coordinator.
+// The coordinator makes the drag monitor at start and the other two on first use, and keeps each;
+// they hold the coordinator weakly, which in C++ means: they are destroyed before it and check its
+// lifetime in their own callbacks and tasks.
+
+#include "services/DragMonitor.hpp"
+#include "services/StackHoverMonitor.hpp"
+#include "services/WindowSwitcher.hpp"
+
+#include <memory>
+
+namespace quillmar {
+
+class CoordinatorPort;
+
+class InteractiveFeatures {
+public:
+    virtual ~InteractiveFeatures() = default;
+
+    virtual std::unique_ptr<DragMonitor> makeDragMonitor(CoordinatorPort& coordinator) = 0;
+    virtual std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(CoordinatorPort& coordinator) = 0;
+    virtual std::unique_ptr<WindowSwitcher> makeWindowSwitcher(CoordinatorPort& coordinator) = 0;
+};
+
+// Until the features exist: monitors and a switcher that do nothing.
+class NullInteractiveFeatures final : public InteractiveFeatures {
+public:
+    std::unique_ptr<DragMonitor> makeDragMonitor(CoordinatorPort&) override {
+        return std::make_unique<NullDragMonitor>();
+    }
+    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(CoordinatorPort&) override {
+        return std::make_unique<NullStackHoverMonitor>();
+    }
+    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(CoordinatorPort&) override {
+        return std::make_unique<NullWindowSwitcher>();
+    }
+};
+
+} // namespace quillmar

@@ -1,0 +1,99 @@
+#include "app/QuillmarApp.hpp"
+#include "support/SimApp.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quillmar::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(SimAppTest, StartOnATrustedDesktop) {
+    const AXElement window = openWindow(100, Rect(10, 40, 600, 400));
+    sim.desktop.userFocus(window);
+
+    start();
+
+    EXPECT_TRUE(app().trusted.get());
+    ASSERT_EQ(app().displays->size(), 1u);
+    ASSERT_TRUE(app().externalApp);
+    EXPECT_EQ(app().externalApp->pid, 100);
+    ASSERT_TRUE(app().focused.get());
+    EXPECT_EQ(app().focused.get()->frame, Rect(10, 40, 600, 400));
+    ASSERT_EQ(app().windows->size(), 1u);
+    EXPECT_EQ(features.drag->starts, 1);
+    EXPECT_EQ(settings.builds, 0);
+    EXPECT_TRUE(menu->hasItem());
+    EXPECT_FALSE(sim.hotKeys.registrations().empty());
+    // The front application's capture and the gained trust asked once each; the debounce merged them.
+    EXPECT_EQ(windowListReads(), 1u);
+}
+
+TEST_F(SimAppTest, StartOnAnUntrustedDesktopOpensTheGeneralSettings) {
+    sim.desktop.setTrusted(false);
+    make();
+    app().settingsSection = SettingsSection::about;
+    start();
+
+    EXPECT_FALSE(app().trusted.get());
+    EXPECT_EQ(settings.shows, 1);
+    EXPECT_EQ(app().settingsSection.get(), SettingsSection::general);
+    EXPECT_EQ(features.drag->starts, 0);
+    EXPECT_EQ(windowListReads(), 0u);
+}
+
+TEST_F(SimAppTest, AfterStopNothingStartsAgain) {
+    const AXElement window = openWindow(100, Rect(10, 40, 600, 400));
+    start();
+    // A refresh is running its discovery and another one is pending when stop() comes.
+    app().requestRefresh(true);
+    sim.desktop.setCallHook([this](const SimCall& call) {
+        if (call.name == AXName::windows)
+            app().requestRefresh(false);
+    });
+    loop.runFor(150ms);
+    sim.desktop.setCallHook({});
+    app().stop();
+
+    EXPECT_EQ(app().observerCount(), 0u);
+    EXPECT_TRUE(sim.hotKeys.registrations().empty());
+    EXPECT_FALSE(sim.hotKeys.handlerInstalled());
+    EXPECT_FALSE(menu->hasItem());
+    EXPECT_EQ(features.drag->stops, 1);
+
+    loop.runUntilIdle(); // the disconnect
+    EXPECT_EQ(sim.desktop.observerCount(), 0u);
+    const auto calls = sim.desktop.calls().size();
+    sim.desktop.userFocus(window);
+    sim.workspaceEvents.post(WorkspaceEvent::applicationActivated);
+    sim.workspaceEvents.post(WorkspaceEvent::applicationLaunched);
+    sim.desktop.post(window, AXName::moved);
+    sim.screens.add(SimApp::screen(2, Rect(1440, 0, 800, 600)));
+    app().requestRefresh(true);
+    app().updateFocus();
+    loop.runFor(10s);
+
+    // No discovery, no focus query, no observer made again.
+    EXPECT_EQ(sim.desktop.calls().size(), calls);
+    EXPECT_EQ(app().displays->size(), 1u);
+    EXPECT_EQ(loop.liveTasks(), 0u);
+}
+
+TEST_F(SimAppTest, ReopeningOpensTheSettingsOnlyOnceLaunchingFinished) {
+    QuillmarApp entry(sim.bundle(), ports());
+    program.post(ProgramEvent::reopen);
+    loop.runUntilIdle();
+    EXPECT_EQ(settings.shows, 0);
+
+    entry.applicationDidFinishLaunching();
+    program.post(ProgramEvent::reopen);
+    loop.runUntilIdle();
+    EXPECT_EQ(settings.shows, 1);
+
+    program.post(ProgramEvent::willTerminate);
+    loop.runUntilIdle();
+    EXPECT_EQ(entry.coordinator().observerCount(), 0u);
+}
+
+} // namespace
+} // namespace quillmar::testing
