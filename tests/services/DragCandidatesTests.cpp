@@ -1,29 +1,24 @@
 #include "services/DragCandidates.hpp"
 
+#include "services/WindowOrderFixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmar {
 namespace {
 
+using testing::titles;
 using WindowServer::VisibleWindow;
 
+// A movable window, since only those can be dragged.
 ManagedWindow window(std::int32_t pid, Rect frame, std::string title = {}) {
-    ManagedWindow w;
-    w.id = WindowID{pid, UUID::random()};
-    w.title = std::move(title);
-    w.frame = frame;
+    ManagedWindow w = testing::makeWindow(pid, frame, std::move(title));
     w.movable = true;
     return w;
-}
-
-std::vector<std::string> titles(const std::vector<ManagedWindow>& windows) {
-    std::vector<std::string> list;
-    for (const ManagedWindow& w : windows)
-        list.push_back(w.title);
-    return list;
 }
 
 TEST(DragCandidates, TitleStripBoundsAreInclusive) {
@@ -66,13 +61,12 @@ TEST(DragCandidates, OnlyEligibleWindowsUnderThePointerWithTheFocusedOneFirst) {
 
     const std::vector<ManagedWindow> list{minimized, fullScreen, fixed, first, staleFocused, elsewhere};
     const Point p{400, 20};
-    EXPECT_EQ(titles(DragCandidates::underPointer(list, focused, p)),
-              (std::vector<std::string>{"focused", "first"}));
+    EXPECT_EQ(titles(DragCandidates::underPointer(list, focused, p)), (testing::Titles{"focused", "first"}));
     // The focused snapshot leads even when the list lacks it.
     EXPECT_EQ(titles(DragCandidates::underPointer({first}, focused, p)),
-              (std::vector<std::string>{"focused", "first"}));
+              (testing::Titles{"focused", "first"}));
     EXPECT_EQ(titles(DragCandidates::underPointer(list, std::nullopt, p)),
-              (std::vector<std::string>{"first", "stale"}));
+              (testing::Titles{"first", "stale"}));
 }
 
 TEST(DragCandidates, VisibleEntryNeedsExactlyOneEntryWithinThreePoints) {
