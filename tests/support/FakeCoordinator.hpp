@@ -36,6 +36,8 @@ public:
     bool windowControl = true;
     // When set, place() also runs the batch's completion at once, as a finished batch would.
     bool completeBatches = false;
+    // When set, identify() answers through it; otherwise it answers none.
+    std::function<std::optional<RunningApp>(const RunningApplication&)> identifyApplication;
     // Stand-ins for the features the coordinator would make; none until a test sets them.
     StackHoverMonitor* hover = nullptr;
     WindowSwitcher* switcherFeature = nullptr;
@@ -62,7 +64,9 @@ public:
     std::optional<DisplayInfo> activeDisplay() override { return active; }
     Tiling layout(const DisplayInfo&) const override { return preferences().layout; }
     std::vector<ManagedWindow> actionWindows() override { return actionList; }
-    std::optional<RunningApp> identify(const RunningApplication&) const override { return std::nullopt; }
+    std::optional<RunningApp> identify(const RunningApplication& application) const override {
+        return identifyApplication ? identifyApplication(application) : std::nullopt;
+    }
 
     void withFocused(std::function<void(const ManagedWindow&)>) override { calls.push_back("withFocused"); }
     void snap(Snap) override { calls.push_back("snap"); }
