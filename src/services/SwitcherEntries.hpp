@@ -19,13 +19,13 @@ namespace quillmar::SwitcherEntries {
 
 struct Sources {
     // The coordinator's windows in its stable order, and its focused window.
-    std::vector<ManagedWindow> windows;
-    std::optional<WindowID> focused;
+    std::vector<ManagedWindow> windows{};
+    std::optional<WindowID> focused{};
     // The window server's on-screen list and its list of every workspace, front to back.
-    std::vector<WindowServer::VisibleWindow> visible;
-    std::vector<WindowServer::VisibleWindow> all;
+    std::vector<WindowServer::VisibleWindow> visible{};
+    std::vector<WindowServer::VisibleWindow> all{};
     // Every regular running application, in the coordinator's order.
-    std::vector<RunningApp> applications;
+    std::vector<RunningApp> applications{};
 };
 
 // The managed windows front to back with the minimized ones last, then the titled windows on other
