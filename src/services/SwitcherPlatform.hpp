@@ -7,10 +7,10 @@
 #include "platform/ApplicationControl.hpp"
 #include "platform/EventMonitors.hpp"
 #include "platform/KeyboardGrab.hpp"
-#include "platform/Permissions.hpp"
 #include "platform/Pointer.hpp"
 #include "platform/Screens.hpp"
 #include "platform/SystemWorkspace.hpp"
+#include "platform/WindowCapture.hpp"
 #include "platform/WindowList.hpp"
 #include "runtime/Loop.hpp"
 
@@ -21,7 +21,7 @@ struct SwitcherPlatform {
     WindowList& windowList;
     Screens& screens;
     Pointer& pointer;
-    Permissions& permissions;
+    WindowCapture& capture;
     EventMonitors& events;
     KeyboardGrab& keyboard;
     AppIcons& icons;

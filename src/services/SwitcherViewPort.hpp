@@ -14,10 +14,13 @@
 // - a mouse-down inside a tile calls `onTileClick` with the tile's index, on the main loop; a click on
 //   the panel between tiles does nothing. The switcher may close the panel from inside that call;
 // - setSelected redraws one tile as selected or not;
+// - setThumbnail puts a window's image in the tile's thumbnail area in place of the icon, scaled
+//   proportionally to fit; the switcher calls it only for a tile of the open panel;
 // - close: take the panel down and drop its tiles; harmless when nothing is open.
 
 #include "models/Rect.hpp"
 #include "platform/AppIcons.hpp"
+#include "platform/WindowCapture.hpp"
 
 #include <functional>
 #include <optional>
@@ -62,6 +65,7 @@ public:
 
     virtual void open(const SwitcherPanelPlan& plan, std::function<void(int)> onTileClick) = 0;
     virtual void setSelected(int tile, bool selected) = 0;
+    virtual void setThumbnail(int tile, const WindowImage& image) = 0;
     virtual void close() = 0;
 };
 

@@ -46,14 +46,14 @@ void WindowSwitcherController::show() {
     build(sources.visible);
 }
 
-void WindowSwitcherController::build(const std::vector<WindowServer::VisibleWindow>& /*visible*/) {
+void WindowSwitcherController::build(const std::vector<WindowServer::VisibleWindow>& visible) {
     const std::vector<ScreenDescription> screens = platform_.screens.screens();
     const auto screen = switcherScreen(screens, platform_.pointer.location());
     if (!screen) {
         entries_.clear();
         return;
     }
-    const bool notice = !platform_.permissions.screenCaptureGranted();
+    const bool notice = !platform_.capture.captureGranted();
     const SwitcherGrid grid =
         switcherGrid(static_cast<int>(entries_.size()), screen->visibleFrame.size, notice ? noticeHeight : 0);
     entries_.resize(static_cast<std::size_t>(grid.shown));
@@ -86,6 +86,8 @@ void WindowSwitcherController::build(const std::vector<WindowServer::VisibleWind
         });
     grabbing_ = true;
     watchClicks();
+    if (platform_.capture.captureGranted())
+        startCaptures(visible);
     startReleaseTracking();
 }
 
@@ -107,6 +109,7 @@ void WindowSwitcherController::fillIcons() {
 }
 
 void WindowSwitcherController::dismiss() {
+    captureTasks_.clear();
     if (clickMonitor_)
         platform_.events.removeMonitor(*std::exchange(clickMonitor_, std::nullopt));
     if (std::exchange(grabbing_, false))

@@ -10,6 +10,8 @@
 
 #include "models/Localizer.hpp"
 #include "models/VisibleWindow.hpp"
+#include "runtime/ScopedTask.hpp"
+#include "runtime/Task.hpp"
 #include "runtime/WeakGuard.hpp"
 #include "services/CoordinatorPort.hpp"
 #include "services/SwitcherLogic.hpp"
@@ -47,6 +49,11 @@ private:
     AppIcon icon(std::int32_t pid);
     void fillIcons();
 
+    void startCaptures(const std::vector<WindowServer::VisibleWindow>& visible);
+    static Task<void> captureThumbnail(WeakGuard alive, WindowSwitcherController* self, int index,
+                                       std::uint32_t windowID);
+    void thumbnailArrived(int index, const WindowImage& image);
+
     void handle(const KeyPress& key);
     void move(SwitcherLogic::Direction direction);
     void activate(int index);
@@ -68,6 +75,8 @@ private:
     std::vector<WindowSwitcherEntry> entries_;
     int selection_ = 0;
     int columns_ = 1;
+    // One capture per thumbnail of the current opening; dropping them cancels them.
+    std::vector<ScopedTask> captureTasks_;
     std::optional<EventMonitorToken> clickMonitor_;
     // The keyboard is held, which stands for the panel being key.
     bool grabbing_ = false;

@@ -3,6 +3,7 @@
 #include "platform/sim/SimAppIcons.hpp"
 #include "platform/sim/SimEventMonitors.hpp"
 #include "platform/sim/SimKeyboardGrab.hpp"
+#include "platform/sim/SimWindowCapture.hpp"
 #include "platform/sim/SimWindowList.hpp"
 #include "runtime/VirtualLoop.hpp"
 #include "support/FakeCoordinator.hpp"
@@ -48,6 +49,7 @@ struct WindowSwitcherTest : ::testing::Test {
     SimEventMonitors events{loop};
     SimKeyboardGrab keyboard{loop};
     SimAppIcons icons;
+    SimWindowCapture capture{loop, sim.desktop};
     FakeCoordinator coordinator{sim};
     RecordingSwitcherView view;
     Localizer localizer;
@@ -59,8 +61,8 @@ struct WindowSwitcherTest : ::testing::Test {
         coordinator.trusted = true;
         switcher = std::make_unique<WindowSwitcherController>(
             coordinator,
-            SwitcherPlatform{loop, sim.windowList, sim.screens, sim.pointer, sim.permissions, events,
-                             keyboard, icons, sim.desktop, sim.applications},
+            SwitcherPlatform{loop, sim.windowList, sim.screens, sim.pointer, capture, events, keyboard, icons,
+                             sim.desktop, sim.applications},
             view, localizer);
     }
 
@@ -356,7 +358,7 @@ TEST_F(WindowSwitcherTest, ActivatesWindowsOnOtherWorkspacesAndApplications) {
 TEST_F(WindowSwitcherTest, OpensOnThePointersScreenWithIconsAndTheNoticeWithoutCapture) {
     sim.screens.add(screen(Rect(1920, 0, 1280, 1024), Rect(1920, 0, 1280, 1000)));
     sim.pointer.position = Point{2000, 900};
-    sim.permissions.screenCapture = false;
+    capture.granted = false;
     icons.icons[2] = AppIcon{.name = "notes"};
     addApp(1, "A");
     addApp(2, "B");
@@ -378,6 +380,44 @@ TEST_F(WindowSwitcherTest, OpensOnThePointersScreenWithIconsAndTheNoticeWithoutC
     EXPECT_EQ(panel.tiles[2].icon.name, "application-x-executable");
     // One read per application, at the size an icon is drawn unscaled.
     EXPECT_EQ(icons.requests, (std::vector<SimAppIcons::Request>{{2, 32}, {1, 32}}));
+    loop.runUntilIdle();
+    EXPECT_TRUE(capture.captures().empty());
+}
+
+TEST_F(WindowSwitcherTest, ThumbnailsReplaceIconsOfWindowsOnScreenAsTheyArrive) {
+    addApp(1, "Editor");
+    addApp(2, "Notes");
+    addApp(3, "Mail");
+    openWindow(1, "Shown", Rect(0, 0, 1440, 900));
+    const AXElement minimized = openWindow(1, "Down", Rect(40, 40, 800, 600));
+    sim.desktop.window(minimized).minimized = true;
+    coordinator.windows.mutate([](std::vector<ManagedWindow>& list) { list.back().minimized = true; });
+    openWindow(2, "Far", Rect(10, 10, 800, 600), 2);
+    openWindow(3, "", Rect(20, 20, 800, 600), 2);
+    capture.latency = std::chrono::milliseconds(30);
+
+    switcher->show();
+    ASSERT_EQ(view.titles(), (std::vector<std::string>{"Shown", "Minimized — Down", "Other Space — Far",
+                                                       "No window on this Space"}));
+    loop.runUntilIdle();
+    // The window on screen gets its image, 720 points wide at most; the minimized one, the one on
+    // another workspace (no pixels there) and the application keep their icons.
+    ASSERT_EQ(view.thumbnails.size(), 1u);
+    EXPECT_EQ(view.thumbnails[0].first, 0);
+    EXPECT_EQ(view.thumbnails[0].second.size(), (PixelSize{1440, 900}));
+    EXPECT_EQ(capture.captures().size(), 2u);
+
+    // Captures still running when the panel closes are dropped, also once it has opened again.
+    switcher->dismiss();
+    view.thumbnails.clear();
+    switcher->show();
+    press(Key::escape);
+    EXPECT_TRUE(view.thumbnails.empty());
+    switcher->show();
+    switcher->dismiss();
+    switcher->show();
+    loop.runUntilIdle();
+    EXPECT_EQ(view.thumbnails.size(), 1u);
 }
 
 TEST_F(WindowSwitcherTest, AScreenHoldingOneTileKeepsTheSelectionOnIt) {

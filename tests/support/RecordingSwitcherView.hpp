@@ -25,6 +25,10 @@ public:
         if (panel && tile >= 0 && static_cast<std::size_t>(tile) < panel->tiles.size())
             panel->tiles[static_cast<std::size_t>(tile)].selected = selected;
     }
+    void setThumbnail(int tile, const WindowImage& image) override {
+        calls.push_back("thumbnail(" + std::to_string(tile) + ")");
+        thumbnails.emplace_back(tile, image);
+    }
     void close() override {
         calls.push_back("close");
         panel.reset();
@@ -56,6 +60,8 @@ public:
     // The panel as it is drawn now; none while closed.
     std::optional<SwitcherPanelPlan> panel;
     std::vector<SwitcherPanelPlan> opened;
+    // By tile, in the order they arrived.
+    std::vector<std::pair<int, WindowImage>> thumbnails;
 
 private:
     std::function<void(int)> onTileClick_;
