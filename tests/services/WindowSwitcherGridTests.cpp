@@ -1,6 +1,8 @@
 #include "services/SwitcherGrid.hpp"
 #include "services/SwitcherPanelPlan.hpp"
 
+#include "services/WindowSwitcherFixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -9,13 +11,7 @@
 namespace quillmar {
 namespace {
 
-ScreenDescription screen(Rect frame, Rect visibleFrame) {
-    ScreenDescription description;
-    description.displayNumber = 1;
-    description.frame = frame;
-    description.visibleFrame = visibleFrame;
-    return description;
-}
+using testing::screen;
 
 // Frames are computed bottom-up and turned over, so their last bits may differ from a top-down sum.
 void expectFrame(const Rect& actual, const Rect& expected) {

@@ -9,6 +9,8 @@
 #include "support/FakeCoordinator.hpp"
 #include "support/RecordingSwitcherView.hpp"
 
+#include "services/WindowSwitcherFixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,14 +31,6 @@ constexpr std::uint32_t down = 125;
 constexpr std::uint32_t up = 126;
 constexpr std::uint32_t space = 49;
 } // namespace Key
-
-ScreenDescription screen(Rect frame, Rect visibleFrame) {
-    ScreenDescription description;
-    description.displayNumber = 1;
-    description.frame = frame;
-    description.visibleFrame = visibleFrame;
-    return description;
-}
 
 constexpr std::uint32_t optionMask = 0x800;
 constexpr std::uint32_t shiftMask = 0x200;
