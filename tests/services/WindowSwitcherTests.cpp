@@ -52,6 +52,7 @@ struct WindowSwitcherTest : ::testing::Test {
     WindowSwitcherTest() {
         sim.screens.add(screen(Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1055)));
         sim.pointer.position = Point{500, 500};
+        capture.main = CaptureScreen{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1055), 1};
         coordinator.trusted = true;
         switcher = std::make_unique<WindowSwitcherController>(
             coordinator,
@@ -167,7 +168,8 @@ TEST_F(WindowSwitcherTest, PressingTheShortcutAgainMovesOnWithoutCollectingAgain
 }
 
 TEST_F(WindowSwitcherTest, KeysMoveThroughTheGrid) {
-    // 7 windows: 4 columns (ceil √11.2), rows 0 1 2 3 / 4 5 6; the selection starts on 1.
+    // 7 windows: 4 columns (ceil √11.2), rows 0 1 2 3 / 4 5 6; the selection starts on 1. No images.
+    capture.granted = false;
     for (std::int32_t pid = 1; pid <= 7; ++pid) {
         addApp(pid, "App" + std::to_string(pid));
         openWindow(pid, "W" + std::to_string(pid), Rect(100.0 * pid, 50.0 * pid, 800, 600));
@@ -398,7 +400,7 @@ TEST_F(WindowSwitcherTest, ThumbnailsReplaceIconsOfWindowsOnScreenAsTheyArrive) 
     // another workspace (no pixels there) and the application keep their icons.
     ASSERT_EQ(view.thumbnails.size(), 1u);
     EXPECT_EQ(view.thumbnails[0].first, 0);
-    EXPECT_EQ(view.thumbnails[0].second.size(), (PixelSize{1440, 900}));
+    EXPECT_EQ(view.thumbnails[0].second.size(), (PixelSize{720, 450}));
     EXPECT_EQ(capture.captures().size(), 2u);
 
     // Captures still running when the panel closes are dropped, also once it has opened again.
