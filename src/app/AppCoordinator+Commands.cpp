@@ -1,5 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
+#include "layouts/Geometry.hpp"
+
 #include <algorithm>
 
 namespace quillmar {
@@ -11,11 +13,7 @@ namespace quillmar {
 void AppCoordinator::runShortcut(const std::string&) {}
 
 Rect AppCoordinator::area(const DisplayInfo& display) const {
-    const Rect usable = display.usable;
-    const double margin = std::max(0.0, preferences().margin);
-    const double dx = std::min(margin, std::max(0.0, (usable.width() - 1) / 2));
-    const double dy = std::min(margin, std::max(0.0, (usable.height() - 1) / 2));
-    return Rect(usable.minX() + dx, usable.minY() + dy, usable.width() - 2 * dx, usable.height() - 2 * dy);
+    return Geometry::inset(display.usable, preferences().margin);
 }
 
 std::optional<DisplayInfo> AppCoordinator::activeDisplay() {

@@ -1,5 +1,6 @@
 #include "services/SwitcherPanelPlan.hpp"
 
+#include "services/ScreenSpace.hpp"
 #include "services/SwitcherEntries.hpp"
 
 #include <algorithm>
@@ -7,14 +8,6 @@
 #include <utility>
 
 namespace quillmar {
-namespace {
-
-double firstScreenTop(const std::vector<ScreenDescription>& screens) {
-    return screens.empty() ? 0 : screens.front().frame.maxY();
-}
-
-} // namespace
-
 std::optional<ScreenDescription> switcherScreen(const std::vector<ScreenDescription>& screens,
                                                 Point pointer) {
     // The platform has no main screen apart from the first one, so "else the main screen, else the first"
@@ -30,14 +23,15 @@ std::optional<ScreenDescription> switcherScreen(const std::vector<ScreenDescript
 }
 
 Point globalPoint(Point platformPoint, const std::vector<ScreenDescription>& screens) {
-    return Point{platformPoint.x, firstScreenTop(screens) - platformPoint.y};
+    return ScreenSpace::mirrored(platformPoint, ScreenSpace::firstScreenTop(screens));
 }
 
 Rect switcherPanelFrame(const SwitcherGrid& grid, Rect visibleFrame,
                         const std::vector<ScreenDescription>& screens) {
     const double x = visibleFrame.midX() - grid.panelWidth / 2;
     const double y = visibleFrame.midY() - grid.panelHeight / 2;
-    return Rect(x, firstScreenTop(screens) - (y + grid.panelHeight), grid.panelWidth, grid.panelHeight);
+    return ScreenSpace::mirrored(Rect(x, y, grid.panelWidth, grid.panelHeight),
+                                 ScreenSpace::firstScreenTop(screens));
 }
 
 SwitcherPanelPlan switcherPanelPlan(const SwitcherGrid& grid, const std::vector<WindowSwitcherEntry>& entries,
