@@ -21,9 +21,10 @@ namespace quillmar::RulesEngine {
 std::optional<PlacementRule> rule(const ManagedWindow& window, const std::vector<PlacementRule>& rules,
                                   std::string_view locale = {});
 
-// Whether `text` contains `part` once both are case-folded for `locale`. Both are UTF-8; a malformed
-// byte matches only the same byte. The fold is our own table (Latin, Greek, Cyrillic, Armenian and
-// their full-width and letter-like forms), so the answer never depends on the process's C locale.
+// Whether `text` contains `part` once both are fully case-folded by ICU for `locale` (every script;
+// the Turkic dotted and dotless I for Turkish and Azerbaijani). Both are UTF-8; a malformed byte
+// matches only the same byte. Precomposed and decomposed accents stay distinct. The answer never
+// depends on the process's C locale.
 bool containsIgnoringCase(std::string_view text, std::string_view part, std::string_view locale = {});
 
 } // namespace quillmar::RulesEngine

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -495,80 +496,199 @@ std::optional<T> read(const Json& json) {
     return readValue(json, Tag<T>{});
 }
 
-// The settings record: each key on its own, keeping the default when it cannot be read.
 template <typename T>
-bool readKey(const Json& object, const char* key, T& field) {
-    const auto found = object.find(key);
-    if (found == object.end())
-        return false;
-    auto item = read<T>(*found);
-    if (!item)
-        return false;
-    field = std::move(*item);
-    return true;
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// One key of the settings record, read on its own: a value that cannot be read keeps the field's
+// default. For an optional field null means absent.
+template <auto member>
+void readField(const Json& json, Preferences& p) {
+    auto& field = p.*member;
+    using Field = std::remove_cvref_t<decltype(field)>;
+    if constexpr (IsOptional<Field>::value) {
+        if (json.is_null()) {
+            field.reset();
+            return;
+        }
+        if (auto item = read<typename Field::value_type>(json))
+            field = std::move(*item);
+    } else {
+        if (auto item = read<Field>(json))
+            field = std::move(*item);
+    }
 }
 
-// Null reads as absent; a value that cannot be read keeps the default, absent too.
-template <typename T>
-void readOptionalKey(const Json& object, const char* key, std::optional<T>& field) {
-    const auto found = object.find(key);
-    if (found == object.end())
-        return;
-    if (found->is_null()) {
-        field.reset();
-        return;
+struct PreferenceKey {
+    std::string_view key;
+    void (*read)(const Json&, Preferences&);
+};
+
+#define QUILLMAR_KEY(name)                                                                                   \
+    PreferenceKey {                                                                                          \
+#name, readField < &Preferences::name>                                                               \
     }
-    if (auto item = read<T>(*found))
-        field = std::move(*item);
+
+// Every key of the settings record; no other key of its object is read.
+constexpr PreferenceKey preferenceKeys[] = {
+    QUILLMAR_KEY(showMenu),         QUILLMAR_KEY(showDock),        QUILLMAR_KEY(startTiling),
+    QUILLMAR_KEY(restoreAtLaunch),  QUILLMAR_KEY(dragEnabled),     QUILLMAR_KEY(thirds),
+    QUILLMAR_KEY(customDrag),       QUILLMAR_KEY(dragModifier),    QUILLMAR_KEY(threshold),
+    QUILLMAR_KEY(sensitivity),      QUILLMAR_KEY(opacity),         QUILLMAR_KEY(animate),
+    QUILLMAR_KEY(activationDelay),  QUILLMAR_KEY(overlayTint),     QUILLMAR_KEY(appearance),
+    QUILLMAR_KEY(layout),           QUILLMAR_KEY(displayLayouts),  QUILLMAR_KEY(gap),
+    QUILLMAR_KEY(margin),           QUILLMAR_KEY(ratio),           QUILLMAR_KEY(excluded),
+    QUILLMAR_KEY(floating),         QUILLMAR_KEY(floatingWindows), QUILLMAR_KEY(rules),
+    QUILLMAR_KEY(layouts),          QUILLMAR_KEY(workspaces),      QUILLMAR_KEY(namedGroups),
+    QUILLMAR_KEY(defaultWorkspace), QUILLMAR_KEY(shortcuts),       QUILLMAR_KEY(stackPreviews),
+    QUILLMAR_KEY(previewDelay),     QUILLMAR_KEY(previewSize),     QUILLMAR_KEY(stackReveal),
+    QUILLMAR_KEY(offeredDefaults),
+};
+
+#undef QUILLMAR_KEY
+
+bool isPreferenceKey(std::string_view key) {
+    return std::any_of(std::begin(preferenceKeys), std::end(preferenceKeys),
+                       [&](const PreferenceKey& known) { return known.key == key; });
 }
 
 std::optional<Preferences> readPreferences(const Json& json) {
     if (!json.is_object())
         return std::nullopt;
     Preferences p;
-    readKey(json, "showMenu", p.showMenu);
-    readKey(json, "showDock", p.showDock);
-    readKey(json, "startTiling", p.startTiling);
-    readKey(json, "restoreAtLaunch", p.restoreAtLaunch);
-    readKey(json, "dragEnabled", p.dragEnabled);
-    readKey(json, "thirds", p.thirds);
-    readKey(json, "customDrag", p.customDrag);
-    readKey(json, "dragModifier", p.dragModifier);
-    readKey(json, "threshold", p.threshold);
-    readKey(json, "sensitivity", p.sensitivity);
-    readKey(json, "opacity", p.opacity);
-    readKey(json, "animate", p.animate);
-    readKey(json, "activationDelay", p.activationDelay);
-    readKey(json, "overlayTint", p.overlayTint);
-    readKey(json, "appearance", p.appearance);
-    readKey(json, "layout", p.layout);
-    readKey(json, "displayLayouts", p.displayLayouts);
-    readKey(json, "gap", p.gap);
-    readKey(json, "margin", p.margin);
-    readKey(json, "ratio", p.ratio);
-    readKey(json, "excluded", p.excluded);
-    readKey(json, "floating", p.floating);
-    readKey(json, "floatingWindows", p.floatingWindows);
-    readKey(json, "rules", p.rules);
-    readKey(json, "layouts", p.layouts);
-    readKey(json, "workspaces", p.workspaces);
-    readOptionalKey(json, "namedGroups", p.namedGroups);
-    readOptionalKey(json, "defaultWorkspace", p.defaultWorkspace);
-    readKey(json, "shortcuts", p.shortcuts);
-    readKey(json, "stackPreviews", p.stackPreviews);
-    readKey(json, "previewDelay", p.previewDelay);
-    readKey(json, "previewSize", p.previewSize);
-    readKey(json, "stackReveal", p.stackReveal);
     // A record without a readable list counts as one that was offered exactly the original
     // default bindings, so start-up offers every newer default once.
-    if (!readKey(json, "offeredDefaults", p.offeredDefaults))
-        p.offeredDefaults = ShortcutAction::originalDefaultIDs();
+    p.offeredDefaults = ShortcutAction::originalDefaultIDs();
+    for (const PreferenceKey& known : preferenceKeys) {
+        const auto found = json.find(known.key);
+        if (found != json.end())
+            known.read(*found, p);
+    }
     return p;
 }
 
-std::optional<Json> parse(std::string_view text) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded())
+// What a text holds, so that parsing can skip the values under keys nobody reads instead of
+// building them: a huge value under an unknown key then costs time to scan, never memory.
+enum class Shape {
+    record,      // a saved record or a list of them: every key is built
+    preferences, // the settings record: only its own keys
+    envelope,    // "version" and "preferences", and in the latter only the settings record's keys
+};
+
+// Builds the JSON value from the parser's events, leaving out the values of unread keys.
+// (The library's own filtering parser rescans a container after each member, which is quadratic.)
+class Builder {
+public:
+    Builder(Json& root, Shape shape) : root_(root), shape_(shape) {}
+
+    bool failed() const { return failed_; }
+
+    bool null() { return scalar(nullptr); }
+    bool boolean(bool value) { return scalar(value); }
+    bool number_integer(Json::number_integer_t value) { return scalar(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return scalar(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return scalar(value); }
+    bool string(Json::string_t& value) { return scalar(std::move(value)); }
+    bool binary(Json::binary_t&) { return false; } // JSON text has none
+
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(Json::string_t& key) {
+        if (skipped_ > 0)
+            return true;
+        if (!wanted(key)) {
+            skipNext_ = true;
+            return true;
+        }
+        slot_ = &(*open_.back())[key];
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) {
+        failed_ = true;
+        return false;
+    }
+
+private:
+    // Whether a key of the innermost open object is read by anyone.
+    bool wanted(const std::string& key) const {
+        const std::size_t depth = open_.size();
+        if (shape_ == Shape::envelope && depth == 1)
+            return key == "version" || key == "preferences";
+        const std::size_t preferencesDepth = shape_ == Shape::envelope      ? 2
+                                             : shape_ == Shape::preferences ? 1
+                                                                            : 0;
+        return depth != preferencesDepth || isPreferenceKey(key);
+    }
+
+    // True when the value now starting is left out.
+    bool skipping() {
+        if (skipped_ > 0)
+            return true;
+        if (!skipNext_)
+            return false;
+        skipNext_ = false;
+        return true;
+    }
+
+    Json* place(Json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *slot_ = std::move(value);
+        return slot_;
+    }
+
+    template <typename V>
+    bool scalar(V&& value) {
+        if (!skipping())
+            place(Json(std::forward<V>(value)));
+        return true;
+    }
+
+    bool open(Json::value_t type) {
+        if (skipping())
+            ++skipped_;
+        else
+            open_.push_back(place(Json(type)));
+        return true;
+    }
+
+    bool close() {
+        if (skipped_ > 0)
+            --skipped_;
+        else
+            open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    Shape shape_;
+    std::vector<Json*> open_; // the containers being built, innermost last
+    Json* slot_ = nullptr;    // the member of the innermost object whose value comes next
+    bool skipNext_ = false;
+    std::size_t skipped_ = 0; // depth inside a value being left out
+    bool failed_ = false;
+};
+
+std::optional<Json> parse(std::string_view text, Shape shape) {
+    // JSON text never holds a raw NUL, but the parser takes one for the end of the input and would
+    // accept whatever follows it.
+    if (text.size() > maximumTextSize || text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    Json json;
+    Builder builder(json, shape);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder) || builder.failed())
         return std::nullopt;
     return json;
 }
@@ -607,7 +727,7 @@ Encoded encode(const T& value) {
 template <typename T>
 std::optional<T> decode(std::string_view json) {
     try {
-        const auto parsed = parse(json);
+        const auto parsed = parse(json, std::is_same_v<T, Preferences> ? Shape::preferences : Shape::record);
         if (!parsed)
             return std::nullopt;
         return readTop<T>(*parsed);
@@ -628,7 +748,7 @@ Encoded encodeEnvelope(const Preferences& preferences, EnvelopeStyle style) {
 
 std::optional<Preferences> decodeEnvelope(std::string_view bytes) {
     try {
-        const auto parsed = parse(bytes);
+        const auto parsed = parse(bytes, Shape::envelope);
         if (!parsed || !parsed->is_object())
             return std::nullopt;
         const auto version = parsed->find("version");

@@ -17,12 +17,17 @@
 #include "models/Workspace.hpp"
 #include "models/Zone.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillmar::StoredForm {
+
+// The longest text any decoder reads; longer text counts as unreadable. Far above the largest settings
+// the program writes, so a hostile or runaway file is never parsed whole.
+inline constexpr std::size_t maximumTextSize = 8 * 1024 * 1024;
 
 // The outcome of writing: the JSON text, or why nothing could be written.
 struct Encoded {
@@ -36,6 +41,8 @@ struct Encoded {
 // T is Preferences, one of the saved records, or a list of saved records.
 template <typename T>
 Encoded encode(const T& value);
+
+// Text is JSON only without raw NUL bytes and within maximumTextSize; anything else reads as none.
 
 // The value, or none when the text is not JSON or does not hold one (for Preferences: when it is
 // not a JSON object; every other defect keeps that key's default).

@@ -4,11 +4,14 @@
 // $XDG_CONFIG_HOME/quillmar (or ~/.config/quillmar).
 //
 // Settings hold window titles, which may name documents, so files are the owner's only. A value is
-// replaced atomically: it is written to a temporary file in the same folder, flushed, and renamed
-// over the old one, so a crash mid-save leaves the previous value whole.
+// replaced atomically: it is written to a temporary file beside the one it replaces, flushed, and
+// renamed over it, so a crash mid-save leaves the previous value whole. A key's file may be a link
+// to a regular file of the user's (settings kept with other dotfiles): saves then replace the file
+// it points to and the link stays.
 
 #include "platform/UserDefaults.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -20,6 +23,10 @@ namespace quillmar {
 
 class FileUserDefaults : public UserDefaults {
 public:
+    // The largest value read; a larger file counts as unreadable. Far above any settings the
+    // program writes, so a runaway or hostile file is never read whole.
+    static constexpr std::size_t maximumValueSize = 8 * 1024 * 1024;
+
     explicit FileUserDefaults(std::filesystem::path folder);
 
     // The standard folder from the environment; none when neither variable gives an absolute path.
@@ -35,10 +42,16 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
-    std::optional<std::string> data(std::string_view key) const override;
-    // Refuses a key whose stored value was last found present but unreadable (no permission, an I/O
-    // error, not a plain file), so a save never replaces settings that could not be read.
+    // Only regular files are read (a FIFO or device is never opened), up to maximumValueSize.
+    Stored read(std::string_view key) const override;
+    // Refuses a key whose stored value was last found present but unreadable, so a save never
+    // replaces settings that could not be read; refuses too a link that does not lead to a regular
+    // file of the user's.
     bool setData(std::string_view key, std::string_view bytes) override;
+    // A rename inside the folder; a link moves as it is.
+    bool moveData(std::string_view from, std::string_view to) override;
+    // Temporary files of our own naming, in the folder and beside the files its links lead to.
+    std::size_t removeInterruptedSaves() override;
 
 protected:
     // The last step of a save: moves the flushed temporary file over the key's file.
@@ -46,8 +59,9 @@ protected:
     virtual bool replace(const std::filesystem::path& temporary, const std::filesystem::path& destination);
 
 private:
-    static std::optional<std::string> readFile(const std::filesystem::path& path);
     bool ensureFolder() const;
+    // Writes a temporary file beside `target`, flushes it and renames it over `target`.
+    bool writeReplacing(const std::filesystem::path& target, std::string_view bytes);
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;

@@ -2,17 +2,28 @@
 
 namespace quillmar {
 
-std::optional<std::string> MemoryUserDefaults::data(std::string_view key) const {
+UserDefaults::Stored MemoryUserDefaults::read(std::string_view key) const {
     std::lock_guard lock(mutex_);
     auto found = values_.find(key);
     if (found == values_.end())
-        return std::nullopt;
-    return found->second;
+        return {};
+    return {found->second, {}};
 }
 
 bool MemoryUserDefaults::setData(std::string_view key, std::string_view bytes) {
     std::lock_guard lock(mutex_);
     values_.insert_or_assign(std::string(key), std::string(bytes));
+    return true;
+}
+
+bool MemoryUserDefaults::moveData(std::string_view from, std::string_view to) {
+    std::lock_guard lock(mutex_);
+    auto found = values_.find(from);
+    if (found == values_.end())
+        return false;
+    std::string bytes = std::move(found->second);
+    values_.erase(found);
+    values_.insert_or_assign(std::string(to), std::move(bytes));
     return true;
 }
 

@@ -13,8 +13,9 @@ namespace quillmar {
 
 class MemoryUserDefaults final : public UserDefaults {
 public:
-    std::optional<std::string> data(std::string_view key) const override;
+    Stored read(std::string_view key) const override;
     bool setData(std::string_view key, std::string_view bytes) override;
+    bool moveData(std::string_view from, std::string_view to) override;
 
     // Every value, for tests that check which keys were written.
     std::map<std::string, std::string, std::less<>> values() const;

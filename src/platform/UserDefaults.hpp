@@ -3,8 +3,9 @@
 // The per-user key → bytes store that settings live in. Values are opaque bytes (held in a
 // std::string); a key either holds one value or none.
 //
-// Implementations may be called from any thread.
+// Implementations may be called from any thread. None of them throws.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,13 +14,28 @@ namespace quillmar {
 
 class UserDefaults {
 public:
+    // What reading a key found: a value, nothing, or something that is there but cannot be read.
+    struct Stored {
+        std::optional<std::string> bytes;
+        std::string unreadable; // why something stored could not be read; empty otherwise
+    };
+
     virtual ~UserDefaults() = default;
 
+    virtual Stored read(std::string_view key) const = 0;
+
     // The bytes stored under `key`, or none when it holds nothing that can be read.
-    virtual std::optional<std::string> data(std::string_view key) const = 0;
+    std::optional<std::string> data(std::string_view key) const { return read(key).bytes; }
 
     // Replaces the value under `key`. False when nothing was written; the previous value then stays.
     virtual bool setData(std::string_view key, std::string_view bytes) = 0;
+
+    // Moves the value under `from` to `to`, replacing what `to` held, without copying it, so it
+    // needs no free space. False when it cannot; both keys then stay as they were.
+    virtual bool moveData(std::string_view from, std::string_view to) = 0;
+
+    // Removes what saves interrupted in an earlier run left behind; answers how many it removed.
+    virtual std::size_t removeInterruptedSaves() { return 0; }
 };
 
 } // namespace quillmar

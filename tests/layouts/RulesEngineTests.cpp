@@ -85,7 +85,20 @@ TEST(RulesEngine, ContainsIgnoringCase) {
         {"ISTANBUL", "istanbul", "tr-TR", false},
         {"İSTANBUL", "istanbul", "az", true},
         {"ŞİŞLİ", "şişli", "tr", true},
+        {"DİYARBAKIR", "diyarbakır", "tr_TR.UTF-8", true},
+        {"DİYARBAKIR", "diyarbakır", "en_US.UTF-8", false},
+        {"Thư mới – Ư", "THƯ MỚI", "vi_VN", true},            // Vietnamese horned letters
+        {"Ὀδύσσεια", "ὀΔΎΣΣΕΙΑ", "el", true},                 // Greek with breathings
+        {"ᾼ", "αι", "", true},                                // full fold of a Greek letter with iota
+        {"ꙖЗЫКЪ", "ꙗзыкъ", "", true},                         // Cyrillic extensions
+        {"ᲀ", "В", "", true},                               // an old Cyrillic form of ve
+        {"ᲛᲗᲐᲕᲠᲣᲚᲘ", "მთავრული", "ka", true}, // Georgian capitals
+        {"ᏣᎳᎩ", "ꮳꮃꭹ", "", true},                       // Cherokee, whose fold is upper case
+        {"𐐔𐐯𐑅𐐨𐑉𐐯𐐻", "𐐼𐐯𐑅𐐨𐑉𐐯𐐻", "", true},                     // Deseret, beyond 16 bits
+        {"STRAẞE", "strasse", "", true},
+        {"Café", "CAFE\u0301", "", false}, // precomposed and decomposed accents stay apart
         {"Notes", "", "", true},
+        {"", "", "", true},
         {"Notes", "Notes and more", "", false},
         {"a\xFF"
          "b",

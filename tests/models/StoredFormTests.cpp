@@ -355,5 +355,52 @@ TEST(StoredForm, SettingsFailOnlyWhenNotAnObject) {
         EXPECT_EQ(decode<Preferences>(json), std::nullopt) << json;
 }
 
+// A raw NUL ends the text for the parser, which would accept whatever follows; text over the size
+// limit is never parsed.
+TEST(StoredForm, TextIsReadOnlyWhenItIsWholeJsonWithinTheLimit) {
+    using namespace std::string_literals;
+    const std::string envelope = R"({"version":1,"preferences":{"margin":3}})";
+    const std::string zone = R"({"id":"6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B03","rect":[[0,0],[1,1]]})";
+    for (const std::string& nul : {"\0"s, "\0garbage"s, "\0{\"version\":2}"s}) {
+        EXPECT_EQ(StoredForm::decodeEnvelope(envelope + nul), std::nullopt);
+        EXPECT_EQ(decode<Preferences>(R"({"margin":3})" + nul), std::nullopt);
+        EXPECT_EQ(decode<Zone>(zone + nul), std::nullopt);
+    }
+    EXPECT_EQ(decode<Preferences>("{\"overlayTint\":\"a\0b\"}"s), std::nullopt);
+    EXPECT_TRUE(decode<Preferences>(R"({"overlayTint":"a\u0000b"})")); // escaped, as JSON writes it
+
+    std::string padded = envelope;
+    padded.resize(StoredForm::maximumTextSize, ' ');
+    const auto atTheLimit = StoredForm::decodeEnvelope(padded);
+    ASSERT_TRUE(atTheLimit);
+    EXPECT_EQ(atTheLimit->margin, 3);
+    padded.push_back(' ');
+    EXPECT_EQ(StoredForm::decodeEnvelope(padded), std::nullopt);
+}
+
+// Values under keys nobody reads are skipped while parsing; what is read stays the same.
+TEST(StoredForm, KeysNobodyReadsAreSkippedWithoutChangingWhatIsRead) {
+    Preferences margin3 = defaultsAsRead();
+    margin3.margin = 3;
+    const std::string rule = ruleJson(R"(,"enabled":true,"note":{"margin":9})");
+    const std::vector<std::pair<std::string, std::optional<Preferences>>> cases{
+        {R"({"extra":{"preferences":{"margin":9}},"version":1,"preferences":{"margin":3}})", margin3},
+        {R"({"version":1,"extra":[[{"version":2}],{"a":null}],"preferences":{"margin":3}})", margin3},
+        {R"({"version":1,"preferences":{"x":{"margin":9,"y":[{"margin":8}]},"margin":3,"z":5}})", margin3},
+        {R"({"version":1,"preferences":{"margin":3},"extra":[1,2,{"b":[3]}],"more":"x"})", margin3},
+        {R"({"version":1,"extra":[})", std::nullopt}, // skipped values must still be JSON
+        {R"({"version":1,"extra":{"a" 1},"preferences":{}})", std::nullopt},
+        {R"({"version":1,"preferences":{"margin":3},"extra":1e400})", std::nullopt},
+    };
+    for (const auto& [json, expected] : cases)
+        EXPECT_EQ(StoredForm::decodeEnvelope(json), expected) << json;
+
+    // Unknown keys inside saved records are left alone, and records read as before.
+    const auto rules = decode<Preferences>(R"({"rules":[)" + rule + R"(],"margin":3})");
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->margin, 3);
+    EXPECT_EQ(rules->rules.size(), 1u);
+}
+
 } // namespace
 } // namespace quillmar

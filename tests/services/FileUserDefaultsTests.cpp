@@ -1,13 +1,20 @@
 #include "platform/FileUserDefaults.hpp"
 
 #include "models/SampleSettings.hpp"
+#include "models/StoredForm.hpp"
 #include "platform/Log.hpp"
 #include "services/SettingsStore.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmar {
 namespace {
@@ -36,6 +43,16 @@ struct FileUserDefaultsTest : ::testing::Test {
     fs::path folder;
 };
 
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 mode_t modeOf(const fs::path& path) {
     struct stat info {};
     ::stat(path.c_str(), &info);
@@ -58,6 +75,7 @@ TEST_F(FileUserDefaultsTest, ValuesRoundTripByteForByteInOwnerOnlyFiles) {
     EXPECT_EQ(defaults.data("Quillmar.localConfiguration"), "");
 
     EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(folder.parent_path()), 0700u); // created on the way, as the XDG rules ask
     EXPECT_EQ(modeOf(folder / "Quillmar.localConfiguration"), 0600u);
     EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"}); // no temporary files left
 }
@@ -152,6 +170,178 @@ TEST_F(FileUserDefaultsTest, ASaveInterruptedBeforeTheRenameKeepsThePreviousSett
     EXPECT_EQ(afterRestart.load(), saved);
     EXPECT_EQ(restarted.data(SettingsStore::backupKey), std::nullopt);
     EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
+}
+
+// Settings written by a later version: this store cannot read them, so they must survive.
+const std::string laterVersion = R"({"version":2,"preferences":{"margin":7}})";
+
+// While alive, writes that would make any file larger than a few bytes fail, as on a full disk.
+struct FullDisk {
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 4;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
+};
+
+// Whatever state the settings folder is in, loading ends without hanging, a save afterwards loses
+// nothing the user had, and the log says what happened.
+TEST_F(FileUserDefaultsTest, EveryDiskStateEndsWithTheUsersSettingsIntact) {
+    const fs::path file = folder / "Quillmar.localConfiguration";
+    const fs::path backup = folder / "Quillmar.localConfiguration.backup";
+    const fs::path dotfiles = root / "dotfiles";
+    const fs::path linked = dotfiles / "quillmar.json";
+    const Preferences sample = testing::sampleSettings();
+    const std::string sampleBytes =
+        *StoredForm::encodeEnvelope(sample, StoredForm::EnvelopeStyle::compact).text;
+    Preferences changed = sample;
+    changed.gap = 21;
+    const std::string changedBytes =
+        *StoredForm::encodeEnvelope(changed, StoredForm::EnvelopeStyle::compact).text;
+
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool fullDiskWhileLoading;
+        bool loadsSample;            // else the defaults
+        const char* logged;          // part of the first log line; empty when nothing is logged
+        std::function<void()> check; // after a save of `changed`
+    };
+    const std::vector<Case> cases{
+        {"later version, backup blocked by a folder",
+         [&] {
+             write(file, laterVersion);
+             fs::create_directories(backup);
+         },
+         false, false, "could neither be copied nor moved",
+         [&] {
+             EXPECT_EQ(contents(file), laterVersion);
+             EXPECT_TRUE(fs::is_directory(backup));
+         }},
+        {"later version on a full disk", [&] { write(file, laterVersion); }, true, false,
+         "were moved to the backup key",
+         [&] {
+             EXPECT_EQ(contents(backup), laterVersion);
+             EXPECT_EQ(contents(file), changedBytes);
+         }},
+        {"a FIFO", [&] { fs::create_directories(folder), ::mkfifo(file.c_str(), 0600); }, false, false,
+         "not a regular file", [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file))); }},
+        {"a link to a FIFO",
+         [&] {
+             fs::create_directories(dotfiles);
+             ::mkfifo((dotfiles / "fifo").c_str(), 0600);
+             fs::create_directories(folder);
+             fs::create_symlink(dotfiles / "fifo", file);
+         },
+         false, false, "not a regular file",
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+             EXPECT_TRUE(fs::is_fifo(dotfiles / "fifo"));
+         }},
+        {"a link that leads nowhere",
+         [&] {
+             fs::create_directories(folder);
+             fs::create_symlink(dotfiles / "gone.json", file);
+         },
+         false, false, "a link that leads nowhere",
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+             EXPECT_FALSE(fs::exists(dotfiles / "gone.json"));
+         }},
+        {"a sparse file of 1 GB",
+         [&] {
+             write(file, sampleBytes);
+             fs::resize_file(file, 1u << 30);
+         },
+         false, false, "larger than",
+         [&] {
+             EXPECT_EQ(fs::file_size(file), 1u << 30);
+             EXPECT_FALSE(fs::exists(backup)); // kept, not copied
+         }},
+        {"temporary files of interrupted saves",
+         [&] {
+             write(file, sampleBytes);
+             write(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "partial");
+             write(folder / ".Quillmar.localConfiguration.backup.saving-ZZZZZZ", "");
+             write(folder / ".saving-abcdef", "not ours");
+             write(folder / ".Quillmar.localConfiguration.saving-toolong", "not ours");
+         },
+         false, true, "Removed 2 temporary file(s)",
+         [&] {
+             EXPECT_EQ(contents(file), changedBytes);
+             EXPECT_EQ(entries(),
+                       (std::vector<std::string>{".Quillmar.localConfiguration.saving-toolong",
+                                                 ".saving-abcdef", "Quillmar.localConfiguration"}));
+         }},
+        {"a link to settings kept with other dotfiles",
+         [&] {
+             write(linked, sampleBytes);
+             write(dotfiles / ".quillmar.json.saving-Q1w2E3", "partial");
+             write(dotfiles / ".other.saving-Q1w2E3", "not ours");
+             fs::create_directories(folder);
+             fs::create_symlink("../../dotfiles/quillmar.json", file);
+         },
+         false, true, "Removed 1 temporary file(s)",
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+             EXPECT_EQ(contents(linked), changedBytes);
+             EXPECT_EQ(modeOf(linked), 0600u);
+             std::vector<std::string> names;
+             for (const auto& entry : fs::directory_iterator(dotfiles))
+                 names.push_back(entry.path().filename().string());
+             std::sort(names.begin(), names.end());
+             EXPECT_EQ(names, (std::vector<std::string>{".other.saving-Q1w2E3", "quillmar.json"}));
+         }},
+        {"a link to someone else's file",
+         [&] {
+             write(linked, sampleBytes);
+             ASSERT_EQ(::chown(linked.c_str(), 65534, 65534), 0);
+             fs::create_directories(folder);
+             fs::create_symlink(linked, file);
+         },
+         false, true, "refused the write",
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+             EXPECT_EQ(contents(linked), sampleBytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (::geteuid() != 0 && std::string_view(c.name) == "a link to someone else's file")
+            continue; // only root can give a file away
+        fs::remove_all(root / "config");
+        fs::remove_all(dotfiles);
+        c.setUp();
+        FileUserDefaults defaults(folder);
+        MemoryLog log;
+        SettingsStore store(defaults, log);
+        Preferences loaded;
+        {
+            std::optional<FullDisk> full;
+            if (c.fullDiskWhileLoading)
+                full.emplace();
+            ::alarm(20); // a load that hangs ends the test run instead of stalling it
+            loaded = store.load();
+            ::alarm(0);
+        }
+        EXPECT_EQ(loaded, c.loadsSample ? sample : Preferences());
+        store.save(changed);
+        if (*c.logged == '\0') {
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            ASSERT_FALSE(log.lines.empty());
+            EXPECT_NE(log.lines[0].message.find(c.logged), std::string::npos) << log.lines[0].message;
+        }
+        c.check();
+    }
 }
 
 } // namespace

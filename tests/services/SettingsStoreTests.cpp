@@ -8,9 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <new>
 
 namespace quillmar {
 namespace {
+
+using namespace std::string_literals;
 
 const std::string mainKey(SettingsStore::key);
 const std::string backupKey(SettingsStore::backupKey);
@@ -66,6 +69,8 @@ TEST_F(SettingsStoreTest, UnreadableStoredSettingsLoadAsDefaultsAndAreBackedUp) 
         {"deeply nested inside the settings",
          R"({"version":1,"preferences":{"x":)" + std::string(20000, '[') + "}}"},
         {"trailing garbage", R"({"version":1,"preferences":{}} x)"},
+        {"NUL after the envelope", "{\"version\":1,\"preferences\":{}}\0garbage"s},
+        {"NUL inside the settings", "{\"version\":1,\"preferences\":{\"gap\":3\0}}"s},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -126,14 +131,36 @@ TEST_F(SettingsStoreTest, ASaveThatCannotBeEncodedWritesNothingAndLogsWhy) {
     EXPECT_EQ(store.exportData(broken), std::nullopt);
 }
 
+// A store that refuses every write and can fail a read the way running out of memory does.
+struct FailingDefaults : UserDefaults {
+    bool outOfMemory = false;
+    Stored read(std::string_view) const override {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        return {};
+    }
+    bool setData(std::string_view, std::string_view) override { return false; }
+    bool moveData(std::string_view, std::string_view) override { return false; }
+};
+
 TEST_F(SettingsStoreTest, ASaveTheStoreRefusesIsLogged) {
-    struct Refusing : UserDefaults {
-        std::optional<std::string> data(std::string_view) const override { return std::nullopt; }
-        bool setData(std::string_view, std::string_view) override { return false; }
-    } refusing;
+    FailingDefaults refusing;
     SettingsStore readOnly(refusing, log);
     readOnly.save(Preferences());
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, AnAllocationFailureWhileLoadingGivesDefaultsAndNoSaveOverTheStoredSettings) {
+    FailingDefaults failing;
+    failing.outOfMemory = true;
+    SettingsStore store(failing, log);
+    EXPECT_EQ(store.load(), Preferences());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].message.find("out of memory"), std::string::npos);
+    failing.outOfMemory = false;
+    store.save(testing::sampleSettings());
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[1].message.find("kept as they are"), std::string::npos);
 }
 
 bool keysSortedAtEveryDepth(const nlohmann::ordered_json& json) {
@@ -170,6 +197,10 @@ TEST_F(SettingsStoreTest, ImportRefusesAnythingButAVersionOneEnvelope) {
     for (const char* bytes : {"", "{}", R"({"version":2,"preferences":{}})", R"({"version":1})",
                               R"({"version":1,"preferences":"x"})", R"([{"version":1,"preferences":{}}])"})
         EXPECT_EQ(store.importData(bytes), std::nullopt) << bytes;
+    const std::string valid = R"({"version":1,"preferences":{}})";
+    EXPECT_TRUE(store.importData(valid));
+    EXPECT_EQ(store.importData(valid + std::string(1, '\0')), std::nullopt);
+    EXPECT_EQ(store.importData(valid + "\0{\"version\":2}"s), std::nullopt);
     EXPECT_TRUE(defaults.values().empty());
 }
 
