@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -34,15 +35,6 @@ bool writeAll(int fd, std::string_view bytes) {
         left -= static_cast<std::size_t>(written);
     }
     return true;
-}
-
-// Makes the rename itself durable; a failure here loses nothing already written, so it is ignored.
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 std::string temporaryPattern(const fs::path& target) {
@@ -84,6 +76,28 @@ FileContents readOpened(int fd, std::size_t limit) {
 }
 
 } // namespace
+
+bool isTemporaryFileName(std::string_view name, std::string_view base) {
+    if (name.size() < 1 + temporaryFileMark.size() + temporaryRandom || name.front() != '.')
+        return false;
+    const std::string_view random = name.substr(name.size() - temporaryRandom);
+    const bool alphanumeric = std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+    std::string_view named = name.substr(1, name.size() - 1 - temporaryRandom);
+    if (!alphanumeric || !named.ends_with(temporaryFileMark))
+        return false;
+    named.remove_suffix(temporaryFileMark.size());
+    return base.empty() ? !named.empty() : named == base;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 std::optional<std::string> writeAtomically(const fs::path& target, std::string_view bytes,
                                            const ReplaceStep& replace) {

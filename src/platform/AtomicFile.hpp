@@ -25,10 +25,17 @@ using ReplaceStep =
 // that leftovers of an interrupted save can be told from anything else in a folder.
 inline constexpr std::string_view temporaryFileMark = ".saving-";
 
+// Whether `name` is such a temporary file for the file named `base` (for any file when empty).
+bool isTemporaryFileName(std::string_view name, std::string_view base);
+
 // Writes `bytes` over `target` atomically. None on success; otherwise what failed, in words for the
 // user, with the target as it was and no temporary file left behind. The folder must exist.
 std::optional<std::string> writeAtomically(const std::filesystem::path& target, std::string_view bytes,
                                            const ReplaceStep& replace = {});
+
+// Makes a rename inside the folder durable; a failure loses nothing already written, so it is
+// ignored.
+void syncFolder(const std::filesystem::path& folder);
 
 // Makes the folder and any missing folder above it, each made one the owner's only, as the XDG
 // base-directory rules ask. None when the folder is there afterwards; otherwise why not.

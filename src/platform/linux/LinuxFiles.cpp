@@ -5,11 +5,19 @@
 namespace quillmar {
 
 std::optional<std::string> LinuxFiles::read(const std::filesystem::path& path) {
-    return readRegularFile(path, maximumSize).bytes;
+    try {
+        return readRegularFile(path, maximumSize).bytes;
+    } catch (...) {
+        return std::nullopt; // out of memory: unreadable
+    }
 }
 
 std::optional<std::string> LinuxFiles::write(const std::filesystem::path& path, std::string_view bytes) {
-    return writeAtomically(path, bytes);
+    try {
+        return writeAtomically(path, bytes);
+    } catch (...) {
+        return "out of memory";
+    }
 }
 
 } // namespace quillmar

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxLoginItem.hpp"
 
 #include "platform/AtomicFile.hpp"
+#include "platform/ConfigHome.hpp"
 #include "platform/linux/DesktopEntry.hpp"
 #include "platform/linux/ExecLine.hpp"
 
@@ -30,17 +31,8 @@ LinuxLoginItem LinuxLoginItem::fromEnvironment() {
 }
 
 std::optional<fs::path> LinuxLoginItem::autostartFolder(const char* xdgConfigHome, const char* home) {
-    if (xdgConfigHome != nullptr) {
-        const fs::path config(xdgConfigHome);
-        if (config.is_absolute())
-            return config / "autostart";
-    }
-    if (home != nullptr) {
-        const fs::path base(home);
-        if (base.is_absolute())
-            return base / ".config" / "autostart";
-    }
-    return std::nullopt;
+    const auto config = configHome(xdgConfigHome, home);
+    return config ? std::optional(*config / "autostart") : std::nullopt;
 }
 
 std::optional<fs::path> LinuxLoginItem::runningExecutable() {
