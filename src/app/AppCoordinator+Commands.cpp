@@ -6,11 +6,9 @@
 
 namespace quillmar {
 
-// The window, tiling, layout, group, workspace and settings-file commands, the command dispatcher and
-// the placement queue come in later changes. Until then each answers as a command that cannot run:
-// nothing happens, lists are empty and no window is placed.
-
-void AppCoordinator::runShortcut(const std::string&) {}
+// The window, tiling, layout, group and workspace commands and the placement queue come in later
+// changes. Until then each answers as a command that cannot run: nothing happens, lists are empty
+// and no window is placed.
 
 Rect AppCoordinator::area(const DisplayInfo& display) const {
     return Geometry::inset(display.usable, preferences().margin);
@@ -36,6 +34,7 @@ void AppCoordinator::undo(bool) {}
 void AppCoordinator::moveDisplay(int) {}
 void AppCoordinator::setDefaultLayout(Tiling) {}
 void AppCoordinator::setDisplayLayout(std::optional<Tiling>, const DisplayInfo&) {}
+void AppCoordinator::cycleLayout(int) {}
 
 void AppCoordinator::createGroup(const std::string&) {}
 void AppCoordinator::selectGroup(const UUID&) {}
@@ -57,18 +56,6 @@ std::vector<ManagedWindow> AppCoordinator::customCandidates(const CustomLayout&)
 void AppCoordinator::applyCustom(const CustomLayout&) {}
 void AppCoordinator::setDragLayout(const UUID&, bool) {}
 void AppCoordinator::deleteLayout(const UUID&) {}
-
-void AppCoordinator::exportSettings() {}
-void AppCoordinator::importSettings() {}
-void AppCoordinator::resetSettings() {}
-void AppCoordinator::setLogin(bool) {}
-
-std::vector<ShortcutAction> AppCoordinator::shortcutActions() const {
-    return {};
-}
-bool AppCoordinator::assignShortcut(const std::optional<Shortcut>&, const std::string&) {
-    return false;
-}
 
 void AppCoordinator::place(PlacementBatch) {}
 

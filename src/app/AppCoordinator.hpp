@@ -10,6 +10,7 @@
 // nothing starts again: no refresh, focus query or placement.
 
 #include "app/AppPorts.hpp"
+#include "app/ShortcutCommand.hpp"
 #include "app/StatusMenu.hpp"
 #include "layouts/FrameHistory.hpp"
 #include "models/PlacementRule.hpp"
@@ -26,6 +27,7 @@
 #include "services/WindowFocus.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +104,15 @@ public:
     std::size_t observerCount() const { return tokens_.size(); }
     bool hasSettingsWindow() const { return settingsBuilt_; }
     StatusMenu* menu() { return menu_.get(); }
+
+    // ---- Shortcuts and the settings file ----
+
+    // Automatic tiling off, or on when window control is allowed.
+    void toggleTiling();
+    // The next or previous tiling layout on the active display (defined with the tiling commands).
+    void cycleLayout(int step);
+    // A file panel or the reset alert is waiting for the user.
+    bool dialogOpen() const { return dialogOpen_; }
 
     // ---- CoordinatorPort ----
 
@@ -210,6 +221,12 @@ private:
                                      std::uint32_t windowID, std::string title);
     static Task<void> applicationTask(WeakGuard alive, AppCoordinator* self, std::int32_t pid);
 
+    // Shortcuts and the settings file.
+    std::string actionTitle(const std::string& action) const;
+    void runFixed(FixedCommand command);
+    void exportTo(const std::filesystem::path& path);
+    void importFrom(const std::filesystem::path& path);
+
     Platform platform_;
     AppPorts ports_;
     WorkspaceEvents& workspaceEvents_;
@@ -246,6 +263,8 @@ private:
     std::optional<UUID> startupWorkspace_;
     bool manualWorkspaceInProgress_ = false;
     bool presentedPermissionHelp_ = false;
+    // One panel or alert at a time, as a modal one would allow.
+    bool dialogOpen_ = false;
 
     // After the services they use, so they go first.
     std::unique_ptr<StatusMenu> menu_;

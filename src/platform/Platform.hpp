@@ -8,6 +8,7 @@
 
 #include "platform/Accessibility.hpp"
 #include "platform/ApplicationControl.hpp"
+#include "platform/Files.hpp"
 #include "platform/HotKeys.hpp"
 #include "platform/Log.hpp"
 #include "platform/LoginItem.hpp"
@@ -40,9 +41,12 @@ struct Platform {
     Pointer* pointer = nullptr;
     Permissions* permissions = nullptr;
     LoginItem* loginItem = nullptr;
+    Files* files = nullptr;
 
     // Whether every interface is there.
-    bool complete() const { return workspaceEvents && applications && pointer && permissions && loginItem; }
+    bool complete() const {
+        return workspaceEvents && applications && pointer && permissions && loginItem && files;
+    }
 };
 
 } // namespace quillmar

@@ -8,6 +8,7 @@
 #include "platform/Platform.hpp"
 #include "platform/sim/SimApplicationControl.hpp"
 #include "platform/sim/SimDesktop.hpp"
+#include "platform/sim/SimFiles.hpp"
 #include "platform/sim/SimHotKeys.hpp"
 #include "platform/sim/SimLoginItem.hpp"
 #include "platform/sim/SimPermissions.hpp"
@@ -29,7 +30,7 @@ struct SimPlatform {
     Platform bundle() {
         return Platform{
             loop,    desktop,  desktop,          desktop,       log,      windowList,   processFront, screens,
-            hotKeys, defaults, &workspaceEvents, &applications, &pointer, &permissions, &loginItem};
+            hotKeys, defaults, &workspaceEvents, &applications, &pointer, &permissions, &loginItem,   &files};
     }
 
     Loop& loop;
@@ -45,6 +46,7 @@ struct SimPlatform {
     SimPointer pointer;
     SimPermissions permissions;
     SimLoginItem loginItem;
+    SimFiles files;
 };
 
 } // namespace quillmar
