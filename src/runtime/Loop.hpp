@@ -2,6 +2,11 @@
 
 // The main loop every part of the program runs on: one thread, callbacks posted in order, timers on a
 // monotonic clock. A loop also owns the coroutines spawned on it until they finish.
+//
+// Order, the same on every loop (EventQueue.hpp): events run by due time, and those due at the same instant
+// in the order they were posted. Posted work is due the instant it is posted, and so is a delayed call
+// with a zero (or negative) delay: the two are one first-in, first-out line. A delayed call that fell due
+// before some work was posted runs before that work.
 
 #include <chrono>
 #include <coroutine>
@@ -34,7 +39,7 @@ public:
     // Runs `fn` on a later turn, after everything posted before it.
     virtual void post(Callback fn) = 0;
 
-    // Runs `fn` once, `delay` from now, unless cancelled first.
+    // Runs `fn` once, `delay` from now, unless cancelled first. A zero delay queues it like post().
     virtual TimerId postAfter(Duration delay, Callback fn) = 0;
 
     // Runs `fn` every `interval` until cancelled.

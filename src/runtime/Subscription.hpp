@@ -63,14 +63,19 @@ public:
         });
     }
 
-    void notify(Args... args) const {
+    // Marks the subscribers there are now, for notifyThrough().
+    std::uint64_t mark() const { return list_->lastId; }
+
+    void notify(Args... args) const { notifyThrough(mark(), args...); }
+
+    // Notifies the subscribers up to `mark` that are still subscribed.
+    void notifyThrough(std::uint64_t mark, Args... args) const {
         const auto list = list_; // the owner may be destroyed by a subscriber
-        const std::uint64_t last = list->lastId;
         std::uint64_t after = 0;
         while (true) {
             const auto next =
                 std::find_if(list->entries.begin(), list->entries.end(),
-                             [&](const Entry& entry) { return entry.id > after && entry.id <= last; });
+                             [&](const Entry& entry) { return entry.id > after && entry.id <= mark; });
             if (next == list->entries.end()) {
                 return;
             }

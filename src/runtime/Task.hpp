@@ -3,11 +3,12 @@
 // Coroutine tasks on the main loop.
 //
 // A Task<T> is lazy: nothing runs until it is awaited (as a child that shares the caller's cancellation) or
-// spawned (as a new task the loop owns until it finishes). spawn() starts the body on a later loop turn,
-// never inline, and returns a TaskHandle that does not own the coroutine: dropping or replacing the handle
-// neither cancels nor destroys it. Cancellation sets a flag and wakes a pending sleep or stream wait; the
-// coroutine resumes on a later turn and the code after the wait runs, so it must test isCancelled() and its
-// own state. Nothing throws.
+// spawned (as a new task the loop owns until it finishes). Either consumes it: a task runs at most once.
+// spawn() starts the body on a later loop turn, never inline, and returns a TaskHandle that does not own the
+// coroutine: dropping or replacing the handle neither cancels nor destroys it (ScopedTask.hpp is the owning
+// handle that does). Cancellation sets a flag and wakes a pending sleep or stream wait; the coroutine
+// resumes on a later turn and the code after the wait runs, so it must test isCancelled() and its own
+// state. Nothing throws.
 //
 // A kept, cancellable task with a sleep (Sleep.hpp) and a weak guard on its owner (WeakGuard.hpp); never a
 // lambda coroutine with captures, pass state as parameters:
@@ -22,6 +23,7 @@
 #include "runtime/Loop.hpp"
 #include "runtime/Suspension.hpp"
 
+#include <cassert>
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -109,14 +111,16 @@ public:
 
     explicit operator bool() const noexcept { return static_cast<bool>(frame_); }
 
+    // Owns the child until the awaiting expression ends, so the Task it came from is empty afterwards.
     struct Awaiter {
-        Handle child;
-        bool await_ready() const noexcept { return !child; }
+        Task task;
+        bool await_ready() const noexcept { return false; }
 
         // The child runs at once; the parent suspends only when the child does. (Symmetric transfer alone is
         // not a guaranteed tail call in unoptimised builds, and a loop over quick children would overflow.)
         template <class P>
         bool await_suspend(std::coroutine_handle<P> parent) noexcept {
+            const Handle child = task.frame_;
             auto& promise = child.promise();
             promise.state = parent.promise().state;
             promise.continuation = parent;
@@ -126,11 +130,16 @@ public:
             return !child.done();
         }
 
-        T await_resume() { return child.promise().take(); }
+        T await_resume() { return task.frame_.promise().take(); }
     };
 
-    // Runs the task as a child of the awaiting task, sharing its cancellation.
-    Awaiter operator co_await() noexcept { return Awaiter{frame_}; }
+    // Runs the task as a child of the awaiting task, sharing its cancellation. Only an rvalue can be
+    // awaited (`co_await work()`, `co_await std::move(task)`), so a task runs once; awaiting an empty or
+    // already awaited one is a programming error.
+    Awaiter operator co_await() && noexcept {
+        assert(frame_ && "awaiting an empty Task, or one already awaited");
+        return Awaiter{std::move(*this)};
+    }
 
     // Hands the frame to a new owner (spawn).
     Handle release() noexcept { return std::exchange(frame_, nullptr); }

@@ -1,13 +1,10 @@
 #pragma once
 
-// A loop in virtual time for tests: nothing waits for the wall clock, and events due at the same instant run
-// in the order they were posted, so every run is reproducible.
+// A loop in virtual time for tests: nothing waits for the wall clock, and events run in the order of
+// Loop.hpp, so every run is reproducible.
 
+#include "runtime/EventQueue.hpp"
 #include "runtime/Loop.hpp"
-
-#include <map>
-#include <unordered_map>
-#include <utility>
 
 namespace quillmar {
 
@@ -50,25 +47,13 @@ public:
     void advance(Duration d);
 
     // Events waiting, repeating timers excluded.
-    std::size_t pendingEvents() const { return oneShots_; }
+    std::size_t pendingEvents() const { return queue_.oneShots(); }
 
 private:
-    struct Event {
-        TimerId id;
-        Duration interval; // zero for a one-shot event
-        Callback fn;
-    };
-    using Key = std::pair<TimePoint, std::uint64_t>;
-
-    TimerId schedule(TimePoint due, Duration interval, Callback fn);
     bool runNextDueBy(TimePoint limit);
 
     TimePoint now_{};
-    std::uint64_t sequence_ = 0;
-    TimerId lastId_ = 0;
-    std::size_t oneShots_ = 0;
-    std::map<Key, Event> queue_;
-    std::unordered_map<TimerId, Key> keys_;
+    EventQueue queue_;
 };
 
 } // namespace quillmar

@@ -73,6 +73,54 @@ TEST(Task, ChildrenThatFinishAtOnceDoNotGrowTheStack) {
     EXPECT_EQ(total, 200000);
 }
 
+// A named task is awaited with std::move, and only once: awaiting it in place does not compile.
+template <class T>
+concept AwaitableInPlace = requires(T& task) {
+    task.operator co_await();
+};
+static_assert(!AwaitableInPlace<Task<int>>);
+static_assert(!AwaitableInPlace<Task<void>>);
+static_assert(requires(Task<int> task) { std::move(task).operator co_await(); });
+
+Task<void> awaitNamed(Task<int> child, int* result, bool* emptied) {
+    *result = co_await std::move(child);
+    *emptied = !child;
+}
+
+TEST(Task, AwaitingANamedTaskConsumesIt) {
+    VirtualLoop loop;
+    int result = 0;
+    bool emptied = false;
+    spawn(loop, awaitNamed(answerAfter(5ms, 7), &result, &emptied));
+    loop.runUntilIdle();
+    EXPECT_EQ(result, 7);
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(loop.liveTasks(), 0u);
+}
+
+Task<void> awaitTwice(Task<int> child) {
+    co_await std::move(child);
+    co_await std::move(child);
+}
+
+Task<void> awaitEmpty() {
+    co_await Task<void>();
+}
+
+TEST(TaskDeathTest, AwaitingAnEmptyOrAlreadyAwaitedTaskIsAnAssertion) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off";
+#else
+    const auto run = [](Task<void> task) {
+        VirtualLoop loop;
+        spawn(loop, std::move(task));
+        loop.runUntilIdle();
+    };
+    EXPECT_DEATH(run(awaitTwice(immediate(1))), "already awaited");
+    EXPECT_DEATH(run(awaitEmpty()), "already awaited");
+#endif
+}
+
 Task<void> noteCancellation(std::vector<bool>* seen) {
     seen->push_back(isCancelled());
     co_await yield();

@@ -12,6 +12,7 @@
 #include "runtime/Loop.hpp"
 #include "runtime/OneShot.hpp"
 #include "runtime/RepeatingTimer.hpp"
+#include "runtime/ScopedTask.hpp"
 #include "runtime/Sleep.hpp"
 #include "runtime/Stream.hpp"
 #include "runtime/Task.hpp"
@@ -128,6 +129,31 @@ TYPED_TEST_P(LoopBehaviour, DroppingOrReplacingAHandleNeitherCancelsNorDestroys)
     EXPECT_EQ(this->loop().liveTasks(), 0u);
 }
 
+TYPED_TEST_P(LoopBehaviour, AScopedTaskCancelsItsTaskWhenDestroyedOrReplaced) {
+    Trace trace;
+    {
+        const ScopedTask dropped = spawn(this->loop(), sleepAndNote(aLongTime, &trace, "dropped"));
+        EXPECT_TRUE(dropped.isRunning());
+    }
+    ScopedTask kept = spawn(this->loop(), sleepAndNote(aLongTime, &trace, "replaced"));
+    kept = spawn(this->loop(), sleepAndNote(20ms, &trace, "kept"));
+    ScopedTask moved = std::move(kept); // a move hands the task on without cancelling it
+    EXPECT_FALSE(kept);
+    ASSERT_TRUE(this->runUntil([&] { return trace.lines.size() == 3; }));
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"dropped cut short, cancelled",
+                                                     "replaced cut short, cancelled", "kept slept"}));
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(moved.isRunning());
+    EXPECT_FALSE(moved.handle().isCancelled());
+
+    moved = spawn(this->loop(), sleepAndNote(aLongTime, &trace, "cancelled"));
+    const TaskHandle cancelled = moved.handle();
+    moved.cancel();
+    EXPECT_FALSE(moved);
+    ASSERT_TRUE(this->runUntil([&] { return cancelled.isDone(); }));
+    EXPECT_EQ(trace.lines.back(), "cancelled cut short, cancelled");
+}
+
 TYPED_TEST_P(LoopBehaviour, CancelWakesASleepOnALaterTurnAndTheCodeAfterItRuns) {
     Trace trace;
     TaskHandle task = spawn(this->loop(), sleepAndNote(aLongTime, &trace, "task"));
@@ -196,6 +222,24 @@ TYPED_TEST_P(LoopBehaviour, DelayedCallsRunInDueOrderAndCancelledOnesNever) {
     ASSERT_TRUE(this->runUntil([&] { return trace.lines.size() == 3; }));
     this->driver.runFor(30ms);
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"10a", "10b", "30"}));
+}
+
+TYPED_TEST_P(LoopBehaviour, PostedWorkAndZeroDelayCallsRunTogetherInPostingOrder) {
+    Trace trace;
+    Loop& loop = this->loop();
+    loop.post([&] {
+        trace.add("a");
+        loop.postAfter(0ms, [&] { trace.add("zero by a"); });
+        loop.post([&] { trace.add("posted by a"); });
+    });
+    loop.postAfter(0ms, [&] { trace.add("b"); });
+    const TimerId dropped = loop.postAfter(0ms, [&] { trace.add("cancelled"); });
+    loop.post([&] { trace.add("c"); });
+    loop.postAfter(-5ms, [&] { trace.add("d"); }); // a negative delay is no delay
+    loop.cancelTimer(dropped);
+    ASSERT_TRUE(this->runUntil([&] { return trace.lines.size() == 6; }));
+    this->driver.runFor(10ms);
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"a", "b", "c", "d", "zero by a", "posted by a"}));
 }
 
 TYPED_TEST_P(LoopBehaviour, RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback) {
@@ -305,6 +349,7 @@ TYPED_TEST_P(LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce) {
     std::optional<std::string> result;
     bool ended = false;
     bool finished = false;
+    ScopedTask outlivesItsLoop;
     {
         TypeParam other;
         spawn(other.loop(), sleepAndNote(aLongTime, &trace, "sleeper"));
@@ -313,7 +358,8 @@ TYPED_TEST_P(LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce) {
         spawn(other.loop(), awaitOneShot(&shot, aLongTime, &result, &finished));
         other.runFor(5ms);
         spawn(other.loop(), sleepAndNote(10ms, &trace, "never started"));
-        EXPECT_EQ(other.loop().liveTasks(), 5u);
+        outlivesItsLoop = spawn(other.loop(), sleepAndNote(aLongTime, &trace, "owned"));
+        EXPECT_EQ(other.loop().liveTasks(), 6u);
     }
     stream.push(1);
     shot.resolver()("late");
@@ -321,20 +367,20 @@ TYPED_TEST_P(LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce) {
     EXPECT_TRUE(trace.lines.empty());
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(ended || finished);
+    outlivesItsLoop.cancel(); // its loop and frame are gone; nothing may be posted or resumed
 }
 
-REGISTER_TYPED_TEST_SUITE_P(LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce,
-                            SpawnedBodyRunsOnALaterTurnAfterItsHandleIsStored,
-                            DroppingOrReplacingAHandleNeitherCancelsNorDestroys,
-                            CancelWakesASleepOnALaterTurnAndTheCodeAfterItRuns,
-                            ATaskCancelledBeforeItsFirstTurnStillRunsAndItsSleepsEndAtOnce,
-                            CancellationReachesTheSleepOfAnAwaitedChild,
-                            StreamKeepsTheNewestElementsAndEndsWhenItsConsumerIsCancelled,
-                            DelayedCallsRunInDueOrderAndCancelledOnesNever,
-                            RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback,
-                            DestroyedRepeatingTimerStops, OneShotEndsWithTheValueOnTimeoutOrOnCancellation,
-                            YieldLetsEarlierPostedWorkRunFirst,
-                            ChangeSignalCoalescesNotificationsIntoOneLaterCall,
-                            ACoroutineWhoseOwnerDiedDoesNothingAfterItsNextResumption);
+REGISTER_TYPED_TEST_SUITE_P(
+    LoopBehaviour, DestroyingTheLoopDestroysEveryUnfinishedTaskOnce,
+    SpawnedBodyRunsOnALaterTurnAfterItsHandleIsStored, DroppingOrReplacingAHandleNeitherCancelsNorDestroys,
+    AScopedTaskCancelsItsTaskWhenDestroyedOrReplaced, CancelWakesASleepOnALaterTurnAndTheCodeAfterItRuns,
+    ATaskCancelledBeforeItsFirstTurnStillRunsAndItsSleepsEndAtOnce,
+    CancellationReachesTheSleepOfAnAwaitedChild,
+    StreamKeepsTheNewestElementsAndEndsWhenItsConsumerIsCancelled,
+    DelayedCallsRunInDueOrderAndCancelledOnesNever, PostedWorkAndZeroDelayCallsRunTogetherInPostingOrder,
+    RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback, DestroyedRepeatingTimerStops,
+    OneShotEndsWithTheValueOnTimeoutOrOnCancellation, YieldLetsEarlierPostedWorkRunFirst,
+    ChangeSignalCoalescesNotificationsIntoOneLaterCall,
+    ACoroutineWhoseOwnerDiedDoesNothingAfterItsNextResumption);
 
 } // namespace quillmar::behaviour

@@ -22,11 +22,15 @@ int milliseconds(Duration d) {
 
 } // namespace
 
-QtLoop::QtLoop() : context_(std::make_unique<QObject>()) {}
+QtLoop::QtLoop() : context_(std::make_unique<QObject>()), wake_(new QTimer(context_.get())) {
+    wake_->setSingleShot(true);
+    wake_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(wake_, &QTimer::timeout, context_.get(), [this] { runNext(); });
+}
 
 QtLoop::~QtLoop() {
     destroyTasks();
-    // Deleting the context drops the posts still queued for it, and the timers and notifiers it parents.
+    // Deleting the context drops the wake-up timer, so the events still queued never run, and the notifiers.
     context_.reset();
 }
 
@@ -35,51 +39,57 @@ TimePoint QtLoop::now() const {
 }
 
 void QtLoop::post(Callback fn) {
-    QMetaObject::invokeMethod(context_.get(), std::move(fn), Qt::QueuedConnection);
+    schedule(now(), Duration::zero(), std::move(fn));
 }
 
 TimerId QtLoop::postAfter(Duration delay, Callback fn) {
-    return startTimer(delay, false, std::move(fn));
+    return schedule(now() + std::max(delay, Duration::zero()), Duration::zero(), std::move(fn));
 }
 
 TimerId QtLoop::postRepeating(Duration interval, Callback fn) {
     // A zero interval would fire on every pass of the event loop.
-    return startTimer(std::max(interval, Duration(std::chrono::milliseconds(1))), true, std::move(fn));
-}
-
-TimerId QtLoop::startTimer(Duration interval, bool repeating, Callback fn) {
-    const TimerId id = ++lastId_;
-    auto* timer = new QTimer(context_.get());
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setSingleShot(!repeating);
-    QObject::connect(timer, &QTimer::timeout, context_.get(), [this, id, repeating, fn = std::move(fn)] {
-        if (!repeating) {
-            cancelTimer(id);
-        }
-        fn();
-    });
-    timers_.emplace(id, timer);
-    timer->start(milliseconds(interval));
-    return id;
+    const Duration step = std::max(interval, Duration(std::chrono::milliseconds(1)));
+    return schedule(now() + step, step, std::move(fn));
 }
 
 void QtLoop::cancelTimer(TimerId id) {
-    const auto found = timers_.find(id);
-    if (found == timers_.end()) {
+    // The wake-up may now come early for the next event; runNext() then finds nothing due and re-arms.
+    queue_.cancel(id);
+}
+
+TimerId QtLoop::schedule(TimePoint due, Duration interval, Callback fn) {
+    const TimerId id = queue_.add(due, interval, std::move(fn));
+    // Only an event that became the earliest moves the wake-up.
+    if (queue_.nextDue() == due || !wake_->isActive()) {
+        arm();
+    }
+    return id;
+}
+
+void QtLoop::runNext() {
+    const TimePoint at = now();
+    auto event = queue_.take(at, at);
+    // Armed again before the event runs, so a nested event loop inside it still serves the queue.
+    arm();
+    if (event) {
+        event->fn();
+    }
+}
+
+void QtLoop::arm() {
+    const auto due = queue_.nextDue();
+    if (!due) {
+        wake_->stop();
         return;
     }
-    QTimer* timer = found->second;
-    timers_.erase(found);
-    timer->stop();
-    // It may be running its own callback right now.
-    timer->deleteLater();
+    wake_->start(milliseconds(*due - now()));
 }
 
 WatchId QtLoop::watchReadable(int fd, Callback fn) {
     if (fd < 0) {
         return 0;
     }
-    const WatchId id = ++lastId_;
+    const WatchId id = ++lastWatch_;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, context_.get());
     QObject::connect(notifier, &QSocketNotifier::activated, context_.get(), [fn = std::move(fn)] { fn(); });
     watches_.emplace(id, notifier);

@@ -1,9 +1,15 @@
 #pragma once
 
-// The program's loop over Qt's event loop: queued posts, precise timers, and file descriptors watched for
-// readability (the X11 connection). Needs a QCoreApplication (or QApplication) on this thread.
+// The program's loop over Qt's event loop: posts and timers in the order of Loop.hpp, and file descriptors
+// watched for readability (the X11 connection). Needs a QCoreApplication (or QApplication) on this thread.
+//
+// Posts and timers share one queue, served by a single precise Qt timer armed for the earliest due event:
+// Qt orders its own posted events and zero timers differently, and that order would differ from the
+// virtual loop's the tests run on. One event runs per firing, so input, sockets and nested event loops
+// (modal dialogs) are served between them.
 
 #include "runtime/DescriptorWatcher.hpp"
+#include "runtime/EventQueue.hpp"
 #include "runtime/Loop.hpp"
 
 #include <cstdint>
@@ -37,11 +43,14 @@ public:
     bool runUntil(const std::function<bool()>& done, Duration limit);
 
 private:
-    TimerId startTimer(Duration interval, bool repeating, Callback fn);
+    TimerId schedule(TimePoint due, Duration interval, Callback fn);
+    void runNext();
+    void arm();
 
     std::unique_ptr<QObject> context_;
-    std::uint64_t lastId_ = 0;
-    std::unordered_map<TimerId, QTimer*> timers_;
+    QTimer* wake_ = nullptr; // owned by context_
+    EventQueue queue_;
+    WatchId lastWatch_ = 0;
     std::unordered_map<WatchId, QSocketNotifier*> watches_;
 };
 
