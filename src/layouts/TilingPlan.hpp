@@ -1,0 +1,25 @@
+#pragma once
+
+// Turns a display's tiling frames into frame requests for the windows that should fill them.
+
+#include "models/FrameRequest.hpp"
+#include "models/ManagedWindow.hpp"
+#include "models/Rect.hpp"
+
+#include <vector>
+
+namespace quillmar::TilingPlan {
+
+// The part of a usable rectangle windows may occupy: inset on each axis by the margin, but never
+// below nothing and never leaving less than 1 point.
+Rect area(Rect usable, double margin);
+
+// Whether a window standing at `frame` already occupies `tile`: every edge within 2 points, inclusive.
+bool inPlace(Rect frame, Rect tile);
+
+// Members and frames paired in order, as far as the shorter list goes, each a resizing request anchored
+// in `usable`. `skipInPlace` leaves out the windows that already stand in their tile.
+std::vector<FrameRequest> requests(const std::vector<ManagedWindow>& members, const std::vector<Rect>& frames,
+                                   Rect usable, bool skipInPlace);
+
+} // namespace quillmar::TilingPlan
