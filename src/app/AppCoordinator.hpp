@@ -163,6 +163,11 @@ public:
 
     // ---- Placement and tiling ----
 
+    // The automatic pass over a discovery: publishes it, keeps the bookkeeping, and starts at most one
+    // batch (the startup workspace, display recovery, or the rules and tiling). The refresh calls it;
+    // tests hand it discoveries of their own.
+    void process(std::vector<ManagedWindow> discovered, bool force);
+
     // The listed windows in the stable tiling order.
     std::vector<ManagedWindow> orderedWindows() const;
     // Whether the window takes part in automatic tiling; `floating` holds the windows the settings
@@ -200,9 +205,6 @@ private:
     bool dragHeld();
     void handleChange(const AXChange& change);
     void startFocusQuery(const RunningApp& application);
-    // The automatic pass over a discovery: publishes it, keeps the bookkeeping, and starts at most one
-    // batch (the startup workspace, display recovery, or the rules and tiling).
-    void process(std::vector<ManagedWindow> discovered, bool force);
 
     // The automatic pass.
     std::vector<WindowID> keptOrder(const std::vector<ManagedWindow>& discovered,
