@@ -71,19 +71,6 @@ void AppCoordinator::runFixed(FixedCommand command) {
     }
 }
 
-void AppCoordinator::toggleTiling() {
-    if (automatic.get()) {
-        automatic = false;
-        forceReflow = false;
-        requestRefresh(false);
-        return;
-    }
-    if (!requireWindowControl())
-        return;
-    automatic = true;
-    requestRefresh(true);
-}
-
 std::vector<ShortcutAction> AppCoordinator::shortcutActions() const {
     std::vector<ShortcutAction> actions = ShortcutAction::builtIn(ports_.localizer);
     for (const Workspace& workspace : preferences().workspaces)
