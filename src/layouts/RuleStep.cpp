@@ -4,7 +4,6 @@
 #include "layouts/Geometry.hpp"
 #include "layouts/RulesEngine.hpp"
 #include "layouts/SnapTarget.hpp"
-#include "layouts/TilingPlan.hpp"
 
 #include <algorithm>
 
