@@ -1,5 +1,6 @@
 #include "X11TestSession.hpp"
 
+#include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
@@ -219,6 +220,12 @@ std::vector<xcb_window_t> clientsTitled(X11Connection& x, const std::string& tit
         if (info && info->title == title)
             out.push_back(info->window);
     return out;
+}
+
+void placeFrame(X11Connection& x, xcb_window_t window, std::optional<Point> origin,
+                std::optional<Size> size) {
+    auto info = readWindow(x, window, X11Fields::geometry);
+    requestPlaceFrame(x, window, origin, size, info ? info->extents : FrameExtents{});
 }
 
 int run(const std::vector<std::string>& arguments) {

@@ -78,6 +78,10 @@ private:
 // The managed client windows whose title is `title`.
 std::vector<xcb_window_t> clientsTitled(X11Connection& connection, const std::string& title);
 
+// Asks the manager for an outer frame, sized by the window's borders as they are now.
+void placeFrame(X11Connection& connection, xcb_window_t window, std::optional<Point> origin,
+                std::optional<Size> size);
+
 // Runs a command of the session's tools (xrandr, xdotool); its exit status.
 int run(const std::vector<std::string>& arguments);
 
