@@ -255,24 +255,31 @@ void X11EventMonitor::refreshClientList() {
 void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool report) {
     if (windows.empty())
         return;
-    // Listen first, then read: a change between the two is then either in the read or in an event.
-    for (xcb_window_t window : windows)
-        xcb_change_window_attributes(connection_->xcb(), window, XCB_CW_EVENT_MASK, &clientEvents);
-    auto infos = readWindows(*connection_, windows,
-                             X11Fields::geometry | X11Fields::identity | X11Fields::title |
-                                 X11Fields::status | X11Fields::topLevel);
-    std::vector<xcb_window_t> adopted;
+    // Anyone may list any id: first one cheap question each, and only a window the manager marked as
+    // its client's top level is followed and read whole.
+    auto marks = readWindows(*connection_, windows, X11Fields::topLevel);
+    std::vector<xcb_window_t> clients;
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        auto& info = infos[i];
-        if (!info) {
+        if (!marks[i]) {
             vanished_.note(windows[i]);
             continue;
         }
-        // Anyone may list any id: only a window the manager marked as its client's top level counts.
-        if (!info->hasWMState || info->overrideRedirect) {
-            waiting_.insert(windows[i]);
+        if (marks[i]->overrideRedirect)
             continue;
-        }
+        // Listen first, then read: a change between the two is then either in the read or in an event.
+        xcb_change_window_attributes(connection_->xcb(), windows[i], XCB_CW_EVENT_MASK, &clientEvents);
+        if (marks[i]->hasWMState)
+            clients.push_back(windows[i]);
+        else
+            waiting_.insert(windows[i]);
+    }
+    auto infos =
+        readWindows(*connection_, clients,
+                    X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status);
+    std::vector<xcb_window_t> adopted;
+    for (auto& info : infos) {
+        if (!info)
+            continue;
         Known known;
         known.pid = info->pid;
         known.frame = info->frame();

@@ -63,8 +63,9 @@ Cookies request(X11Connection& x, xcb_window_t w, unsigned fields) {
         k.type = requestProperty(c, w, e._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64);
         k.desktop = requestProperty(c, w, e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
         k.opacity = requestProperty(c, w, x.atoms().windowOpacity, XCB_ATOM_CARDINAL, 1);
-        k.attributes = xcb_get_window_attributes(c, w);
     }
+    if (fields & (X11Fields::status | X11Fields::topLevel))
+        k.attributes = xcb_get_window_attributes(c, w);
     if (fields & X11Fields::abilities) {
         k.transientFor = requestProperty(c, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
         k.actions = requestProperty(c, w, e._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 64);
@@ -210,6 +211,8 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
         info.desktop = firstCardinal(propertyReply(c, k.desktop, &gone).get());
         if (auto o = firstCardinal(propertyReply(c, k.opacity, &gone).get()))
             info.opacity = static_cast<double>(*o) / 0xFFFFFFFFu;
+    }
+    if (fields & (X11Fields::status | X11Fields::topLevel)) {
         xcb_generic_error_t* error = nullptr;
         XReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, k.attributes, &error));
