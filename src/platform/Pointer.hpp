@@ -8,8 +8,9 @@
 //   frames (X11: the root pointer position with y turned over against the first screen's height);
 // - pressedButtons: one bit per held mouse button, bit 0 the left (primary) button, bit 1 the right,
 //   bit 2 the middle one (X11: Button1Mask, Button3Mask, Button2Mask of the pointer query);
-// - modifierFlags: the held modifiers in the stored mask space of shortcuts (command 0x100,
-//   shift 0x200, option 0x800, control 0x1000; X11: Super/Mod4 → command, Alt/Mod1 → option).
+// - modifierFlags: the held modifiers in the event flag space of EventMonitors.hpp (shift 0x20000,
+//   control 0x40000, option 0x80000, command 0x100000; X11: Super/Mod4 → command, Alt/Mod1 →
+//   option), so they compare directly with the flags of monitored events.
 // Each call answers the state at the moment of the call; none blocks on another client.
 
 #include "models/Rect.hpp"

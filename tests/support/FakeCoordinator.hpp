@@ -1,0 +1,145 @@
+#pragma once
+
+// A coordinator for the tests of the interactive features: real published state, a real accessibility
+// service and shortcut manager over a simulated platform, and commands that only record that they were
+// called (with the placement batches kept whole), so a feature's decisions can be checked without the
+// coordinator's own behaviour in the way.
+
+#include "models/Localizer.hpp"
+#include "platform/sim/SimPlatform.hpp"
+#include "services/AccessibilityService.hpp"
+#include "services/CoordinatorPort.hpp"
+#include "services/DragMonitor.hpp"
+#include "services/ShortcutManager.hpp"
+#include "services/StackHoverMonitor.hpp"
+#include "services/WindowSwitcher.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmar::testing {
+
+class FakeCoordinator final : public CoordinatorPort {
+public:
+    explicit FakeCoordinator(SimPlatform& sim)
+        : platform_(sim.bundle()), ax_(platform_), shortcuts_(sim.hotKeys, localizer_) {}
+
+    // What was called, one line per call ("snap", "requestRefresh(false)", "activate", …).
+    std::vector<std::string> calls;
+    std::vector<PlacementBatch> batches;
+    // Answers of the queries.
+    std::optional<DisplayInfo> active;
+    std::vector<ManagedWindow> actionList;
+    std::vector<RunningApp> withoutWindows;
+    bool windowControl = true;
+    // When set, place() also runs the batch's completion at once, as a finished batch would.
+    bool completeBatches = false;
+    // When set, identify() answers through it; otherwise it answers none.
+    std::function<std::optional<RunningApp>(const RunningApplication&)> identifyApplication;
+    // Stand-ins for the features the coordinator would make; none until a test sets them.
+    StackHoverMonitor* hover = nullptr;
+    WindowSwitcher* switcherFeature = nullptr;
+    DragMonitor* dragFeature = nullptr;
+
+    AccessibilityService& ax() override { return ax_; }
+    ShortcutManager& shortcuts() override { return shortcuts_; }
+    StackHoverMonitor& stackHover() override { return hover ? *hover : nullHover_; }
+    WindowSwitcher& switcher() override { return switcherFeature ? *switcherFeature : nullSwitcher_; }
+    DragMonitor* drag() override { return dragFeature; }
+
+    void runShortcut(const std::string& action) override { calls.push_back("runShortcut(" + action + ")"); }
+    void showSettings(std::optional<SettingsSection>) override { calls.push_back("showSettings"); }
+    void checkPermission() override { calls.push_back("checkPermission"); }
+    bool requireWindowControl() override {
+        calls.push_back("requireWindowControl");
+        return windowControl;
+    }
+    void requestRefresh(bool reflow) override {
+        calls.push_back(std::string("requestRefresh(") + (reflow ? "true" : "false") + ")");
+    }
+
+    Rect area(const DisplayInfo& display) const override { return display.usable; }
+    std::optional<DisplayInfo> activeDisplay() override { return active; }
+    Tiling layout(const DisplayInfo&) const override { return preferences().layout; }
+    std::vector<ManagedWindow> actionWindows() override { return actionList; }
+    std::optional<RunningApp> identify(const RunningApplication& application) const override {
+        return identifyApplication ? identifyApplication(application) : std::nullopt;
+    }
+
+    void withFocused(std::function<void(const ManagedWindow&)>) override { calls.push_back("withFocused"); }
+    void snap(Snap) override { calls.push_back("snap"); }
+    void undo(bool) override { calls.push_back("undo"); }
+    void moveDisplay(int) override { calls.push_back("moveDisplay"); }
+    void setDefaultLayout(Tiling) override { calls.push_back("setDefaultLayout"); }
+    void setDisplayLayout(std::optional<Tiling>, const DisplayInfo&) override {
+        calls.push_back("setDisplayLayout");
+    }
+
+    void createGroup(const std::string&) override { calls.push_back("createGroup"); }
+    void selectGroup(const UUID&) override { calls.push_back("selectGroup"); }
+    void activateGroup(const WindowGroup&) override { calls.push_back("activateGroup"); }
+    void cycleGroup(int) override { calls.push_back("cycleGroup"); }
+    void arrange(bool, std::optional<UUID>) override { calls.push_back("arrange"); }
+    void unstack(std::function<void()>) override { calls.push_back("unstack"); }
+    void deleteGroup(const UUID&) override { calls.push_back("deleteGroup"); }
+    void toggleFloating(const ManagedWindow&) override { calls.push_back("toggleFloating"); }
+
+    void saveWorkspace(const std::string&, bool) override { calls.push_back("saveWorkspace"); }
+    void restore(const Workspace&) override { calls.push_back("restore"); }
+    void duplicateWorkspace(const Workspace&) override { calls.push_back("duplicateWorkspace"); }
+    void deleteWorkspace(const UUID&) override { calls.push_back("deleteWorkspace"); }
+
+    std::vector<ManagedWindow> customCandidates(const CustomLayout&) override { return {}; }
+    void applyCustom(const CustomLayout&) override { calls.push_back("applyCustom"); }
+    void setDragLayout(const UUID&, bool) override { calls.push_back("setDragLayout"); }
+    void deleteLayout(const UUID&) override { calls.push_back("deleteLayout"); }
+
+    void exportSettings() override { calls.push_back("exportSettings"); }
+    void importSettings() override { calls.push_back("importSettings"); }
+    void resetSettings() override { calls.push_back("resetSettings"); }
+    void setLogin(bool) override { calls.push_back("setLogin"); }
+
+    std::vector<ShortcutAction> shortcutActions() const override { return {}; }
+    bool assignShortcut(const std::optional<Shortcut>&, const std::string&) override {
+        calls.push_back("assignShortcut");
+        return true;
+    }
+    void setRecording(bool) override { calls.push_back("setRecording"); }
+
+    std::vector<RunningApp> applicationsWithoutWindows(const std::unordered_set<std::int32_t>&) override {
+        return withoutWindows;
+    }
+    void activate(const WindowID&) override { calls.push_back("activate"); }
+    void activateOtherSpaceWindow(std::int32_t, std::uint32_t, const std::string&) override {
+        calls.push_back("activateOtherSpaceWindow");
+    }
+    void activateApplication(std::int32_t) override { calls.push_back("activateApplication"); }
+
+    // Keeps the batch; refuses as the real queue does without trust, while busy or when empty.
+    void place(PlacementBatch batch) override {
+        calls.push_back("place");
+        if (!trusted.get() || busy.get() || batch.requests.empty())
+            return;
+        batches.push_back(batch);
+        if (completeBatches && batch.completion)
+            batch.completion();
+    }
+
+    // Seeds the preferences without running any reaction.
+    void seed(Preferences value) { seedPreferences(std::move(value)); }
+
+protected:
+    void preferencesChanged(const Preferences&) override { calls.push_back("preferencesChanged"); }
+
+private:
+    Localizer localizer_;
+    Platform platform_;
+    AccessibilityService ax_;
+    ShortcutManager shortcuts_;
+    NullStackHoverMonitor nullHover_;
+    NullWindowSwitcher nullSwitcher_;
+};
+
+} // namespace quillmar::testing
