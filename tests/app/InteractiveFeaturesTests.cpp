@@ -24,7 +24,7 @@ struct InteractiveFeaturesTest : SimAppTest {
 };
 
 TEST_F(InteractiveFeaturesTest, AWindowDraggedToTheLeftEdgeLandsWhereTheOverlayShowedIt) {
-    const AXElement window = openWindow(1, Rect(200, 100, 800, 600), "Notes");
+    const AXElement window = openWindow(101, Rect(200, 100, 800, 600), "Notes");
     activateApp(window);
     start();
     ASSERT_TRUE(real.drag);
@@ -40,23 +40,20 @@ TEST_F(InteractiveFeaturesTest, AWindowDraggedToTheLeftEdgeLandsWhereTheOverlayS
     ASSERT_TRUE(real.drag->gesture() && real.drag->gesture()->window);
     loop.runFor(1s);
     ASSERT_TRUE(real.overlay.visible);
-    const Rect shown = real.overlay.visible->frame;
-
+    // The left half of the usable area with the default gap, in the platform's bottom-left space.
+    EXPECT_EQ(real.overlay.visible->frame, Rect(8, 8, 708, 859));
     send(EventType::leftMouseUp, edge);
     loop.runUntilIdle();
     EXPECT_FALSE(real.overlay.visible);
-    // The overlay's frame is in the platform's bottom-left space of the 900-point-high screen.
-    EXPECT_EQ(sim.desktop.window(window).frame,
-              Rect(shown.minX(), 900 - shown.maxY(), shown.width(), shown.height()));
-    EXPECT_EQ(shown.minX(), 0);
+    EXPECT_EQ(sim.desktop.window(window).frame, Rect(8, 33, 708, 859));
     EXPECT_EQ(app().message.get(), "Window placed.");
 }
 
 TEST_F(InteractiveFeaturesTest, TheSwitcherShortcutOpensThePanelAndLettingGoActivatesTheChosenWindow) {
     std::vector<AXElement> windows;
-    for (std::int32_t pid : {1, 2, 3}) {
+    for (std::int32_t pid : {101, 102, 103}) {
         windows.push_back(
-            openWindow(pid, Rect(100.0 * pid, 100.0 * pid, 800, 600), "Doc " + std::to_string(pid)));
+            openWindow(pid, Rect(pid - 100.0, pid - 100.0, 800, 600), "Doc " + std::to_string(pid - 100)));
         activateApp(windows.back());
     }
     start();
@@ -77,8 +74,8 @@ TEST_F(InteractiveFeaturesTest, TheSwitcherShortcutOpensThePanelAndLettingGoActi
     loop.runUntilIdle();
     EXPECT_FALSE(real.switcher.isOpen());
     EXPECT_FALSE(sim.keyboardGrab.held());
-    EXPECT_EQ(sim.desktop.frontmost(), 1);
-    EXPECT_EQ(sim.desktop.focusedWindow(1), windows.front());
+    EXPECT_EQ(sim.desktop.frontmost(), 101);
+    EXPECT_EQ(sim.desktop.focusedWindow(101), windows.front());
 }
 
 } // namespace

@@ -14,7 +14,9 @@ namespace quillmar::testing {
 inline QImage rendered(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // A masked widget renders the mask's bounding rectangle at the offset given.
+    const QPoint offset = widget.mask().isEmpty() ? QPoint() : widget.mask().boundingRect().topLeft();
+    widget.render(&image, offset, QRegion(), QWidget::DrawChildren);
     return image;
 }
 

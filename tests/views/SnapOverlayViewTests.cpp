@@ -59,7 +59,7 @@ TEST_F(SnapOverlayViewTest, ItPaintsTheTintedBorderAndTheFillOnlyWhereTheDesktop
         int borderAlpha;
         int fillAlpha;
     };
-    for (const Case& c : {Case{true, 217, 128}, Case{false, 255, 0}}) {
+    for (const Case& c : {Case{true, 236, 128}, Case{false, 255, 0}}) {
         SCOPED_TRACE(c.blends ? "blending" : "no compositing manager");
         SnapOverlayView overlay([&] { return c.blends; });
         overlay.show(look());
@@ -69,7 +69,8 @@ TEST_F(SnapOverlayViewTest, ItPaintsTheTintedBorderAndTheFillOnlyWhereTheDesktop
         // The shape is inset by a point, and its corners are rounded: the panel's corner stays clear.
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(image.pixel(3, 3)), 0);
-        // The border, 2 points wide inside the outline, on the left edge half-way down.
+        // The border, 2 points wide inside the outline, on the left edge half-way down (over the fill
+        // where there is one).
         const QColor border = QColor::fromRgba(image.pixel(2, 100));
         EXPECT_NEAR(border.alpha(), c.borderAlpha, 2);
         const QColor unpremultiplied = opaqueColour(image, QPoint(2, 100));
