@@ -25,6 +25,8 @@ QLabel* plainLabel(QWidget* parent, const QRect& frame, const QString& text, con
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
+    // Not the button text role a child of a button would take on.
+    label->setForegroundRole(QPalette::WindowText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
