@@ -30,6 +30,7 @@ struct Desktop {
     RecordingProgramHost program{loop};
     RecordingSettingsHost settings;
     RecordingFeatures features;
+    ScriptedDialogs dialogs{loop};
     std::vector<AXElement> windows;
     std::unique_ptr<AppCoordinator> coordinator;
 
@@ -44,9 +45,9 @@ struct Desktop {
                     pid, SimWindow{.title = "Document " + std::to_string(window),
                                    .frame = Rect(20.0 * window, 30.0 * window, 1000, 700)}));
         }
-        AppPorts ports{program, settings,
-                       [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); }, features,
-                       localizer};
+        AppPorts ports{
+            program,  settings,  [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
+            features, localizer, dialogs};
         coordinator = std::make_unique<AppCoordinator>(sim.bundle(), ports);
         coordinator->start();
         loop.runUntilIdle();

@@ -1,43 +1,9 @@
 #include "app/AppCoordinator.hpp"
 
-#include <algorithm>
-
 namespace quillmar {
 
-// The window, tiling, layout, group, workspace and settings-file commands, the command dispatcher and
-// the placement queue come in later changes. Until then each answers as a command that cannot run:
-// nothing happens, lists are empty and no window is placed.
-
-void AppCoordinator::runShortcut(const std::string&) {}
-
-Rect AppCoordinator::area(const DisplayInfo& display) const {
-    const Rect usable = display.usable;
-    const double margin = std::max(0.0, preferences().margin);
-    const double dx = std::min(margin, std::max(0.0, (usable.width() - 1) / 2));
-    const double dy = std::min(margin, std::max(0.0, (usable.height() - 1) / 2));
-    return Rect(usable.minX() + dx, usable.minY() + dy, usable.width() - 2 * dx, usable.height() - 2 * dy);
-}
-
-std::optional<DisplayInfo> AppCoordinator::activeDisplay() {
-    return std::nullopt;
-}
-
-Tiling AppCoordinator::layout(const DisplayInfo& display) const {
-    const auto& perDisplay = preferences().displayLayouts;
-    const auto found = perDisplay.find(display.id);
-    return found == perDisplay.end() ? preferences().layout : found->second;
-}
-
-std::vector<ManagedWindow> AppCoordinator::actionWindows() {
-    return {};
-}
-
-void AppCoordinator::withFocused(std::function<void(const ManagedWindow&)>) {}
-void AppCoordinator::snap(Snap) {}
-void AppCoordinator::undo(bool) {}
-void AppCoordinator::moveDisplay(int) {}
-void AppCoordinator::setDefaultLayout(Tiling) {}
-void AppCoordinator::setDisplayLayout(std::optional<Tiling>, const DisplayInfo&) {}
+// The group, workspace and custom layout commands come in later changes. Until then each answers as a
+// command that cannot run: nothing happens, lists are empty and no window is placed.
 
 void AppCoordinator::createGroup(const std::string&) {}
 void AppCoordinator::selectGroup(const UUID&) {}
@@ -46,7 +12,6 @@ void AppCoordinator::cycleGroup(int) {}
 void AppCoordinator::arrange(bool, std::optional<UUID>) {}
 void AppCoordinator::unstack(std::function<void()>) {}
 void AppCoordinator::deleteGroup(const UUID&) {}
-void AppCoordinator::toggleFloating(const ManagedWindow&) {}
 
 void AppCoordinator::saveWorkspace(const std::string&, bool) {}
 void AppCoordinator::restore(const Workspace&) {}
@@ -59,19 +24,5 @@ std::vector<ManagedWindow> AppCoordinator::customCandidates(const CustomLayout&)
 void AppCoordinator::applyCustom(const CustomLayout&) {}
 void AppCoordinator::setDragLayout(const UUID&, bool) {}
 void AppCoordinator::deleteLayout(const UUID&) {}
-
-void AppCoordinator::exportSettings() {}
-void AppCoordinator::importSettings() {}
-void AppCoordinator::resetSettings() {}
-void AppCoordinator::setLogin(bool) {}
-
-std::vector<ShortcutAction> AppCoordinator::shortcutActions() const {
-    return {};
-}
-bool AppCoordinator::assignShortcut(const std::optional<Shortcut>&, const std::string&) {
-    return false;
-}
-
-void AppCoordinator::place(PlacementBatch) {}
 
 } // namespace quillmar

@@ -50,25 +50,6 @@ Task<void> AppCoordinator::refreshTask(WeakGuard alive, AppCoordinator* self) {
         self->requestRefresh(false);
 }
 
-void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool /*force*/) {
-    // The automatic pass (ordering, bookkeeping, recovery, rules and tiling) builds on this; here the
-    // discovery is published, each window once, the first listing winning.
-    std::vector<ManagedWindow> unique;
-    std::unordered_set<WindowID> seen;
-    for (ManagedWindow& window : discovered)
-        if (seen.insert(window.id).second)
-            unique.push_back(std::move(window));
-    windows = std::move(unique);
-    stackHover().reconcile(windows.get());
-    if (focused.get()) {
-        const auto& list = windows.get();
-        const auto same = std::find_if(list.begin(), list.end(), [&](const ManagedWindow& window) {
-            return window.id == focused.get()->id;
-        });
-        focused = same == list.end() ? std::nullopt : std::optional<ManagedWindow>(*same);
-    }
-}
-
 Task<void> AppCoordinator::changeLoop(WeakGuard alive, AppCoordinator* self) {
     Stream<AXChange>& changes = self->ax_.changes();
     while (true) {

@@ -10,10 +10,13 @@
 // nothing starts again: no refresh, focus query or placement.
 
 #include "app/AppPorts.hpp"
+#include "app/ShortcutCommand.hpp"
 #include "app/StatusMenu.hpp"
 #include "layouts/FrameHistory.hpp"
+#include "models/Detachment.hpp"
 #include "models/PlacementRule.hpp"
 #include "models/VisibleWindow.hpp"
+#include "models/WindowAssignment.hpp"
 #include "platform/Platform.hpp"
 #include "runtime/RepeatingTimer.hpp"
 #include "runtime/Subscription.hpp"
@@ -26,6 +29,7 @@
 #include "services/WindowFocus.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,14 +44,7 @@ class AppCoordinator final : public CoordinatorPort {
 public:
     using StackPlacement = quillmar::StackPlacement;
 
-    // Where a window's display went away: that display's id and the window's frame as fractions of
-    // the display's usable rectangle.
-    struct Detachment {
-        std::string display;
-        Rect relative;
-
-        friend bool operator==(const Detachment&, const Detachment&) = default;
-    };
+    using Detachment = quillmar::Detachment;
 
     // The log category of the activation diagnostics.
     static constexpr std::string_view focusCategory = "Focus";
@@ -102,6 +99,11 @@ public:
     std::size_t observerCount() const { return tokens_.size(); }
     bool hasSettingsWindow() const { return settingsBuilt_; }
     StatusMenu* menu() { return menu_.get(); }
+
+    // ---- Shortcuts and the settings file ----
+
+    // A file panel or the reset alert is waiting for the user.
+    bool dialogOpen() const { return dialogOpen_; }
 
     // ---- CoordinatorPort ----
 
@@ -166,6 +168,28 @@ public:
 
     void place(PlacementBatch batch) override;
 
+    // ---- Placement and tiling ----
+
+    // The automatic pass over a discovery: publishes it, keeps the bookkeeping, and starts at most one
+    // batch (the startup workspace, display recovery, or the rules and tiling). The refresh calls it;
+    // tests hand it discoveries of their own.
+    void process(std::vector<ManagedWindow> discovered, bool force);
+
+    // The listed windows in the stable tiling order.
+    std::vector<ManagedWindow> orderedWindows() const;
+    // Whether the window takes part in automatic tiling; `floating` holds the windows the settings
+    // mark as floating.
+    bool canTile(const ManagedWindow& window, const std::unordered_set<WindowID>& floating) const;
+    // Moves the active display (or the default) to the next or previous tiling layout.
+    void cycleLayout(int step);
+    // Switches automatic tiling; switching it on needs window control and retiles every display.
+    void toggleTiling();
+    const std::vector<WindowID>& stableOrder() const { return stableOrder_; }
+    const std::unordered_map<WindowID, PlacementRule>& appliedRules() const { return appliedRules_; }
+    // The display of each window that took part in tiling at the last comparison.
+    const std::unordered_map<WindowID, std::string>& topology() const { return topology_; }
+    const std::unordered_set<WindowID>& suppressedDisplayChanges() const { return suppressedDisplayChanges_; }
+
 protected:
     void preferencesChanged(const Preferences& old) override;
 
@@ -188,8 +212,52 @@ private:
     bool dragHeld();
     void handleChange(const AXChange& change);
     void startFocusQuery(const RunningApp& application);
-    // Publishes a discovery; the automatic pass builds on it.
-    void process(std::vector<ManagedWindow> discovered, bool force);
+
+    // The automatic pass.
+    std::vector<WindowID> keptOrder(const std::vector<ManagedWindow>& discovered,
+                                    const std::unordered_set<WindowID>& listed,
+                                    const std::unordered_set<std::int32_t>& hiddenPids) const;
+    void pruneBookkeeping(const std::unordered_set<WindowID>& retained,
+                          const std::unordered_set<std::int32_t>& hiddenPids);
+    void refreshGroups(const std::unordered_set<WindowID>& retaining);
+    std::unordered_set<WindowID> floatingWindows() const;
+    // Records the displays of the tileable windows; whether the arrangement changed.
+    bool arrangementChanged(const std::vector<ManagedWindow>& tileable);
+    std::vector<FrameRequest>
+    tilingRequests(const std::vector<ManagedWindow>& tileable,
+                   const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const;
+    bool restoreStartupWorkspace();
+    std::vector<FrameRequest> displayRecovery(const std::vector<ManagedWindow>& windows);
+    Rect transferred(const ManagedWindow& window, const DisplayInfo& display) const;
+
+    // The placement queue.
+    bool displaysUnchanged(const std::vector<DisplayInfo>& snapshot) const;
+    bool placementStops(const PlacementBatch& batch, const std::vector<DisplayInfo>& snapshot);
+    bool ruleStillHolds(const PlacementBatch& batch, const FrameRequest& request);
+    void recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed);
+    void reportPlacement(const PlacementBatch& batch, const std::vector<FrameResult>& results, int changed);
+    static Task<void> placementTask(WeakGuard alive, AppCoordinator* self, PlacementBatch batch,
+                                    std::vector<DisplayInfo> snapshot);
+    static Task<std::vector<FrameResult>> alignStacks(WeakGuard alive, AppCoordinator* self,
+                                                      std::vector<FrameResult> results,
+                                                      const PlacementBatch* batch,
+                                                      std::vector<DisplayInfo> snapshot);
+    static Task<std::vector<FrameResult>> alignStack(WeakGuard alive, AppCoordinator* self,
+                                                     std::vector<FrameResult> results, StackPlacement stack,
+                                                     std::vector<DisplayInfo> displays);
+
+    // The focused-window commands.
+    std::optional<RunningApp> frontTarget();
+    void snapWindow(const ManagedWindow& window, Snap position);
+    void undoWindow(const ManagedWindow& window, bool original);
+    void moveWindowToDisplay(const ManagedWindow& window, int step);
+    static Task<void> focusedAction(WeakGuard alive, AppCoordinator* self, RunningApp application,
+                                    std::function<void(const ManagedWindow&)> action);
+
+    // Tiling commands.
+    void tileOnce(const std::vector<DisplayInfo>& targets);
+    std::optional<WindowAssignment> assignment(const ManagedWindow& window,
+                                               const std::vector<ManagedWindow>& among) const;
 
     // Activation.
     std::optional<RunningApplication> runningApplication(std::int32_t pid);
@@ -209,6 +277,12 @@ private:
     static Task<void> otherSpaceTask(WeakGuard alive, AppCoordinator* self, std::int32_t pid,
                                      std::uint32_t windowID, std::string title);
     static Task<void> applicationTask(WeakGuard alive, AppCoordinator* self, std::int32_t pid);
+
+    // Shortcuts and the settings file.
+    std::string actionTitle(const std::string& action) const;
+    void runFixed(FixedCommand command);
+    void exportTo(const std::filesystem::path& path);
+    void importFrom(const std::filesystem::path& path);
 
     Platform platform_;
     AppPorts ports_;
@@ -246,6 +320,8 @@ private:
     std::optional<UUID> startupWorkspace_;
     bool manualWorkspaceInProgress_ = false;
     bool presentedPermissionHelp_ = false;
+    // One panel or alert at a time, as a modal one would allow.
+    bool dialogOpen_ = false;
 
     // After the services they use, so they go first.
     std::unique_ptr<StatusMenu> menu_;

@@ -4,6 +4,7 @@
 // tray menu, the interactive window features and the localized texts. The program entry fills it
 // with the Qt views; tests with recording fakes. Every reference outlives the coordinator.
 
+#include "app/Dialogs.hpp"
 #include "app/ProgramHost.hpp"
 #include "app/SettingsHost.hpp"
 #include "app/StatusMenu.hpp"
@@ -24,6 +25,8 @@ struct AppPorts {
     std::function<std::unique_ptr<StatusMenu>(AppCoordinator&)> makeStatusMenu;
     InteractiveFeatures& features;
     const Localizer& localizer;
+    // The settings commands' file panels and reset alert.
+    Dialogs& dialogs;
 };
 
 } // namespace quillmar

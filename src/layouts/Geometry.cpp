@@ -87,6 +87,13 @@ Point anchor(Size size, Rect target, Rect container) {
     return Point{x, y};
 }
 
+Rect inset(Rect usable, double margin) {
+    const double limit = std::max(0.0, margin);
+    const double dx = std::min(limit, std::max(0.0, (usable.width() - 1) / 2));
+    const double dy = std::min(limit, std::max(0.0, (usable.height() - 1) / 2));
+    return Rect(usable.minX() + dx, usable.minY() + dy, usable.width() - 2 * dx, usable.height() - 2 * dy);
+}
+
 bool approximatelyEqual(Rect a, Rect b, double tolerance) {
     // Written as `<=` so that a NaN difference fails every test.
     return std::fabs(a.minX() - b.minX()) <= tolerance && std::fabs(a.minY() - b.minY()) <= tolerance &&

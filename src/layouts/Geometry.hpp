@@ -18,6 +18,10 @@ Rect fit(Rect rect, Rect area);
 // lies nearer the matching edge of `container` (left and top on a tie), then is kept inside it.
 Point anchor(Size size, Rect target, Rect container);
 
+// `usable` inset on every side by `margin` (a negative one counts as none), never so far that less than
+// one point remains in either dimension: the room a display offers its tiles and zones.
+Rect inset(Rect usable, double margin);
+
 // Whether origin and size differ by at most `tolerance` each; a NaN difference answers false.
 bool approximatelyEqual(Rect a, Rect b, double tolerance);
 

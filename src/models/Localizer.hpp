@@ -13,6 +13,9 @@ class Localizer {
 public:
     virtual ~Localizer() = default;
     virtual std::string text(std::string_view key) const { return std::string(key); }
+    // The user's locale name ("tr_TR", "de-DE", …), for comparing text the way the user reads it;
+    // empty for the language-neutral rules.
+    virtual std::string locale() const { return {}; }
 };
 
 } // namespace quillmar

@@ -1,5 +1,8 @@
 #include "platform/FileUserDefaults.hpp"
 
+#include "platform/AtomicFile.hpp"
+#include "platform/ConfigHome.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,103 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Stored = UserDefaults::Stored;
-
-// Temporary files are named "." + the name of the file they replace + this + six letters or digits
-// (filled in by mkstemp), so that leftovers can be told from anything else in a folder.
-constexpr std::string_view temporaryMark = ".saving-";
-constexpr std::size_t temporaryRandom = 6;
-
 bool isPlain(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '-' || c == '_';
-}
-
-Stored unreadable(std::string why) {
-    return {std::nullopt, std::move(why)};
-}
-
-std::string describe(int error) {
-    return std::generic_category().message(error);
-}
-
-std::string tooLarge() {
-    return "larger than " + std::to_string(FileUserDefaults::maximumValueSize) + " bytes";
-}
-
-// Reads an opened file up to the size limit.
-Stored readOpened(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return unreadable(describe(errno));
-    if (!S_ISREG(info.st_mode))
-        return unreadable("not a regular file");
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return unreadable(describe(errno));
-        }
-        if (got == 0)
-            return {std::move(bytes), {}};
-        // The file may have grown since it was measured.
-        if (bytes.size() + static_cast<std::size_t>(got) > FileUserDefaults::maximumValueSize)
-            return unreadable(tooLarge());
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-Stored readRegularFile(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        const int error = errno;
-        struct stat link {};
-        if (error != ENOENT)
-            return unreadable(describe(error));
-        if (::lstat(path.c_str(), &link) != 0)
-            return {}; // nothing stored
-        return unreadable("a link that leads nowhere");
-    }
-    // Checked before opening: opening a FIFO waits for a writer, opening a device may do anything.
-    if (!S_ISREG(info.st_mode))
-        return unreadable("not a regular file");
-    if (static_cast<std::uintmax_t>(info.st_size) > FileUserDefaults::maximumValueSize)
-        return unreadable(tooLarge());
-    // Without blocking, should the path have become a FIFO since the check.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return unreadable(describe(errno));
-    Stored stored = readOpened(fd);
-    ::close(fd);
-    return stored;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Makes the rename itself durable; a failure here loses nothing already written, so it is ignored.
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool isLink(const fs::path& path) {
@@ -141,27 +50,6 @@ std::optional<fs::path> writeTarget(const fs::path& destination) {
     return linkedFile(destination);
 }
 
-std::string temporaryPattern(const fs::path& target) {
-    return (target.parent_path() / ("." + target.filename().string() + std::string(temporaryMark) +
-                                    std::string(temporaryRandom, 'X')))
-        .string();
-}
-
-// Whether `name` is a temporary file of ours for the file named `base` (for any file when empty).
-bool isTemporaryName(std::string_view name, std::string_view base) {
-    if (name.size() < 1 + temporaryMark.size() + temporaryRandom || name.front() != '.')
-        return false;
-    const std::string_view random = name.substr(name.size() - temporaryRandom);
-    const bool alphanumeric = std::all_of(random.begin(), random.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    });
-    std::string_view named = name.substr(1, name.size() - 1 - temporaryRandom);
-    if (!alphanumeric || !named.ends_with(temporaryMark))
-        return false;
-    named.remove_suffix(temporaryMark.size());
-    return base.empty() ? !named.empty() : named == base;
-}
-
 std::vector<fs::path> entries(const fs::path& folder) {
     std::vector<fs::path> paths;
     std::error_code error;
@@ -180,7 +68,7 @@ bool removeIfOurs(const fs::path& path) {
 std::size_t removeTemporaries(const fs::path& folder, std::string_view base) {
     std::size_t removed = 0;
     for (const fs::path& path : entries(folder))
-        if (isTemporaryName(path.filename().string(), base) && removeIfOurs(path))
+        if (isTemporaryFileName(path.filename().string(), base) && removeIfOurs(path))
             ++removed;
     return removed;
 }
@@ -195,17 +83,8 @@ std::optional<std::filesystem::path> FileUserDefaults::standardFolder() {
 
 std::optional<std::filesystem::path> FileUserDefaults::standardFolder(const char* xdgConfigHome,
                                                                       const char* home) {
-    if (xdgConfigHome != nullptr) {
-        std::filesystem::path config(xdgConfigHome);
-        if (config.is_absolute())
-            return config / "quillmar";
-    }
-    if (home != nullptr) {
-        std::filesystem::path base(home);
-        if (base.is_absolute())
-            return base / ".config" / "quillmar";
-    }
-    return std::nullopt;
+    const auto config = configHome(xdgConfigHome, home);
+    return config ? std::optional(*config / "quillmar") : std::nullopt;
 }
 
 std::string FileUserDefaults::fileName(std::string_view key) {
@@ -233,12 +112,12 @@ UserDefaults::Stored FileUserDefaults::read(std::string_view key) const {
         std::lock_guard lock(mutex_);
         // Marked before reading, so that running out of memory on the way still leaves it marked.
         unreadable_.insert(name);
-        Stored stored = readRegularFile(folder_ / name);
-        if (stored.unreadable.empty())
+        FileContents contents = readRegularFile(folder_ / name, maximumValueSize);
+        if (contents.failure.empty())
             unreadable_.erase(name);
-        return stored;
+        return {std::move(contents.bytes), std::move(contents.failure)};
     } catch (...) {
-        return unreadable("out of memory");
+        return {std::nullopt, "out of memory"};
     }
 }
 
@@ -249,7 +128,7 @@ bool FileUserDefaults::setData(std::string_view key, std::string_view bytes) {
             return false;
         std::lock_guard lock(mutex_);
         // Something is stored that could not be read: replacing it would lose it unseen.
-        if (unreadable_.count(name) != 0 || !ensureFolder())
+        if (unreadable_.count(name) != 0 || makeFolder(folder_))
             return false;
         const auto target = writeTarget(folder_ / name);
         return target && writeReplacing(*target, bytes);
@@ -259,18 +138,9 @@ bool FileUserDefaults::setData(std::string_view key, std::string_view bytes) {
 }
 
 bool FileUserDefaults::writeReplacing(const fs::path& target, std::string_view bytes) {
-    std::string temporary = temporaryPattern(target);
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || !replace(temporary, target)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncFolder(target.parent_path());
-    return true;
+    return !writeAtomically(target, bytes, [this](const fs::path& temporary, const fs::path& destination) {
+        return replace(temporary, destination);
+    });
 }
 
 bool FileUserDefaults::moveData(std::string_view from, std::string_view to) {
@@ -310,22 +180,6 @@ std::size_t FileUserDefaults::removeInterruptedSaves() {
 
 bool FileUserDefaults::replace(const fs::path& temporary, const fs::path& destination) {
     return std::rename(temporary.c_str(), destination.c_str()) == 0;
-}
-
-bool FileUserDefaults::ensureFolder() const {
-    std::error_code error;
-    if (fs::is_directory(folder_, error))
-        return true;
-    // Every folder made on the way is the owner's only, as the XDG base directory rules ask.
-    fs::path partial;
-    for (const fs::path& part : folder_) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), S_IRWXU) == 0)
-            ::chmod(partial.c_str(), S_IRWXU); // whatever the umask
-        else if (errno != EEXIST)
-            return false;
-    }
-    return fs::is_directory(folder_, error);
 }
 
 } // namespace quillmar

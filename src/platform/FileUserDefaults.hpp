@@ -59,7 +59,6 @@ protected:
     virtual bool replace(const std::filesystem::path& temporary, const std::filesystem::path& destination);
 
 private:
-    bool ensureFolder() const;
     // Writes a temporary file beside `target`, flushes it and renames it over `target`.
     bool writeReplacing(const std::filesystem::path& target, std::string_view bytes);
 

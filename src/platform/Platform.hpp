@@ -7,8 +7,12 @@
 // implements them; the coordinator needs every one of them and refuses a bundle that lacks one.
 
 #include "platform/Accessibility.hpp"
+#include "platform/AppIcons.hpp"
 #include "platform/ApplicationControl.hpp"
+#include "platform/EventMonitors.hpp"
+#include "platform/Files.hpp"
 #include "platform/HotKeys.hpp"
+#include "platform/KeyboardGrab.hpp"
 #include "platform/Log.hpp"
 #include "platform/LoginItem.hpp"
 #include "platform/Permissions.hpp"
@@ -18,6 +22,7 @@
 #include "platform/SystemWorkspace.hpp"
 #include "platform/URLOpener.hpp"
 #include "platform/UserDefaults.hpp"
+#include "platform/WindowCapture.hpp"
 #include "platform/WindowList.hpp"
 #include "platform/WorkspaceEvents.hpp"
 #include "runtime/Loop.hpp"
@@ -40,9 +45,17 @@ struct Platform {
     Pointer* pointer = nullptr;
     Permissions* permissions = nullptr;
     LoginItem* loginItem = nullptr;
+    Files* files = nullptr;
+    EventMonitors* eventMonitors = nullptr;
+    WindowCapture* capture = nullptr;
+    KeyboardGrab* keyboardGrab = nullptr;
+    AppIcons* icons = nullptr;
 
     // Whether every interface is there.
-    bool complete() const { return workspaceEvents && applications && pointer && permissions && loginItem; }
+    bool complete() const {
+        return workspaceEvents && applications && pointer && permissions && loginItem && files &&
+               eventMonitors && capture && keyboardGrab && icons;
+    }
 };
 
 } // namespace quillmar

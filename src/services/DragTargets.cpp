@@ -55,15 +55,8 @@ const CustomLayout* dragLayout(const std::vector<CustomLayout>& layouts, const s
     return nullptr;
 }
 
-Rect layoutArea(Rect usable, double margin) {
-    const double inset = std::max(0.0, margin);
-    const double dx = std::min(inset, std::max(0.0, (usable.width() - 1) / 2));
-    const double dy = std::min(inset, std::max(0.0, (usable.height() - 1) / 2));
-    return Rect(usable.minX() + dx, usable.minY() + dy, usable.width() - 2 * dx, usable.height() - 2 * dy);
-}
-
 std::optional<Rect> zoneFrame(const CustomLayout& layout, Rect usable, Point p) {
-    const Rect area = layoutArea(usable, layout.margin);
+    const Rect area = Geometry::inset(usable, layout.margin);
     // Later zones are drawn over earlier ones, so they take the pointer first.
     for (auto zone = layout.zones.rbegin(); zone != layout.zones.rend(); ++zone)
         if (CoordinateConverter::denormalize(zone->rect, area).contains(p))

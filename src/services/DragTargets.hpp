@@ -33,9 +33,6 @@ std::optional<Snap> edgePosition(Point p, Rect bounds, double threshold, bool th
 // it, else the first marked one that belongs to no display; a layout of another display never counts.
 const CustomLayout* dragLayout(const std::vector<CustomLayout>& layouts, const std::string& displayID);
 
-// A layout's tiling area: `usable` inset by the margin on each axis, keeping at least one point.
-Rect layoutArea(Rect usable, double margin);
-
 // The frame of the last zone whose rectangle on the area, gaps ignored, contains `p`; none when none does.
 std::optional<Rect> zoneFrame(const CustomLayout& layout, Rect usable, Point p);
 

@@ -2,6 +2,7 @@
 
 #include "services/DragCandidates.hpp"
 #include "services/PlacementBatch.hpp"
+#include "services/ScreenSpace.hpp"
 #include "services/WindowServer.hpp"
 
 #include <cmath>
@@ -42,7 +43,7 @@ void DragToSnap::cancelPreview() {
 }
 
 Point DragToSnap::pointerLocation() {
-    return toGlobalSpace(ports_.pointer.location(), firstScreenTop(ports_.screens));
+    return ScreenSpace::mirrored(ports_.pointer.location(), ScreenSpace::firstScreenTop(ports_.screens));
 }
 
 void DragToSnap::handle(const MonitoredEvent& event) {

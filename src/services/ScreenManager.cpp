@@ -1,5 +1,7 @@
 #include "services/ScreenManager.hpp"
 
+#include "services/ScreenSpace.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -21,11 +23,6 @@ Rect usableRectangle(const ScreenDescription& screen) {
     return clipped;
 }
 
-// From the platform's bottom-left space (y up) into the global top-left one (y down).
-Rect flipped(const Rect& rect, double top) {
-    return Rect(rect.minX(), top - rect.maxY(), rect.width(), rect.height());
-}
-
 std::string identifier(Screens& screens, std::uint32_t displayNumber) {
     if (const auto uuid = screens.displayUUID(displayNumber))
         return uuid->uuidString();
@@ -36,7 +33,7 @@ std::string identifier(Screens& screens, std::uint32_t displayNumber) {
 
 std::vector<DisplayInfo> displays(Screens& screens) {
     const auto list = screens.screens();
-    const double top = list.empty() ? 0 : list.front().frame.maxY();
+    const double top = ScreenSpace::firstScreenTop(list);
 
     std::vector<DisplayInfo> result;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -46,8 +43,8 @@ std::vector<DisplayInfo> displays(Screens& screens) {
         result.push_back(DisplayInfo{
             .id = identifier(screens, *screen.displayNumber),
             .name = screen.localizedName,
-            .bounds = flipped(screen.frame, top),
-            .usable = flipped(usableRectangle(screen), top),
+            .bounds = ScreenSpace::mirrored(screen.frame, top),
+            .usable = ScreenSpace::mirrored(usableRectangle(screen), top),
             .isPrimary = i == 0,
         });
     }

@@ -15,14 +15,6 @@ namespace quillmar {
 // The tint a stored name selects: only the exact names "Blue", "Mint" and "Purple" pick those colours.
 OverlayTint overlayTint(const std::string& name);
 
-// The top of the first screen in the platform's screen space (its frame's maximum y), 0 without screens:
-// the line about which global and screen coordinates mirror each other.
-double firstScreenTop(Screens& screens);
-
-// A global rectangle (y downwards) in the platform's screen space (y upwards), and back for points.
-Rect toScreenSpace(Rect global, double top);
-Point toGlobalSpace(Point screen, double top);
-
 // What the panel shows for `frame` (global space) with these preferences, the first screen's top at `top`.
 SnapOverlayLook overlayLook(Rect frame, const Preferences& preferences, double top);
 

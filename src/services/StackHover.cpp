@@ -1,6 +1,7 @@
 #include "services/StackHover.hpp"
 
 #include "services/CoordinatorPort.hpp"
+#include "services/ScreenSpace.hpp"
 #include "services/WindowServer.hpp"
 
 #include <algorithm>
@@ -156,10 +157,8 @@ void StackHover::track(EventType type) {
 }
 
 Point StackHover::pointer() {
-    const auto screens = platform_.screens.screens();
-    const double top = screens.empty() ? 0 : screens.front().frame.maxY();
-    const Point location = platform_.pointer.location();
-    return {location.x, top - location.y};
+    return ScreenSpace::mirrored(platform_.pointer.location(),
+                                 ScreenSpace::firstScreenTop(platform_.screens));
 }
 
 bool StackHover::buttonsPressed() {

@@ -1,5 +1,7 @@
 #include "services/StackPreviewLayout.hpp"
 
+#include "services/ScreenSpace.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,8 +69,8 @@ PanelLayout panelLayout(Size image, Size maxImage, Point near, const std::vector
     }
 
     // Bottom-left to top-left: the panel against the first screen, the subviews against the panel.
-    const double top = screens.empty() ? 0 : screens.front().frame.maxY();
-    const Rect panel(x, top - (y + panelHeight), panelWidth, panelHeight);
+    const Rect panel =
+        ScreenSpace::mirrored(Rect(x, y, panelWidth, panelHeight), ScreenSpace::firstScreenTop(screens));
     const Rect imageFrame(inset, panelHeight - inset - height, width, height);
     const Rect caption(10, panelHeight - (height + 12) - 18, width - 4, 18);
     return {panel, imageFrame, caption};

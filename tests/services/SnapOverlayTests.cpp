@@ -1,3 +1,4 @@
+#include "services/ScreenSpace.hpp"
 #include "services/SnapOverlay.hpp"
 
 #include "platform/sim/SimScreens.hpp"
@@ -25,12 +26,14 @@ TEST(SnapOverlay, OnlyTheExactTintNamesPickTheirColours) {
 TEST(SnapOverlay, FramesMirrorAboutTheFirstScreensTop) {
     VirtualLoop loop;
     SimScreens screens(loop);
-    EXPECT_EQ(toScreenSpace(Rect(100, 50, 800, 600), firstScreenTop(screens)), Rect(100, -650, 800, 600));
-    EXPECT_EQ(toGlobalSpace(Point{30, 40}, firstScreenTop(screens)), (Point{30, -40}));
+    EXPECT_EQ(ScreenSpace::mirrored(Rect(100, 50, 800, 600), ScreenSpace::firstScreenTop(screens)),
+              Rect(100, -650, 800, 600));
+    EXPECT_EQ(ScreenSpace::mirrored(Point{30, 40}, ScreenSpace::firstScreenTop(screens)), (Point{30, -40}));
     screens.add(ScreenDescription{1, "Main", Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875), {}});
     screens.add(ScreenDescription{2, "Above", Rect(0, 900, 1440, 900), Rect(0, 900, 1440, 900), {}});
-    EXPECT_EQ(toScreenSpace(Rect(100, 50, 800, 600), firstScreenTop(screens)), Rect(100, 250, 800, 600));
-    EXPECT_EQ(toGlobalSpace(Point{30, 40}, firstScreenTop(screens)), (Point{30, 860}));
+    EXPECT_EQ(ScreenSpace::mirrored(Rect(100, 50, 800, 600), ScreenSpace::firstScreenTop(screens)),
+              Rect(100, 250, 800, 600));
+    EXPECT_EQ(ScreenSpace::mirrored(Point{30, 40}, ScreenSpace::firstScreenTop(screens)), (Point{30, 860}));
 }
 
 TEST(SnapOverlay, ShowsWithThePreferencesLookAndHidesOnlyOnceShown) {

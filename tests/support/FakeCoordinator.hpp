@@ -29,6 +29,17 @@ public:
     // What was called, one line per call ("snap", "requestRefresh(false)", "activate", …).
     std::vector<std::string> calls;
     std::vector<PlacementBatch> batches;
+    // The arguments of the activations, in call order.
+    struct OtherSpaceActivation {
+        std::int32_t pid = 0;
+        std::uint32_t windowID = 0;
+        std::string title;
+
+        friend bool operator==(const OtherSpaceActivation&, const OtherSpaceActivation&) = default;
+    };
+    std::vector<WindowID> activatedWindows;
+    std::vector<OtherSpaceActivation> otherSpaceActivations;
+    std::vector<std::int32_t> activatedApplications;
     // Answers of the queries.
     std::optional<DisplayInfo> active;
     std::vector<ManagedWindow> actionList;
@@ -111,11 +122,19 @@ public:
     std::vector<RunningApp> applicationsWithoutWindows(const std::unordered_set<std::int32_t>&) override {
         return withoutWindows;
     }
-    void activate(const WindowID&) override { calls.push_back("activate"); }
-    void activateOtherSpaceWindow(std::int32_t, std::uint32_t, const std::string&) override {
-        calls.push_back("activateOtherSpaceWindow");
+    void activate(const WindowID& id) override {
+        calls.push_back("activate");
+        activatedWindows.push_back(id);
     }
-    void activateApplication(std::int32_t) override { calls.push_back("activateApplication"); }
+    void activateOtherSpaceWindow(std::int32_t pid, std::uint32_t windowID,
+                                  const std::string& title) override {
+        calls.push_back("activateOtherSpaceWindow");
+        otherSpaceActivations.push_back(OtherSpaceActivation{pid, windowID, title});
+    }
+    void activateApplication(std::int32_t pid) override {
+        calls.push_back("activateApplication");
+        activatedApplications.push_back(pid);
+    }
 
     // Keeps the batch; refuses as the real queue does without trust, while busy or when empty.
     void place(PlacementBatch batch) override {

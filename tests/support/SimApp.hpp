@@ -25,6 +25,7 @@ struct SimApp {
     RecordingProgramHost program{loop};
     RecordingSettingsHost settings;
     RecordingFeatures features;
+    ScriptedDialogs dialogs{loop};
     bool trayAvailable = true;
     RecordingStatusMenu* menu = nullptr;
     std::unique_ptr<AppCoordinator> coordinator; // last: goes before everything it uses
@@ -39,13 +40,16 @@ struct SimApp {
     }
 
     AppPorts ports() {
-        return AppPorts{program, settings,
+        return AppPorts{program,
+                        settings,
                         [this](AppCoordinator&) {
                             auto made = std::make_unique<RecordingStatusMenu>(trayAvailable);
                             menu = made.get();
                             return made;
                         },
-                        features, localizer};
+                        features,
+                        localizer,
+                        dialogs};
     }
 
     AppCoordinator& make() {

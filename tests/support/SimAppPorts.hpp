@@ -1,10 +1,11 @@
 #pragma once
 
 // Recording fakes of the ports above the coordinator: the program host, the settings window, the
-// tray menu and the interactive features. Each keeps what it was asked to do; events reach the
+// tray menu, the interactive features and the dialogs. Each keeps what it was asked to do; events reach the
 // coordinator on a later loop turn, as a real host delivers them.
 
 #include "app/AppCoordinator.hpp"
+#include "app/Dialogs.hpp"
 #include "app/ProgramHost.hpp"
 #include "app/SettingsHost.hpp"
 #include "app/StatusMenu.hpp"
@@ -12,10 +13,15 @@
 #include "services/InteractiveFeatures.hpp"
 
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quillmar::testing {
@@ -205,6 +211,61 @@ public:
     RecordingDragMonitor* drag = nullptr;
     RecordingStackHover* hover = nullptr;
     RecordingSwitcher* switcher = nullptr;
+};
+
+// The file panels and the alert, answered by a script: each request takes the next scripted answer
+// and its completion runs on a later loop turn; a request without one stays open until answered.
+// "Cancelled" is an empty answer.
+class ScriptedDialogs final : public Dialogs {
+public:
+    explicit ScriptedDialogs(Loop& loop) : loop_(loop) {}
+
+    void saveFile(const SavePanel& panel, FileChosen done) override {
+        savePanels.push_back(panel);
+        pendingFile_ = std::move(done);
+        answerNext(files);
+    }
+    void openFile(const OpenPanel& panel, FileChosen done) override {
+        openPanels.push_back(panel);
+        pendingFile_ = std::move(done);
+        answerNext(files);
+    }
+    void confirm(const Alert& alert, ButtonChosen done) override {
+        alerts.push_back(alert);
+        pendingButton_ = std::move(done);
+        answerNext(buttons);
+    }
+
+    // The user answers the open panel or alert now.
+    void answerFile(std::optional<std::filesystem::path> file) {
+        std::exchange(pendingFile_, nullptr)(std::move(file));
+    }
+    void answerButton(std::optional<std::size_t> button) { std::exchange(pendingButton_, nullptr)(button); }
+    bool open() const { return pendingFile_ || pendingButton_; }
+
+    std::deque<std::optional<std::filesystem::path>> files;
+    std::deque<std::optional<std::size_t>> buttons;
+    std::vector<SavePanel> savePanels;
+    std::vector<OpenPanel> openPanels;
+    std::vector<Alert> alerts;
+
+private:
+    template <class Answer>
+    void answerNext(std::deque<Answer>& script) {
+        if (script.empty())
+            return;
+        loop_.post([this, answer = std::move(script.front())]() mutable {
+            if constexpr (std::is_same_v<Answer, std::optional<std::size_t>>)
+                answerButton(answer);
+            else
+                answerFile(std::move(answer));
+        });
+        script.pop_front();
+    }
+
+    Loop& loop_;
+    FileChosen pendingFile_;
+    ButtonChosen pendingButton_;
 };
 
 } // namespace quillmar::testing

@@ -88,6 +88,30 @@ std::string unescapeValue(std::string_view value) {
     return out;
 }
 
+std::string escapeValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text) {
     Reader reader;
     bool seen = false;

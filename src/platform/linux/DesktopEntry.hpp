@@ -28,5 +28,7 @@ struct DesktopEntry {
 // A string value with the file's escapes undone: \s, \n, \t, \r and \\. Any other backslash stays as
 // written, so a command line's own quoting escapes (\" and friends) reach ExecLine untouched.
 std::string unescapeValue(std::string_view value);
+// The inverse, for writing a value: backslashes, line breaks, tabs and carriage returns escaped.
+std::string escapeValue(std::string_view value);
 
 } // namespace quillmar

@@ -130,7 +130,38 @@ private:
     bool inArgument_ = false;
 };
 
+// Whether an argument must be quoted to stand for itself.
+bool needsQuotes(std::string_view argument) {
+    if (argument.empty())
+        return true;
+    for (const char c : argument)
+        if (c == ' ' || c == '"' || isReserved(c))
+            return true;
+    return false;
+}
+
 } // namespace
+
+std::string ExecLine::join(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty())
+            line.push_back(' ');
+        const bool quote = needsQuotes(argument);
+        if (quote)
+            line.push_back('"');
+        for (const char c : argument) {
+            if (c == '%')
+                line.push_back('%');
+            else if (quote && isQuotedEscape(c))
+                line.push_back('\\');
+            line.push_back(c);
+        }
+        if (quote)
+            line.push_back('"');
+    }
+    return line;
+}
 
 ExecLine ExecLine::split(std::string_view value) {
     return Splitter(value).run();

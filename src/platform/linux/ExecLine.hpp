@@ -31,6 +31,9 @@ struct ExecLine {
     ExecRefusal refusal = ExecRefusal::none;
 
     static ExecLine split(std::string_view value);
+    // The command line that splits back into `arguments`: an argument that holds a space or a
+    // character a shell would act on is quoted, and every '%' is doubled.
+    static std::string join(const std::vector<std::string>& arguments);
 };
 
 // A short English reason for the log.

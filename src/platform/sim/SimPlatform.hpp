@@ -6,14 +6,19 @@
 #include "platform/Log.hpp"
 #include "platform/MemoryUserDefaults.hpp"
 #include "platform/Platform.hpp"
+#include "platform/sim/SimAppIcons.hpp"
 #include "platform/sim/SimApplicationControl.hpp"
 #include "platform/sim/SimDesktop.hpp"
+#include "platform/sim/SimEventMonitors.hpp"
+#include "platform/sim/SimFiles.hpp"
 #include "platform/sim/SimHotKeys.hpp"
+#include "platform/sim/SimKeyboardGrab.hpp"
 #include "platform/sim/SimLoginItem.hpp"
 #include "platform/sim/SimPermissions.hpp"
 #include "platform/sim/SimPointer.hpp"
 #include "platform/sim/SimProcessFront.hpp"
 #include "platform/sim/SimScreens.hpp"
+#include "platform/sim/SimWindowCapture.hpp"
 #include "platform/sim/SimWindowList.hpp"
 #include "platform/sim/SimWorkspaceEvents.hpp"
 
@@ -22,14 +27,15 @@ namespace quillmar {
 struct SimPlatform {
     explicit SimPlatform(Loop& loop)
         : loop(loop), desktop(loop), screens(loop), windowList(desktop), workspaceEvents(loop),
-          applications(desktop) {}
+          applications(desktop), eventMonitors(loop), capture(loop, desktop), keyboardGrab(loop) {}
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 
     Platform bundle() {
         return Platform{
-            loop,    desktop,  desktop,          desktop,       log,      windowList,   processFront, screens,
-            hotKeys, defaults, &workspaceEvents, &applications, &pointer, &permissions, &loginItem};
+            loop,       desktop, desktop,        desktop,          log,           windowList, processFront,
+            screens,    hotKeys, defaults,       &workspaceEvents, &applications, &pointer,   &permissions,
+            &loginItem, &files,  &eventMonitors, &capture,         &keyboardGrab, &icons};
     }
 
     Loop& loop;
@@ -45,6 +51,11 @@ struct SimPlatform {
     SimPointer pointer;
     SimPermissions permissions;
     SimLoginItem loginItem;
+    SimFiles files;
+    SimEventMonitors eventMonitors;
+    SimWindowCapture capture;
+    SimKeyboardGrab keyboardGrab;
+    SimAppIcons icons;
 };
 
 } // namespace quillmar

@@ -88,5 +88,25 @@ TEST(ExecLine, RefusesWhatAShellWouldReadDifferently) {
     }
 }
 
+// What is written into an entry's file splits back into the same arguments, through the file's
+// escapes and the command line's quoting alike.
+TEST(ExecLine, JoinedArgumentsSplitBackFromTheFile) {
+    const std::vector<Arguments> cases{
+        {"/usr/bin/quillmar"},
+        {"/opt/My Apps/quillmar"},
+        {"/home/u/bin/it's \"$HOME\" `id` 100% \\back;slash"},
+        {"/tmp/line\nbreak\tand tab", "", "--flag"},
+        {"/opt/a*b?c#d(e)f|g&h<i>j~k"},
+    };
+    for (const Arguments& arguments : cases) {
+        const std::string written = escapeValue(ExecLine::join(arguments));
+        EXPECT_EQ(written.find('\n'), std::string::npos) << written; // one line in the file
+        const ExecLine line = fromFile(written);
+        EXPECT_EQ(line.refusal, ExecRefusal::none) << written;
+        EXPECT_EQ(line.arguments, arguments) << written;
+    }
+    EXPECT_EQ(ExecLine::join({"/usr/bin/quillmar", "-x"}), "/usr/bin/quillmar -x"); // quotes only when needed
+}
+
 } // namespace
 } // namespace quillmar

@@ -1,0 +1,211 @@
+#include "app/AppCoordinator.hpp"
+
+#include "layouts/RuleStep.hpp"
+#include "layouts/RulesEngine.hpp"
+#include "layouts/TilingEngine.hpp"
+#include "layouts/TilingPlan.hpp"
+#include "services/WorkspaceMatcher.hpp"
+
+#include <algorithm>
+
+namespace quillmar {
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+} // namespace
+
+void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) {
+    // The first listing of a window wins.
+    std::unordered_map<WindowID, ManagedWindow> listed;
+    for (ManagedWindow& window : discovered)
+        listed.try_emplace(window.id, window);
+
+    std::unordered_set<std::int32_t> hiddenPids;
+    for (const RunningApplication& application : platform_.workspace.runningApplications())
+        if (application.hidden)
+            hiddenPids.insert(application.pid);
+    std::unordered_set<WindowID> listedIDs;
+    for (const auto& [id, window] : listed)
+        listedIDs.insert(id);
+    stableOrder_ = keptOrder(discovered, listedIDs, hiddenPids);
+
+    // Published in the stable order, which views rely on.
+    std::vector<ManagedWindow> published;
+    published.reserve(listed.size());
+    for (const WindowID& id : stableOrder_)
+        if (const auto found = listed.find(id); found != listed.end())
+            published.push_back(std::move(found->second));
+    windows = std::move(published);
+    stackHover().reconcile(windows.get());
+    if (focused.get()) {
+        const auto& list = windows.get();
+        const auto same = std::find_if(list.begin(), list.end(), [&](const ManagedWindow& window) {
+            return window.id == focused.get()->id;
+        });
+        focused = same == list.end() ? std::nullopt : std::optional<ManagedWindow>(*same);
+    }
+
+    std::unordered_set<WindowID> retained(stableOrder_.begin(), stableOrder_.end());
+    pruneBookkeeping(retained, hiddenPids);
+    refreshGroups(retained);
+    if (activeGroup.get()) {
+        const auto& list = groups.get();
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const WindowGroup& group) { return group.id == *activeGroup.get(); }))
+            activeGroup = std::nullopt;
+    }
+
+    const std::unordered_set<WindowID> floating = floatingWindows();
+    const std::vector<ManagedWindow> ordered = orderedWindows();
+    std::vector<ManagedWindow> tileable;
+    for (const ManagedWindow& window : ordered)
+        if (canTile(window, floating))
+            tileable.push_back(window);
+    const bool changed = arrangementChanged(tileable);
+
+    // The refresh that follows sees the new topology: a change found now survives only as a reflow.
+    if (busy.get() || dragHeld()) {
+        requestRefresh(changed || force);
+        return;
+    }
+    if (restoreStartupWorkspace())
+        return;
+    if (std::vector<FrameRequest> recovery = displayRecovery(ordered); !recovery.empty()) {
+        for (const FrameRequest& request : recovery)
+            relocationAttempted_.insert(request.id);
+        place(PlacementBatch{.requests = std::move(recovery), .recordHistory = true});
+        return;
+    }
+
+    const std::string locale = ports_.localizer.locale();
+    RuleStep::Plan rules = RuleStep::plan(
+        RuleStep::Input{ordered, displays.get(), preferences(), detached_, appliedRules_, locale});
+    for (auto& [id, rule] : rules.satisfied)
+        appliedRules_[id] = std::move(rule);
+    std::vector<FrameRequest> requests = std::move(rules.requests);
+    if (automatic.get() && (changed || force)) {
+        std::vector<FrameRequest> tiling = tilingRequests(tileable, rules.applications);
+        requests.insert(requests.end(), tiling.begin(), tiling.end());
+    }
+    if (requests.empty())
+        return;
+    place(PlacementBatch{.requests = std::move(requests),
+                         .automaticBatch = true,
+                         .ruleApplications = std::move(rules.applications),
+                         .recordHistory = true});
+}
+
+std::vector<WindowID> AppCoordinator::keptOrder(const std::vector<ManagedWindow>& discovered,
+                                                const std::unordered_set<WindowID>& listed,
+                                                const std::unordered_set<std::int32_t>& hiddenPids) const {
+    // A window keeps its place while it is listed or its application is hidden; new ones go last.
+    std::vector<WindowID> order;
+    order.reserve(stableOrder_.size() + discovered.size());
+    std::unordered_set<WindowID> held;
+    for (const WindowID& id : stableOrder_)
+        if ((listed.contains(id) || hiddenPids.contains(id.pid)) && held.insert(id).second)
+            order.push_back(id);
+    for (const ManagedWindow& window : discovered)
+        if (held.insert(window.id).second)
+            order.push_back(window.id);
+    return order;
+}
+
+void AppCoordinator::pruneBookkeeping(const std::unordered_set<WindowID>& retained,
+                                      const std::unordered_set<std::int32_t>& hiddenPids) {
+    const auto gone = [&](const auto& entry) { return !retained.contains(entry.first); };
+    history_.retain(retained);
+    std::erase_if(appliedRules_, gone);
+    std::erase_if(relocationAttempted_, [&](const WindowID& id) { return !retained.contains(id); });
+    std::unordered_set<WindowID> kept = selection.get();
+    std::erase_if(kept, [&](const WindowID& id) { return !retained.contains(id); });
+    selection = std::move(kept);
+    std::erase_if(detached_, [&](const auto& entry) {
+        return !retained.contains(entry.first) && !hiddenPids.contains(entry.first.pid);
+    });
+}
+
+std::vector<ManagedWindow> AppCoordinator::orderedWindows() const {
+    const auto& list = windows.get();
+    std::unordered_map<WindowID, const ManagedWindow*> byID;
+    byID.reserve(list.size());
+    for (const ManagedWindow& window : list)
+        byID.try_emplace(window.id, &window);
+    std::vector<ManagedWindow> ordered;
+    ordered.reserve(list.size());
+    for (const WindowID& id : stableOrder_)
+        if (const auto found = byID.find(id); found != byID.end())
+            ordered.push_back(*found->second);
+    return ordered;
+}
+
+std::unordered_set<WindowID> AppCoordinator::floatingWindows() const {
+    std::unordered_set<WindowID> ids;
+    for (const auto& match : WorkspaceMatcher::matches(preferences().floatingWindows, windows.get()))
+        if (match)
+            ids.insert(*match);
+    return ids;
+}
+
+bool AppCoordinator::canTile(const ManagedWindow& window,
+                             const std::unordered_set<WindowID>& floating) const {
+    if (window.minimized || window.fullScreen || !window.movable || !window.resizable)
+        return false;
+    if (floating.contains(window.id))
+        return false;
+    const Preferences& settings = preferences();
+    if (contains(settings.excluded, window.bundle) || contains(settings.floating, window.bundle))
+        return false;
+    for (const WindowGroup& group : groups.get())
+        if (!group.originalFrames.empty() &&
+            std::find(group.members.begin(), group.members.end(), window.id) != group.members.end())
+            return false;
+    if (detached_.contains(window.id))
+        return false;
+    if (const auto rule = RulesEngine::rule(window, settings.rules, ports_.localizer.locale()))
+        if (rule->excluded || rule->floating || RuleStep::effectiveRegion(*rule))
+            return false;
+    return true;
+}
+
+bool AppCoordinator::arrangementChanged(const std::vector<ManagedWindow>& tileable) {
+    std::unordered_map<WindowID, std::string> now;
+    for (const ManagedWindow& window : tileable)
+        now.emplace(window.id, window.display.value_or(std::string()));
+    // Windows placed by hand moved where the user wanted: their display change is no new arrangement.
+    const auto considered = [&](const std::unordered_map<WindowID, std::string>& map) {
+        std::unordered_map<WindowID, std::string> kept;
+        for (const auto& [id, display] : map)
+            if (!suppressedDisplayChanges_.contains(id))
+                kept.emplace(id, display);
+        return kept;
+    };
+    const bool changed = considered(now) != considered(topology_);
+    topology_ = std::move(now);
+    suppressedDisplayChanges_.clear();
+    return changed;
+}
+
+std::vector<FrameRequest>
+AppCoordinator::tilingRequests(const std::vector<ManagedWindow>& tileable,
+                               const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const {
+    const Preferences& settings = preferences();
+    std::vector<FrameRequest> requests;
+    for (const DisplayInfo& display : displays.get()) {
+        std::vector<ManagedWindow> members;
+        for (const ManagedWindow& window : tileable)
+            if (window.display == display.id && !rulePlaced.contains(window.id))
+                members.push_back(window);
+        const std::vector<Rect> frames = TilingEngine::frames(
+            layout(display), static_cast<int>(members.size()), area(display), settings.gap, settings.ratio);
+        std::vector<FrameRequest> tiles = TilingPlan::requests(members, frames, display.usable, true);
+        requests.insert(requests.end(), tiles.begin(), tiles.end());
+    }
+    return requests;
+}
+
+} // namespace quillmar

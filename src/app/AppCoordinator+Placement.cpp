@@ -1,0 +1,215 @@
+#include "app/AppCoordinator.hpp"
+
+#include "layouts/CoordinateConverter.hpp"
+#include "layouts/Geometry.hpp"
+#include "layouts/StackAlignment.hpp"
+#include "models/TextFormat.hpp"
+
+#include <algorithm>
+
+namespace quillmar {
+
+namespace {
+
+// More than this in any edge and the window counts as moved.
+constexpr double changeTolerance = 2.0;
+
+} // namespace
+
+void AppCoordinator::place(PlacementBatch batch) {
+    if (stopped_ || !trusted.get() || busy.get() || batch.requests.empty())
+        return;
+    stackHover().dismiss();
+    busy = true;
+    std::vector<DisplayInfo> snapshot = displays.get();
+    // Replaced, not cancelled: a workspace restore hands over to its own batch from inside its task.
+    moveTask_ =
+        spawn(platform_.loop, placementTask(guard_.weak(), this, std::move(batch), std::move(snapshot)));
+}
+
+bool AppCoordinator::displaysUnchanged(const std::vector<DisplayInfo>& snapshot) const {
+    return displays.get() == snapshot;
+}
+
+bool AppCoordinator::placementStops(const PlacementBatch& batch, const std::vector<DisplayInfo>& snapshot) {
+    const bool unchanged = displaysUnchanged(snapshot);
+    // A batch built for the old displays, or racing the user's drag, would fight them.
+    if (batch.automaticBatch)
+        return !unchanged || dragHeld();
+    return !unchanged && !batch.stacks.empty();
+}
+
+bool AppCoordinator::ruleStillHolds(const PlacementBatch& batch, const FrameRequest& request) {
+    const auto directed = batch.ruleApplications.find(request.id);
+    if (directed == batch.ruleApplications.end())
+        return true;
+    const auto& rules = preferences().rules;
+    if (std::find(rules.begin(), rules.end(), directed->second) == rules.end())
+        return false;
+    appliedRules_[request.id] = directed->second;
+    return true;
+}
+
+Task<void> AppCoordinator::placementTask(WeakGuard alive, AppCoordinator* self, PlacementBatch batch,
+                                         std::vector<DisplayInfo> snapshot) {
+    if (!alive)
+        co_return;
+    std::vector<FrameResult> results;
+    for (const FrameRequest& request : batch.requests) {
+        if (isCancelled())
+            break;
+        if (self->placementStops(batch, snapshot)) {
+            if (self->automatic.get())
+                self->requestRefresh(true);
+            break;
+        }
+        if (batch.automaticBatch && !self->automatic.get() && !batch.ruleApplications.contains(request.id))
+            continue;
+        if (!self->ruleStillHolds(batch, request))
+            continue;
+        std::optional<FrameResult> result = co_await self->ax_.place(request);
+        if (!alive)
+            co_return;
+        if (result)
+            results.push_back(*result);
+    }
+
+    if (!batch.stacks.empty() && !isCancelled() && self->displaysUnchanged(snapshot)) {
+        results = co_await alignStacks(alive, self, std::move(results), &batch, snapshot);
+        if (!alive)
+            co_return;
+    }
+
+    int changed = 0;
+    for (const FrameResult& result : results) {
+        const bool moved = !Geometry::approximatelyEqual(result.before, result.after, changeTolerance);
+        if (moved)
+            ++changed;
+        self->recordResult(batch, result, moved);
+    }
+    if (batch.report)
+        self->reportPlacement(batch, results, changed);
+
+    if (self->trusted.get() && !isCancelled() && self->displaysUnchanged(snapshot))
+        self->stackHover().placed(results, batch.stacks);
+    self->busy = false;
+    if (batch.completion)
+        batch.completion();
+    if (!alive)
+        co_return;
+    self->requestRefresh(false);
+}
+
+Task<std::vector<FrameResult>> AppCoordinator::alignStacks(WeakGuard alive, AppCoordinator* self,
+                                                           std::vector<FrameResult> results,
+                                                           const PlacementBatch* batch,
+                                                           std::vector<DisplayInfo> snapshot) {
+    // A later result of a window replaces an earlier one.
+    std::unordered_map<WindowID, FrameResult> byWindow;
+    for (const FrameResult& result : results)
+        byWindow.insert_or_assign(result.id, result);
+    for (const StackPlacement& stack : batch->stacks) {
+        if (isCancelled() || !self->displaysUnchanged(snapshot))
+            break;
+        std::vector<FrameResult> members;
+        for (const WindowID& id : stack.windows)
+            if (const auto found = byWindow.find(id); found != byWindow.end())
+                members.push_back(found->second);
+        std::vector<FrameResult> aligned =
+            co_await alignStack(alive, self, std::move(members), stack, snapshot);
+        if (!alive)
+            co_return results;
+        for (FrameResult& result : aligned)
+            byWindow.insert_or_assign(result.id, std::move(result));
+    }
+    for (FrameResult& result : results)
+        result = byWindow.at(result.id);
+    co_return results;
+}
+
+Task<std::vector<FrameResult>> AppCoordinator::alignStack(WeakGuard alive, AppCoordinator* self,
+                                                          std::vector<FrameResult> results,
+                                                          StackPlacement stack,
+                                                          std::vector<DisplayInfo> displays) {
+    std::vector<Rect> frames;
+    frames.reserve(results.size());
+    for (const FrameResult& result : results)
+        frames.push_back(result.after);
+    const std::vector<Rect> slots =
+        StackAlignment::slots(frames, stack.area, stack.style, stack.mode, stack.cascade);
+    for (std::size_t i = 0; i < slots.size() && i < results.size(); ++i) {
+        if (isCancelled() || !self->displaysUnchanged(displays))
+            break;
+        FrameResult& result = results[i];
+        if (StackAlignment::inSlot(result.after, slots[i])) {
+            result.reachedTarget = true;
+            continue;
+        }
+        // Only moved: the slot already has the size the window took.
+        const std::optional<FrameResult> moved =
+            co_await self->ax_.place(FrameRequest{result.id, slots[i], std::nullopt, false});
+        if (!alive)
+            co_return results;
+        if (moved)
+            result.after = moved->after;
+        result.reachedTarget = StackAlignment::reachedSlot(result.after, slots[i]);
+    }
+    co_return results;
+}
+
+void AppCoordinator::recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed) {
+    const WindowID& id = result.id;
+    if (batch.recordHistory && (changed || batch.original)) {
+        history_.original.try_emplace(id, batch.original.value_or(result.before));
+        history_.previous.insert_or_assign(id, result.before);
+        // The user put the window where it is: it no longer goes back to a display that returns.
+        if (batch.adoptAsManual)
+            detached_.erase(id);
+    }
+    const auto display = CoordinateConverter::display(result.after, displays.get());
+    const std::optional<std::string> displayID =
+        display ? std::optional<std::string>(display->id) : std::nullopt;
+    const auto& list = windows.get();
+    const auto entry =
+        std::find_if(list.begin(), list.end(), [&](const ManagedWindow& window) { return window.id == id; });
+    if (entry != list.end()) {
+        const auto index = static_cast<std::size_t>(entry - list.begin());
+        windows.mutate([&](std::vector<ManagedWindow>& all) {
+            all[index].frame = result.after;
+            all[index].display = displayID;
+        });
+    }
+    if (focused.get() && focused.get()->id == id)
+        focused.mutate([&](std::optional<ManagedWindow>& window) {
+            window->frame = result.after;
+            window->display = displayID;
+        });
+    if (batch.adoptAsManual)
+        suppressedDisplayChanges_.insert(id);
+    if (batch.onResult)
+        batch.onResult(result);
+}
+
+void AppCoordinator::reportPlacement(const PlacementBatch& batch, const std::vector<FrameResult>& results,
+                                     int changed) {
+    const auto reached = std::count_if(results.begin(), results.end(),
+                                       [](const FrameResult& result) { return result.reachedTarget; });
+    const auto requested = static_cast<std::int64_t>(batch.requests.size());
+    if (reached == requested && batch.stacks.size() == 1 &&
+        static_cast<std::int64_t>(batch.stacks.front().windows.size()) == requested)
+        message = withNumbers(text("%lld windows aligned in the stack."), {requested});
+    else if (reached == requested && requested == 1)
+        message = text("Window placed.");
+    else if (reached == requested)
+        message = withNumbers(text("%lld windows placed."), {requested});
+    else if (results.empty())
+        message = text("The windows could not be moved.");
+    else if (changed == 0)
+        message = text(
+            "The windows kept their current frames. The requested geometry was constrained or rejected.");
+    else
+        message = withNumbers(text("Changed %lld windows. %lld of %lld reached the requested frame."),
+                              {changed, reached, requested});
+}
+
+} // namespace quillmar

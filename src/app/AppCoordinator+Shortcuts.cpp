@@ -1,0 +1,108 @@
+#include "app/AppCoordinator.hpp"
+
+#include "models/TextArgument.hpp"
+
+namespace quillmar {
+
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+} // namespace
+
+void AppCoordinator::runShortcut(const std::string& action) {
+    std::visit(Overloaded{
+                   [](std::monostate) {},
+                   [this](Snap position) { snap(position); },
+                   [this](const Workspace& workspace) { restore(workspace); },
+                   [this](const CustomLayout& layout) { applyCustom(layout); },
+                   [this](FixedCommand command) { runFixed(command); },
+               },
+               shortcutCommand(action, preferences()));
+}
+
+void AppCoordinator::runFixed(FixedCommand command) {
+    switch (command) {
+    case FixedCommand::switcher:
+        if (trusted.get() && !recordingShortcut)
+            switcher().show();
+        break;
+    case FixedCommand::settings:
+        showSettings(std::nullopt);
+        break;
+    case FixedCommand::undo:
+        undo(false);
+        break;
+    case FixedCommand::nextDisplay:
+        moveDisplay(1);
+        break;
+    case FixedCommand::prevDisplay:
+        moveDisplay(-1);
+        break;
+    case FixedCommand::nextLayout:
+        cycleLayout(1);
+        break;
+    case FixedCommand::prevLayout:
+        cycleLayout(-1);
+        break;
+    case FixedCommand::toggleTiling:
+        toggleTiling();
+        break;
+    case FixedCommand::stack:
+        arrange(false, std::nullopt);
+        break;
+    case FixedCommand::cascade:
+        arrange(true, std::nullopt);
+        break;
+    case FixedCommand::unstack:
+        unstack(nullptr);
+        break;
+    case FixedCommand::nextStack:
+        cycleGroup(1);
+        break;
+    case FixedCommand::prevStack:
+        cycleGroup(-1);
+        break;
+    }
+}
+
+std::vector<ShortcutAction> AppCoordinator::shortcutActions() const {
+    std::vector<ShortcutAction> actions = ShortcutAction::builtIn(ports_.localizer);
+    for (const Workspace& workspace : preferences().workspaces)
+        actions.push_back(
+            {"workspace." + workspace.id.uuidString(), withText(text("Restore %@"), workspace.name)});
+    for (const CustomLayout& layout : preferences().layouts)
+        actions.push_back({"layout." + layout.id.uuidString(), withText(text("Apply %@"), layout.name)});
+    return actions;
+}
+
+std::string AppCoordinator::actionTitle(const std::string& action) const {
+    for (const ShortcutAction& listed : shortcutActions())
+        if (listed.id == action)
+            return listed.title;
+    return action;
+}
+
+bool AppCoordinator::assignShortcut(const std::optional<Shortcut>& shortcut, const std::string& action) {
+    if (!shortcut) {
+        updatePreferences([&](Preferences& p) { p.shortcuts.erase(action); });
+        return true;
+    }
+    // In identifier order, so that bindings holding one combination twice (a hand-edited or imported
+    // file) always name the same action.
+    for (const auto& [bound, existing] : preferences().shortcuts) {
+        if (bound != action && existing == *shortcut) {
+            message = withText(text("This shortcut is already assigned to %@."), actionTitle(bound));
+            return false;
+        }
+    }
+    updatePreferences([&](Preferences& p) { p.shortcuts[action] = *shortcut; });
+    return true;
+}
+
+} // namespace quillmar

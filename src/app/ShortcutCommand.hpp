@@ -1,0 +1,39 @@
+#pragma once
+
+// What an action identifier names: a snap position, a saved workspace to restore, a custom layout
+// to apply, one of the fixed commands, or nothing. Identifiers are compared exactly: case, prefix and
+// the upper-case UUID form all count.
+
+#include "models/CustomLayout.hpp"
+#include "models/Preferences.hpp"
+#include "models/Snap.hpp"
+#include "models/Workspace.hpp"
+
+#include <string_view>
+#include <variant>
+
+namespace quillmar {
+
+enum class FixedCommand {
+    switcher,
+    settings,
+    undo,
+    nextDisplay,
+    prevDisplay,
+    nextLayout,
+    prevLayout,
+    toggleTiling,
+    stack,
+    cascade,
+    unstack,
+    nextStack,
+    prevStack,
+};
+
+// monostate: the identifier names nothing. "restoreDefault" resolves to the default workspace.
+using ShortcutCommand = std::variant<std::monostate, Snap, Workspace, CustomLayout, FixedCommand>;
+
+// Snap positions first, then the workspaces and the layouts in stored order, then the fixed words.
+ShortcutCommand shortcutCommand(std::string_view action, const Preferences& preferences);
+
+} // namespace quillmar

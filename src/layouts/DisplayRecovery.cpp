@@ -1,0 +1,54 @@
+#include "layouts/DisplayRecovery.hpp"
+
+#include "layouts/CoordinateConverter.hpp"
+#include "layouts/Geometry.hpp"
+
+#include <algorithm>
+
+namespace quillmar::DisplayRecovery {
+
+Rect transferred(Rect frame, const std::vector<DisplayInfo>& displays, const DisplayInfo& target) {
+    Rect moved = frame;
+    if (const auto source = CoordinateConverter::display(frame, displays)) {
+        const Rect relative = CoordinateConverter::normalize(frame, source->usable);
+        const Rect usable = target.usable;
+        moved = Rect(usable.minX() + relative.minX() * usable.width(),
+                     usable.minY() + relative.minY() * usable.height(), frame.width(), frame.height());
+    }
+    return Geometry::fit(moved, target.usable);
+}
+
+Plan plan(const std::vector<ManagedWindow>& windows, const std::unordered_map<WindowID, Detachment>& detached,
+          const std::unordered_set<WindowID>& relocationAttempted, const std::vector<DisplayInfo>& displays) {
+    Plan result;
+    for (const ManagedWindow& window : windows) {
+        if (!window.isEligible())
+            continue;
+        const auto entry = detached.find(window.id);
+        if (entry == detached.end())
+            continue;
+        const auto home = std::find_if(displays.begin(), displays.end(), [&](const DisplayInfo& display) {
+            return display.id == entry->second.display;
+        });
+        if (home != displays.end()) {
+            const Rect back = CoordinateConverter::denormalize(entry->second.relative, home->usable);
+            result.requests.push_back(
+                FrameRequest{window.id, Geometry::fit(back, home->usable), home->usable, true});
+            result.returned.push_back(window.id);
+            continue;
+        }
+        const bool visible = std::any_of(displays.begin(), displays.end(), [&](const DisplayInfo& display) {
+            return window.frame.intersects(display.usable);
+        });
+        if (visible || relocationAttempted.contains(window.id))
+            continue;
+        if (const auto nearest = CoordinateConverter::display(window.frame, displays)) {
+            result.requests.push_back(
+                FrameRequest{window.id, Geometry::fit(window.frame, nearest->usable), nearest->usable, true});
+            result.relocated.push_back(window.id);
+        }
+    }
+    return result;
+}
+
+} // namespace quillmar::DisplayRecovery

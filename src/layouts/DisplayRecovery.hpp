@@ -1,0 +1,34 @@
+#pragma once
+
+// Brings back windows whose display went away: to the same relative place when their display returns,
+// or, while it stays away, once onto the display they overlap most when no display shows them.
+
+#include "models/Detachment.hpp"
+#include "models/DisplayInfo.hpp"
+#include "models/FrameRequest.hpp"
+#include "models/ManagedWindow.hpp"
+#include "models/WindowID.hpp"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace quillmar::DisplayRecovery {
+
+// A window's frame on another display: the same position relative to the usable rectangles, the same
+// size, fitted into the target's usable rectangle. Its source is the display it overlaps most.
+Rect transferred(Rect frame, const std::vector<DisplayInfo>& displays, const DisplayInfo& target);
+
+struct Plan {
+    // In window order.
+    std::vector<FrameRequest> requests{};
+    // Put back on their own display: their detachment ends.
+    std::vector<WindowID> returned{};
+    // Moved onto another display: not again until the displays change.
+    std::vector<WindowID> relocated{};
+};
+
+Plan plan(const std::vector<ManagedWindow>& windows, const std::unordered_map<WindowID, Detachment>& detached,
+          const std::unordered_set<WindowID>& relocationAttempted, const std::vector<DisplayInfo>& displays);
+
+} // namespace quillmar::DisplayRecovery

@@ -1,0 +1,31 @@
+#pragma once
+
+// Reading and writing whole files the user chose (settings exports).
+//
+// What an implementation must do:
+// - read: the whole file, or none when it is missing, is not a regular file (a FIFO or device is never
+//   opened), is larger than maximumSize, or cannot be read;
+// - write: replace the file atomically — afterwards it holds the new bytes whole or is as it was —
+//   with owner-only permissions for a new file; none on success, else the description of the failure
+//   shown to the user. The file's folder is not created.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+class Files {
+public:
+    // Far above any settings record, so a runaway or hostile file is never read whole.
+    static constexpr std::size_t maximumSize = 8 * 1024 * 1024;
+
+    virtual ~Files() = default;
+
+    virtual std::optional<std::string> read(const std::filesystem::path& path) = 0;
+    virtual std::optional<std::string> write(const std::filesystem::path& path, std::string_view bytes) = 0;
+};
+
+} // namespace quillmar

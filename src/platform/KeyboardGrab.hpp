@@ -1,0 +1,44 @@
+#pragma once
+
+// The whole keyboard for this program while the window switcher's panel is open, so that keys reach
+// the switcher although its panel never takes the focus from the window the user is working in.
+//
+// What an implementation must do:
+// - grab: take the keyboard and deliver every key press to `onKey` on the main loop, never inline in
+//   grab or release, until release() is called. The key code is in the stored code space of
+//   HotKeys.hpp (the virtual key codes shortcuts are saved with: Return 36, keypad Enter 76, Tab 48,
+//   Escape 53, Left 123, Right 124, Down 125, Up 126, …); the modifier flags are those held at the
+//   press, in the event flag space of EventModifier (EventMonitors.hpp). Shift with Tab arrives as
+//   Tab with the shift flag, however the keyboard names it (X11: ISO_Left_Tab is Tab). Key releases
+//   and presses of modifier keys alone are not delivered;
+// - take the grab on the connection that holds the hot-key grabs, so that it succeeds while the
+//   switcher's shortcut is still held down (X11: XGrabKeyboard on the event connection's root window;
+//   when it answers AlreadyGrabbed because the hot key's passive grab is just ending, try again on
+//   later loop turns for up to 200 ms, never sleeping on the loop thread);
+// - call `onLost` once, on the main loop, when the keyboard is taken away from this program or could
+//   not be taken at all (X11: a FocusOut with mode NotifyGrab on the grab window, or the grab refused
+//   after the retries); after that no handler is called until the next grab;
+// - grab while a grab is held replaces the handlers; release is harmless when nothing is held and
+//   calls neither handler.
+
+#include <cstdint>
+#include <functional>
+
+namespace quillmar {
+
+struct KeyPress {
+    std::uint32_t keyCode = 0;
+    std::uint64_t modifierFlags = 0;
+
+    friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+class KeyboardGrab {
+public:
+    virtual ~KeyboardGrab() = default;
+
+    virtual void grab(std::function<void(const KeyPress&)> onKey, std::function<void()> onLost) = 0;
+    virtual void release() = 0;
+};
+
+} // namespace quillmar

@@ -1,0 +1,15 @@
+#pragma once
+
+// Files on the local file system.
+
+#include "platform/Files.hpp"
+
+namespace quillmar {
+
+class LinuxFiles final : public Files {
+public:
+    std::optional<std::string> read(const std::filesystem::path& path) override;
+    std::optional<std::string> write(const std::filesystem::path& path, std::string_view bytes) override;
+};
+
+} // namespace quillmar

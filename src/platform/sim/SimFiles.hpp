@@ -1,0 +1,35 @@
+#pragma once
+
+// Simulated files: a table of paths and contents. A test can make the next writes fail with a
+// description, and sees every write attempted.
+
+#include "platform/Files.hpp"
+
+#include <map>
+#include <vector>
+
+namespace quillmar {
+
+class SimFiles final : public Files {
+public:
+    std::optional<std::string> read(const std::filesystem::path& path) override {
+        const auto found = contents.find(path);
+        if (found == contents.end() || found->second.size() > maximumSize)
+            return std::nullopt;
+        return found->second;
+    }
+
+    std::optional<std::string> write(const std::filesystem::path& path, std::string_view bytes) override {
+        writes.push_back(path);
+        if (writeFailure)
+            return writeFailure;
+        contents[path] = std::string(bytes);
+        return std::nullopt;
+    }
+
+    std::map<std::filesystem::path, std::string> contents;
+    std::vector<std::filesystem::path> writes;
+    std::optional<std::string> writeFailure;
+};
+
+} // namespace quillmar

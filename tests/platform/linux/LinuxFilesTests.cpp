@@ -1,0 +1,95 @@
+#include "platform/AtomicFile.hpp"
+#include "platform/linux/LinuxFiles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillmar {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quillmar-files-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& file : fs::directory_iterator(root))
+            found.push_back(file.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path root;
+    LinuxFiles files;
+};
+
+TEST_F(FilesTest, WritesANewFileOwnerOnlyAndReplacesAnOldOneWhole) {
+    const fs::path path = root / "Quillmar Settings.json";
+    EXPECT_EQ(files.write(path, "first"), std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(files.write(path, "second, longer"), std::nullopt);
+    EXPECT_EQ(files.read(path), "second, longer");
+    EXPECT_EQ(names(), std::vector<std::string>{"Quillmar Settings.json"});
+}
+
+TEST_F(FilesTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
+    const fs::path kept = root / "kept.json";
+    std::ofstream(kept) << "old";
+    // Stopped just before the rename, as a crash there would.
+    const auto stopped = writeAtomically(kept, "new", [](const fs::path&, const fs::path&) { return false; });
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(read(kept), "old");
+
+    fs::create_directory(root / "folder");
+    const auto overFolder = files.write(root / "folder", "bytes");
+    ASSERT_TRUE(overFolder);
+    EXPECT_FALSE(overFolder->empty());
+    EXPECT_TRUE(fs::is_directory(root / "folder"));
+
+    const auto nowhere = files.write(root / "missing" / "x.json", "bytes");
+    ASSERT_TRUE(nowhere);
+    EXPECT_EQ(*nowhere, "No such file or directory");
+    EXPECT_EQ(names(), (std::vector<std::string>{"folder", "kept.json"}));
+}
+
+TEST_F(FilesTest, ReadsOnlyWholeRegularFilesWithinTheLimit) {
+    std::ofstream(root / "plain") << "text";
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(root / "plain", root / "link");
+    fs::create_symlink(root / "gone", root / "dangling");
+    std::ofstream(root / "huge") << std::string(Files::maximumSize + 1, 'x');
+
+    EXPECT_EQ(files.read(root / "plain"), "text");
+    EXPECT_EQ(files.read(root / "link"), "text");
+    EXPECT_EQ(files.read(root / "fifo"), std::nullopt); // returns at once: never opened
+    EXPECT_EQ(files.read(root / "dangling"), std::nullopt);
+    EXPECT_EQ(files.read(root / "huge"), std::nullopt);
+    EXPECT_EQ(files.read(root), std::nullopt);
+    EXPECT_EQ(files.read(root / "absent"), std::nullopt);
+    EXPECT_TRUE(readRegularFile(root / "absent", 10).missing);
+    EXPECT_FALSE(readRegularFile(root / "dangling", 10).missing);
+}
+
+} // namespace
+} // namespace quillmar
