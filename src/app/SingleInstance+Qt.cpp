@@ -75,6 +75,7 @@ SingleInstance::Claim SingleInstance::claim() {
                     return;
                 const QByteArray line = client->readLine(64);
                 client->write(acknowledgement);
+                client->flush();
                 client->disconnectFromServer();
                 if (line == reopenRequest && reopen_)
                     reopen_();
