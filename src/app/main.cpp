@@ -8,19 +8,17 @@
 #include "platform/StderrLog.hpp"
 #include "platform/WorkspaceEventsWithWake.hpp"
 #include "platform/linux/ChildReaper.hpp"
+#include "platform/linux/LinuxFiles.hpp"
+#include "platform/linux/LinuxLoginItem.hpp"
 #include "platform/linux/XdgURLOpener.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "runtime/qt/QtLoop.hpp"
 #include "services/InteractiveFeatures.hpp"
+#include "views/QtDialogs.hpp"
 #include "views/QtProgramHost.hpp"
 #include "views/SettingsWindow.hpp"
 #include "views/StatusMenuView.hpp"
 #include "views/SymbolIcon.hpp"
-
-#if __has_include("platform/linux/LinuxLoginItem.hpp")
-#include "platform/linux/LinuxLoginItem.hpp"
-#define QUILLMAR_HAS_LOGIN_ITEM 1
-#endif
 
 #include <QApplication>
 
@@ -55,6 +53,14 @@ void addDesktopInterfaces(Backend& x11, Platform& platform) {
         platform.pointer = &x11.pointer();
     if constexpr (requires { x11.permissions(); })
         platform.permissions = &x11.permissions();
+    if constexpr (requires { x11.eventMonitors(); })
+        platform.eventMonitors = &x11.eventMonitors();
+    if constexpr (requires { x11.capture(); })
+        platform.capture = &x11.capture();
+    if constexpr (requires { x11.keyboardGrab(); })
+        platform.keyboardGrab = &x11.keyboardGrab();
+    if constexpr (requires { x11.icons(); })
+        platform.icons = &x11.icons();
 }
 
 std::string missingInterfaces(const Platform& platform) {
@@ -68,6 +74,11 @@ std::string missingInterfaces(const Platform& platform) {
     note(platform.pointer, "pointer");
     note(platform.permissions, "permissions");
     note(platform.loginItem, "login item");
+    note(platform.files, "files");
+    note(platform.eventMonitors, "event monitors");
+    note(platform.capture, "window capture");
+    note(platform.keyboardGrab, "keyboard grab");
+    note(platform.icons, "application icons");
     return missing;
 }
 
@@ -77,10 +88,10 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
     XdgURLOpener urls(reaper);
     Platform platform = x11.bundle(loop, loop, urls, defaults);
     addDesktopInterfaces(x11, platform);
-#ifdef QUILLMAR_HAS_LOGIN_ITEM
     LinuxLoginItem loginItem = LinuxLoginItem::fromEnvironment();
     platform.loginItem = &loginItem;
-#endif
+    LinuxFiles files;
+    platform.files = &files;
     std::optional<WorkspaceEventsWithWake> workspaceEvents;
     if (platform.workspaceEvents) {
         workspaceEvents.emplace(*platform.workspaceEvents, loop);
@@ -97,12 +108,16 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
                             MainMenuCommands{[&] { quillmar->about(); }, [&] { quillmar->settings(); },
                                              [&] { program.terminate(); }});
     NullInteractiveFeatures features;
+    QtDialogs dialogs([&] { return settings.window(); });
     SystemWorkspace& workspace = x11.workspace();
-    AppPorts ports{program, settings,
+    AppPorts ports{program,
+                   settings,
                    [&](AppCoordinator& coordinator) {
                        return std::make_unique<StatusMenuView>(coordinator, workspace, program, localizer);
                    },
-                   features, localizer};
+                   features,
+                   localizer,
+                   dialogs};
     QuillmarApp app(platform, ports);
     quillmar = &app;
 
