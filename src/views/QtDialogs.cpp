@@ -37,7 +37,8 @@ std::optional<std::filesystem::path> chosenFile(const QFileDialog& dialog, int r
 
 } // namespace
 
-QtDialogs::QtDialogs(QWidget* parent) : parent_(parent), context_(std::make_unique<QObject>()) {}
+QtDialogs::QtDialogs(std::function<QWidget*()> parent)
+    : parent_(std::move(parent)), context_(std::make_unique<QObject>()) {}
 
 QtDialogs::~QtDialogs() {
     context_.reset();
@@ -46,7 +47,7 @@ QtDialogs::~QtDialogs() {
 }
 
 void QtDialogs::saveFile(const SavePanel& panel, FileChosen done) {
-    auto* dialog = new QFileDialog(parent_);
+    auto* dialog = new QFileDialog(parent_());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(nameFilter(panel.kind));
@@ -57,7 +58,7 @@ void QtDialogs::saveFile(const SavePanel& panel, FileChosen done) {
 }
 
 void QtDialogs::openFile(const OpenPanel& panel, FileChosen done) {
-    auto* dialog = new QFileDialog(parent_);
+    auto* dialog = new QFileDialog(parent_());
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilter(panel.kind));
@@ -65,7 +66,7 @@ void QtDialogs::openFile(const OpenPanel& panel, FileChosen done) {
 }
 
 void QtDialogs::confirm(const Alert& alert, ButtonChosen done) {
-    auto* box = new QMessageBox(parent_);
+    auto* box = new QMessageBox(parent_());
     box->setIcon(QMessageBox::Warning);
     box->setTextFormat(Qt::PlainText);
     box->setText(qtText(alert.message));
@@ -93,6 +94,7 @@ void QtDialogs::confirm(const Alert& alert, ButtonChosen done) {
 
 void QtDialogs::open(QDialog* dialog, std::function<void(int result)> answer) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     std::erase_if(dialogs_, [](const QPointer<QDialog>& gone) { return gone.isNull(); });
     dialogs_.emplace_back(dialog);
     QObject::connect(dialog, &QDialog::finished, context_.get(), std::move(answer), Qt::SingleShotConnection);

@@ -2,6 +2,8 @@
 
 #include "views/ViewsTestApplication.hpp"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -17,11 +19,50 @@
 namespace quillmar::testing {
 namespace {
 
+template <class Dialog>
+Dialog* openDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+TEST(QtDialogs, AnswersComeOnceWhenTheDialogCloses) {
+    viewsTestApplication();
+    QtDialogs dialogs([] { return nullptr; });
+
+    std::vector<std::optional<std::size_t>> chosen;
+    dialogs.confirm(
+        Alert{"Reset all settings?", "This cannot be undone.", {{"Reset & Quit", true}, {"Cancel", false}}},
+        [&](std::optional<std::size_t> index) { chosen.push_back(index); });
+    EXPECT_TRUE(chosen.empty()) << "never inside the call";
+    auto* box = openDialog<QMessageBox>();
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->buttons().size(), 2);
+    EXPECT_EQ(box->escapeButton()->text(), "Cancel");
+    QAbstractButton* reset = nullptr;
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == "Reset && Quit")
+            reset = button;
+    ASSERT_TRUE(reset) << "the title's & stays itself";
+    reset->click();
+    QApplication::processEvents();
+    EXPECT_EQ(chosen, (std::vector<std::optional<std::size_t>>{0}));
+
+    std::vector<std::optional<std::filesystem::path>> files;
+    dialogs.openFile(OpenPanel{}, [&](std::optional<std::filesystem::path> file) { files.push_back(file); });
+    auto* panel = openDialog<QFileDialog>();
+    ASSERT_TRUE(panel);
+    panel->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(files, (std::vector<std::optional<std::filesystem::path>>{std::nullopt}));
+}
+
 struct QtDialogsTest : ::testing::Test {
     QtDialogsTest() { viewsTestApplication(); }
     ~QtDialogsTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    QtDialogs dialogs;
+    QtDialogs dialogs{[] { return nullptr; }};
     std::vector<std::optional<std::filesystem::path>> files;
     std::vector<std::optional<std::size_t>> buttons;
 
@@ -96,7 +137,7 @@ TEST_F(QtDialogsTest, TheAlertMarksTheDestructiveButtonAndEscapeChoosesTheLast) 
 
 TEST_F(QtDialogsTest, DialogsStillOpenWhenTheyGoAnswerNothing) {
     {
-        QtDialogs leaving;
+        QtDialogs leaving([] { return nullptr; });
         leaving.saveFile(SavePanel{"Quillmar Settings.json", FileKind::json}, recordFile());
         leaving.confirm(Alert{"?", "", {AlertButton{"OK", false}}},
                         [this](std::optional<std::size_t> chosen) { buttons.push_back(chosen); });
