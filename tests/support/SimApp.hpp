@@ -9,10 +9,12 @@
 #include "platform/sim/SimPlatform.hpp"
 #include "runtime/VirtualLoop.hpp"
 #include "support/SimAppPorts.hpp"
+#include "support/SimFeatures.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ struct SimApp {
     RecordingProgramHost program{loop};
     RecordingSettingsHost settings;
     RecordingFeatures features;
+    // When set (before the coordinator is made), the real features in place of the recording ones.
+    std::optional<SimFeatures> realFeatures;
     ScriptedDialogs dialogs{loop};
     bool trayAvailable = true;
     RecordingStatusMenu* menu = nullptr;
@@ -47,10 +51,12 @@ struct SimApp {
                             menu = made.get();
                             return made;
                         },
-                        features,
+                        realFeatures ? static_cast<InteractiveFeatures&>(*realFeatures) : features,
                         localizer,
                         dialogs};
     }
+
+    SimFeatures& useRealFeatures() { return realFeatures.emplace(sim.bundle(), localizer); }
 
     AppCoordinator& make() {
         coordinator = std::make_unique<AppCoordinator>(sim.bundle(), ports());

@@ -1,0 +1,206 @@
+#include "views/SettingsWindow.hpp"
+
+#include "app/AppCoordinator.hpp"
+#include "models/Titles.hpp"
+#include "views/QtText.hpp"
+#include "views/SettingsPages.hpp"
+#include "views/SymbolIcon.hpp"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quillmar {
+
+namespace {
+
+// Saving on every pixel of a drag would write the store hundreds of times a second.
+constexpr int frameSaveDelayMilliseconds = 500;
+
+int rowOf(SettingsSection section) {
+    return static_cast<int>(section);
+}
+
+} // namespace
+
+// The top-level widget: hands its close, move and resize to the host.
+class SettingsWindow::Frame final : public QWidget {
+public:
+    explicit Frame(SettingsWindow& host) : host_(host) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        host_.willClose();
+        event->accept();
+    }
+    void hideEvent(QHideEvent* event) override {
+        host_.saveFrame();
+        QWidget::hideEvent(event);
+    }
+    void moveEvent(QMoveEvent* event) override {
+        host_.frameChanged();
+        QWidget::moveEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        host_.frameChanged();
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    SettingsWindow& host_;
+};
+
+SettingsWindow::SettingsWindow(UserDefaults& defaults, const Localizer& localizer, MainMenuCommands mainMenu)
+    : defaults_(defaults), localizer_(localizer), mainMenu_(std::move(mainMenu)),
+      closeHandlers_(std::make_shared<std::vector<std::pair<std::uint64_t, std::function<void()>>>>()) {}
+
+SettingsWindow::~SettingsWindow() {
+    sectionWatch_ = Subscription();
+    if (window_ && window_->isVisible())
+        saveFrame();
+}
+
+void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec& spec) {
+    frameKey_ = "Window Frame " + std::string(spec.autosaveName);
+    window_ = std::make_unique<Frame>(*this);
+    QWidget& window = *window_;
+    window.setWindowTitle(qtText(localizer_.text(spec.title)));
+    window.setObjectName(qtText(spec.identifier));
+    window.setWindowIcon(symbolIcon("quillmar"));
+    window.setMinimumSize(static_cast<int>(spec.minimumSize.width),
+                          static_cast<int>(spec.minimumSize.height));
+
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setMenuBar(makeMainMenu(&window, localizer_, mainMenu_));
+    auto* columns = new QHBoxLayout();
+    columns->setSpacing(0);
+    outer->addLayout(columns);
+
+    sidebar_ = new QListWidget();
+    sidebar_->setMinimumWidth(166);
+    sidebar_->setMaximumWidth(220);
+    for (const SettingsSection section : allCases<SettingsSection>())
+        new QListWidgetItem(symbolIcon(icon(section)), qtText(title(section, localizer_)), sidebar_);
+    columns->addWidget(sidebar_);
+
+    auto* detail = new QWidget();
+    detail->setMinimumWidth(535);
+    auto* detailLayout = new QVBoxLayout(detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    header_ = new QLabel();
+    header_->setTextFormat(Qt::PlainText);
+    QFont large = header_->font();
+    large.setPointSizeF(large.pointSizeF() * 1.8);
+    large.setBold(true);
+    header_->setFont(large);
+    header_->setContentsMargins(24, 20, 24, 12);
+    detailLayout->addWidget(header_);
+    pages_ = new QStackedWidget();
+    for (const SettingsSection section : allCases<SettingsSection>())
+        pages_->addWidget(makeSettingsPage(section, coordinator, localizer_));
+    detailLayout->addWidget(pages_, 1);
+    columns->addWidget(detail, 1);
+
+    // Only the user's choice writes the section; a change to no selection keeps the current one.
+    QObject::connect(sidebar_, &QListWidget::currentRowChanged, &window, [this, &coordinator](int row) {
+        if (row < 0 || row >= static_cast<int>(caseCount<SettingsSection>())) {
+            showSection(rowOf(coordinator.settingsSection.get()));
+            return;
+        }
+        coordinator.settingsSection = static_cast<SettingsSection>(row);
+    });
+    QObject::connect(sidebar_, &QListWidget::itemSelectionChanged, &window, [this, &coordinator] {
+        if (sidebar_->selectedItems().isEmpty())
+            showSection(rowOf(coordinator.settingsSection.get()));
+    });
+    sectionWatch_ = coordinator.settingsSection.subscribe(
+        [this](const SettingsSection& now) { showSection(rowOf(now)); });
+    showSection(rowOf(coordinator.settingsSection.get()));
+
+    window.resize(static_cast<int>(spec.contentSize.width), static_cast<int>(spec.contentSize.height));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    if (const auto saved = defaults_.data(frameKey_))
+        window.restoreGeometry(QByteArray(saved->data(), static_cast<qsizetype>(saved->size())));
+
+    frameSave_ = new QTimer(&window);
+    frameSave_->setSingleShot(true);
+    frameSave_->setInterval(frameSaveDelayMilliseconds);
+    QObject::connect(frameSave_, &QTimer::timeout, &window, [this] { saveFrame(); });
+}
+
+void SettingsWindow::showSection(int row) {
+    const QSignalBlocker block(sidebar_);
+    sidebar_->setCurrentRow(row);
+    pages_->setCurrentIndex(row);
+    header_->setText(qtText(title(static_cast<SettingsSection>(row), localizer_)));
+}
+
+void SettingsWindow::show() {
+    if (!window_)
+        return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void SettingsWindow::close() {
+    if (window_ && window_->isVisible())
+        window_->close();
+}
+
+bool SettingsWindow::isVisible() const {
+    return window_ && window_->isVisible();
+}
+
+bool SettingsWindow::hasAttachedSheet() const {
+    if (!window_)
+        return false;
+    for (const QDialog* dialog : window_->findChildren<QDialog*>())
+        if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
+            return true;
+    return false;
+}
+
+Subscription SettingsWindow::onWillClose(std::function<void()> handler) {
+    const std::uint64_t id = nextHandler_++;
+    closeHandlers_->emplace_back(id, std::move(handler));
+    return Subscription([weak = std::weak_ptr(closeHandlers_), id] {
+        if (const auto handlers = weak.lock())
+            std::erase_if(*handlers, [id](const auto& entry) { return entry.first == id; });
+    });
+}
+
+void SettingsWindow::willClose() {
+    // A copy: a handler may end its own subscription.
+    const auto handlers = *closeHandlers_;
+    for (const auto& [id, handler] : handlers)
+        handler();
+}
+
+void SettingsWindow::frameChanged() {
+    if (frameSave_ && window_->isVisible())
+        frameSave_->start();
+}
+
+void SettingsWindow::saveFrame() {
+    if (!window_ || frameKey_.empty())
+        return;
+    const QByteArray geometry = window_->saveGeometry();
+    defaults_.setData(frameKey_,
+                      std::string_view(geometry.constData(), static_cast<std::size_t>(geometry.size())));
+}
+
+} // namespace quillmar

@@ -1,0 +1,18 @@
+#pragma once
+
+// Icons by the symbol names the system uses ("MenuBarIcon", "gear", …): our SVGs where the repository
+// has one, else the desktop theme's icon of the same meaning, else an empty icon.
+
+#include <QIcon>
+
+#include <string_view>
+
+namespace quillmar {
+
+QIcon symbolIcon(std::string_view name);
+
+// The tray icon; drawn here when its SVG cannot be rendered (no SVG support installed), because a
+// tray item without an image is not shown at all.
+QIcon trayIcon();
+
+} // namespace quillmar
