@@ -10,6 +10,7 @@
 #include "platform/ApplicationControl.hpp"
 #include "platform/Files.hpp"
 #include "platform/HotKeys.hpp"
+#include "platform/InstalledApplications.hpp"
 #include "platform/Log.hpp"
 #include "platform/LoginItem.hpp"
 #include "platform/Permissions.hpp"
@@ -42,10 +43,12 @@ struct Platform {
     Permissions* permissions = nullptr;
     LoginItem* loginItem = nullptr;
     Files* files = nullptr;
+    InstalledApplications* installedApplications = nullptr;
 
     // Whether every interface is there.
     bool complete() const {
-        return workspaceEvents && applications && pointer && permissions && loginItem && files;
+        return workspaceEvents && applications && pointer && permissions && loginItem && files &&
+               installedApplications;
     }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/sim/SimDesktop.hpp"
 #include "platform/sim/SimFiles.hpp"
 #include "platform/sim/SimHotKeys.hpp"
+#include "platform/sim/SimInstalledApplications.hpp"
 #include "platform/sim/SimLoginItem.hpp"
 #include "platform/sim/SimPermissions.hpp"
 #include "platform/sim/SimPointer.hpp"
@@ -23,14 +24,15 @@ namespace quillmar {
 struct SimPlatform {
     explicit SimPlatform(Loop& loop)
         : loop(loop), desktop(loop), screens(loop), windowList(desktop), workspaceEvents(loop),
-          applications(desktop) {}
+          applications(desktop), installed(loop, desktop) {}
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 
     Platform bundle() {
         return Platform{
-            loop,    desktop,  desktop,          desktop,       log,      windowList,   processFront, screens,
-            hotKeys, defaults, &workspaceEvents, &applications, &pointer, &permissions, &loginItem,   &files};
+            loop,       desktop, desktop,   desktop,          log,           windowList, processFront,
+            screens,    hotKeys, defaults,  &workspaceEvents, &applications, &pointer,   &permissions,
+            &loginItem, &files,  &installed};
     }
 
     Loop& loop;
@@ -47,6 +49,7 @@ struct SimPlatform {
     SimPermissions permissions;
     SimLoginItem loginItem;
     SimFiles files;
+    SimInstalledApplications installed;
 };
 
 } // namespace quillmar
