@@ -106,18 +106,29 @@ TEST_F(Workspaces, LaunchingWaitsBoundedForTheLaunchedWindows) {
     EXPECT_EQ(snapshot("Doc").frame, CoordinateConverter::denormalize(rightHalf, usable));
 }
 
-TEST_F(Workspaces, AFailedLaunchIsNotWaitedFor) {
+TEST_F(Workspaces, ALaunchThatFailsOrNeverReportsIsNotWaitedFor) {
     open(100, Rect(10, 40, 300, 300), "Inbox");
     begin();
-    sim.installed.install("org.example.Broken",
-                          InstalledApplication{"org.example.Broken", "Broken", {"broken"}, {}},
-                          SimLaunch{.error = "No such file"});
-    timeRelease();
-    app().restore(
-        workspace({at("test.app100", "Inbox", leftHalf), at("org.example.Broken", "Doc", rightHalf)}, true));
-    loop.runUntilIdle();
-    EXPECT_EQ(released, std::optional<Duration>(0ms));
-    EXPECT_EQ(app().message.get(), "Window placed. Skipped 1 unmatched. Automatic tiling is paused.");
+    struct Case {
+        const char* name;
+        SimLaunch launch;
+        Duration waited;
+    } const cases[] = {
+        {"fails", SimLaunch{.error = "No such file"}, 0ms},
+        {"reports only after a minute", SimLaunch{.delay = 60s}, 5s},
+    };
+    for (const Case& c : cases) {
+        const std::string bundle = std::string("org.example.") + (c.launch.error ? "Broken" : "Slow");
+        sim.installed.install(bundle, InstalledApplication{bundle, "Broken", {"broken"}, {}}, c.launch);
+        released.reset();
+        timeRelease();
+        app().restore(workspace({at("test.app100", "Inbox", leftHalf), at(bundle, "Doc", rightHalf)}, true));
+        loop.runUntil([&] { return !app().manualWorkspaceInProgress(); }, 2min);
+        EXPECT_EQ(released, std::optional<Duration>(c.waited)) << c.name;
+        loop.runUntil([&] { return !app().busy.get(); }, 2min);
+        EXPECT_EQ(app().message.get(), "Window placed. Skipped 1 unmatched. Automatic tiling is paused.")
+            << c.name;
+    }
 }
 
 TEST_F(Workspaces, LosingTrustDuringTheWaitsPlacesNothing) {
