@@ -31,6 +31,16 @@ struct Queue : PlacementTest {
             ids.push_back(id("w" + std::to_string(i)));
     }
 
+    // A fresh coordinator over a desktop without the windows of an earlier case.
+    void reset() {
+        coordinator.reset();
+        for (const AXElement element : elements)
+            sim.desktop.userClose(element);
+        loop.runUntilIdle();
+        elements.clear();
+        ids.clear();
+    }
+
     FrameRequest request(std::size_t i, Rect target) { return FrameRequest{ids[i], target, usable, true}; }
     FrameRequest tile(std::size_t i) { return request(i, Rect(100.0 + 200 * i, 100, 180, 200)); }
 
@@ -103,10 +113,7 @@ TEST_F(Queue, ReportsTheOutcome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        coordinator.reset();
-        elements.clear();
-        ids.clear();
+        reset();
         openAll(c.answers);
         PlacementBatch batch{.report = true, .recordHistory = true};
         std::vector<Rect> targets;
@@ -179,10 +186,7 @@ TEST_F(Queue, StopsAsTheBatchKindAsks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        coordinator.reset();
-        elements.clear();
-        ids.clear();
+        reset();
         openAll({Answer::reaches, Answer::reaches, Answer::reaches});
         app().automatic = true;
         const std::vector<Rect> before{frame(elements[0]), frame(elements[1]), frame(elements[2])};
