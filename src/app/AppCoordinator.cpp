@@ -18,6 +18,7 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
     : platform_(platform), ports_(std::move(ports)), workspaceEvents_(*platform.workspaceEvents),
       applicationControl_(*platform.applications), pointer_(*platform.pointer),
       permissions_(*platform.permissions), loginItem_(*platform.loginItem),
+      installed_(*platform.installedApplications),
       permissionMessage_(ports_.localizer.text(
           "Enable Quillmar in System Settings → Privacy & Security → Accessibility to move windows.")),
       ax_(platform.accessibility, platform.log), store_(platform.defaults, platform.log),

@@ -92,6 +92,8 @@ public:
     const std::unordered_map<WindowID, Detachment>& detached() const { return detached_; }
     const std::unordered_set<WindowID>& relocationAttempted() const { return relocationAttempted_; }
     const std::optional<UUID>& startupWorkspace() const { return startupWorkspace_; }
+    // A workspace restore runs, from the command until its windows are handed to the placement.
+    bool manualWorkspaceInProgress() const { return manualWorkspaceInProgress_; }
     // A refresh is scheduled or running.
     bool refreshScheduled() const { return static_cast<bool>(updateTask_); }
     bool pendingRefresh() const { return pendingRefresh_; }
@@ -259,6 +261,27 @@ private:
     std::optional<WindowAssignment> assignment(const ManagedWindow& window,
                                                const std::vector<ManagedWindow>& among) const;
 
+    // Groups, stacks and custom layouts.
+    std::optional<WindowGroup> group(const UUID& id) const;
+    void removeGroup(const UUID& id);
+    // The layout's own display when it is connected, else the active one.
+    std::optional<DisplayInfo> targetDisplay(const CustomLayout& layout);
+
+    // Workspaces.
+    bool isRunning(const std::string& bundle);
+    void placeRestored(const Workspace& workspace, const std::vector<ManagedWindow>& discovered);
+    static Task<void> saveTask(WeakGuard alive, AppCoordinator* self, std::string name, bool selectedOnly,
+                               std::vector<DisplayInfo> snapshot, std::unordered_set<WindowID> selected);
+    static Task<void> restoreTask(WeakGuard alive, AppCoordinator* self, Workspace workspace);
+    // The bundles whose applications were started.
+    static Task<std::vector<std::string>> launchMissing(WeakGuard alive, AppCoordinator* self,
+                                                        std::vector<std::string> bundles);
+    // The latest discovery once the launched applications show their saved windows, or the waits ran out.
+    static Task<std::vector<ManagedWindow>> awaitLaunched(WeakGuard alive, AppCoordinator* self,
+                                                          Workspace workspace,
+                                                          std::vector<std::string> launched,
+                                                          std::vector<ManagedWindow> latest);
+
     // Activation.
     std::optional<RunningApplication> runningApplication(std::int32_t pid);
     std::optional<WindowServer::VisibleWindow> firstEntry(std::uint32_t windowID);
@@ -291,6 +314,7 @@ private:
     Pointer& pointer_;
     Permissions& permissions_;
     LoginItem& loginItem_;
+    InstalledApplications& installed_;
     const std::string permissionMessage_;
 
     AccessibilityService ax_;

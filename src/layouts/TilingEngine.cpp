@@ -147,22 +147,29 @@ AxisPlacement stackAxis(const std::vector<double>& lengths, double length, doubl
     return {std::floor(std::max(length - *extent, 0.0) * 0.5), step};
 }
 
+bool revealsLeft(Rect area, StackRevealMode mode) {
+    return mode == StackRevealMode::left ||
+           (mode == StackRevealMode::automatic && area.width() / area.height() >= 4);
+}
+
+Size stackStep(Rect area, StackStyle style, StackRevealMode mode, int count) {
+    const double spans = count > 1 ? static_cast<double>(count - 1) : 1;
+    double stepX = 0;
+    double stepY = 0;
+    if (revealsLeft(area, mode))
+        stepX = preferredReveal(style, StackReveal::left, count).width;
+    else
+        stepY = preferredReveal(style, StackReveal::top, count).height;
+    return Size{std::min(stepX, area.width() * 0.42 / spans), std::min(stepY, area.height() * 0.36 / spans)};
+}
+
 std::vector<Rect> stack(const std::vector<Size>& sizes, Rect area, StackStyle style, StackRevealMode mode) {
     if (sizes.empty() || area.width() <= 0 || area.height() <= 0)
         return {};
-    const int n = static_cast<int>(sizes.size());
-    const double spans = n > 1 ? static_cast<double>(n - 1) : 1;
-    const bool horizontal = mode == StackRevealMode::left ||
-                            (mode == StackRevealMode::automatic && area.width() / area.height() >= 4);
-
-    double stepX = 0;
-    double stepY = 0;
-    if (horizontal)
-        stepX = preferredReveal(style, StackReveal::left, n).width;
-    else
-        stepY = preferredReveal(style, StackReveal::top, n).height;
-    stepX = std::min(stepX, area.width() * 0.42 / spans);
-    stepY = std::min(stepY, area.height() * 0.36 / spans);
+    const bool horizontal = revealsLeft(area, mode);
+    const Size step = stackStep(area, style, mode, static_cast<int>(sizes.size()));
+    const double stepX = step.width;
+    const double stepY = step.height;
 
     std::vector<double> widths;
     std::vector<double> heights;

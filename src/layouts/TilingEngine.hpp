@@ -30,6 +30,14 @@ Size preferredReveal(StackStyle style, StackReveal reveal, int count);
 // One frame per window, in window order; empty for `manual` or a count below 1.
 std::vector<Rect> frames(Tiling layout, int count, Rect area, double gap, double ratio);
 
+// Whether a stack over `area` keeps the left edges visible (else the title bars): "Automatic" does
+// so for areas at least four times as wide as high.
+bool revealsLeft(Rect area, StackRevealMode mode);
+
+// The step between stacked windows: the preferred strip, capped so that the strips of `count` windows
+// take at most 0.42 of the width or 0.36 of the height. The other component is 0.
+Size stackStep(Rect area, StackStyle style, StackRevealMode mode, int count);
+
 // One frame per size (back to front), each keeping its size, stepped so a strip of each stays visible.
 std::vector<Rect> stack(const std::vector<Size>& sizes, Rect area, StackStyle style, StackRevealMode mode);
 

@@ -18,7 +18,7 @@ bool inPlace(Rect frame, Rect tile) {
 }
 
 std::vector<FrameRequest> requests(const std::vector<ManagedWindow>& members, const std::vector<Rect>& frames,
-                                   Rect usable, bool skipInPlace) {
+                                   std::optional<Rect> usable, bool skipInPlace) {
     std::vector<FrameRequest> list;
     const std::size_t pairs = std::min(members.size(), frames.size());
     for (std::size_t i = 0; i < pairs; ++i) {

@@ -6,6 +6,7 @@
 #include "models/ManagedWindow.hpp"
 #include "models/Rect.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace quillmar::TilingPlan {
@@ -14,8 +15,8 @@ namespace quillmar::TilingPlan {
 bool inPlace(Rect frame, Rect tile);
 
 // Members and frames paired in order, as far as the shorter list goes, each a resizing request anchored
-// in `usable`. `skipInPlace` leaves out the windows that already stand in their tile.
+// in `usable` (when given). `skipInPlace` leaves out the windows that already stand in their tile.
 std::vector<FrameRequest> requests(const std::vector<ManagedWindow>& members, const std::vector<Rect>& frames,
-                                   Rect usable, bool skipInPlace);
+                                   std::optional<Rect> usable, bool skipInPlace);
 
 } // namespace quillmar::TilingPlan

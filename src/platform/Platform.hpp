@@ -12,6 +12,7 @@
 #include "platform/EventMonitors.hpp"
 #include "platform/Files.hpp"
 #include "platform/HotKeys.hpp"
+#include "platform/InstalledApplications.hpp"
 #include "platform/KeyboardGrab.hpp"
 #include "platform/Log.hpp"
 #include "platform/LoginItem.hpp"
@@ -50,11 +51,12 @@ struct Platform {
     WindowCapture* capture = nullptr;
     KeyboardGrab* keyboardGrab = nullptr;
     AppIcons* icons = nullptr;
+    InstalledApplications* installedApplications = nullptr;
 
     // Whether every interface is there.
     bool complete() const {
         return workspaceEvents && applications && pointer && permissions && loginItem && files &&
-               eventMonitors && capture && keyboardGrab && icons;
+               eventMonitors && capture && keyboardGrab && icons && installedApplications;
     }
 };
 

@@ -175,12 +175,15 @@ public:
     void dismiss() override { calls.push_back("dismiss"); }
     void schedulePromotion() override { calls.push_back("schedulePromotion"); }
     void updateMonitoring() override { calls.push_back("updateMonitoring"); }
-    void placed(const std::vector<FrameResult>&, const std::vector<StackPlacement>&) override {
+    void placed(const std::vector<FrameResult>&, const std::vector<StackPlacement>& stacks) override {
         calls.push_back("placed");
+        placedStacks.push_back(stacks);
     }
     void reconcile(const std::vector<ManagedWindow>&) override { calls.push_back("reconcile"); }
 
     std::vector<std::string> calls;
+    // The stacks of each finished batch.
+    std::vector<std::vector<StackPlacement>> placedStacks;
 };
 
 class RecordingSwitcher final : public WindowSwitcher {

@@ -12,6 +12,7 @@
 #include "platform/sim/SimEventMonitors.hpp"
 #include "platform/sim/SimFiles.hpp"
 #include "platform/sim/SimHotKeys.hpp"
+#include "platform/sim/SimInstalledApplications.hpp"
 #include "platform/sim/SimKeyboardGrab.hpp"
 #include "platform/sim/SimLoginItem.hpp"
 #include "platform/sim/SimPermissions.hpp"
@@ -27,7 +28,8 @@ namespace quillmar {
 struct SimPlatform {
     explicit SimPlatform(Loop& loop)
         : loop(loop), desktop(loop), screens(loop), windowList(desktop), workspaceEvents(loop),
-          applications(desktop), eventMonitors(loop), capture(loop, desktop), keyboardGrab(loop) {}
+          applications(desktop), eventMonitors(loop), capture(loop, desktop), keyboardGrab(loop),
+          installed(loop, desktop) {}
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 
@@ -35,7 +37,7 @@ struct SimPlatform {
         return Platform{
             loop,       desktop, desktop,        desktop,          log,           windowList, processFront,
             screens,    hotKeys, defaults,       &workspaceEvents, &applications, &pointer,   &permissions,
-            &loginItem, &files,  &eventMonitors, &capture,         &keyboardGrab, &icons};
+            &loginItem, &files,  &eventMonitors, &capture,         &keyboardGrab, &icons,     &installed};
     }
 
     Loop& loop;
@@ -56,6 +58,7 @@ struct SimPlatform {
     SimWindowCapture capture;
     SimKeyboardGrab keyboardGrab;
     SimAppIcons icons;
+    SimInstalledApplications installed;
 };
 
 } // namespace quillmar

@@ -1,0 +1,232 @@
+#include "app/AppCoordinator.hpp"
+
+#include "layouts/RulesEngine.hpp"
+#include "models/TextFormat.hpp"
+#include "runtime/OneShot.hpp"
+#include "runtime/Sleep.hpp"
+#include "services/WorkspaceMatcher.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+namespace quillmar {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How often, and how many times, a restore looks again for the windows of applications it launched.
+constexpr Duration launchPoll = 350ms;
+constexpr int launchPolls = 8;
+// A launch whose report does not come within this counts as failed, so a restore never hangs on one.
+constexpr Duration launchLimit = 5s;
+
+// Each bundle of the workspace once, in the order of its first window.
+std::vector<std::string> bundles(const Workspace& workspace) {
+    std::vector<std::string> list;
+    for (const WindowAssignment& assignment : workspace.assignments)
+        if (std::find(list.begin(), list.end(), assignment.bundle) == list.end())
+            list.push_back(assignment.bundle);
+    return list;
+}
+
+// Whether every saved window of a launched application has found its window.
+bool launchedShown(const Workspace& workspace, const std::vector<std::string>& launched,
+                   const std::vector<ManagedWindow>& discovered) {
+    std::vector<ManagedWindow> eligible;
+    std::copy_if(discovered.begin(), discovered.end(), std::back_inserter(eligible),
+                 [](const ManagedWindow& window) { return window.isEligible(); });
+    const auto matched = WorkspaceMatcher::matches(workspace.assignments, eligible);
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        const std::string& bundle = workspace.assignments[i].bundle;
+        if (!matched[i] && std::find(launched.begin(), launched.end(), bundle) != launched.end())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void AppCoordinator::saveWorkspace(const std::string& name, bool selectedOnly) {
+    if (stopped_ || !trusted.get() || busy.get() || displays.get().empty())
+        return;
+    // Nobody keeps or cancels it: its display check guards against a change during its discovery.
+    spawn(platform_.loop, saveTask(guard_.weak(), this, name, selectedOnly, displays.get(), selection.get()));
+}
+
+Task<void> AppCoordinator::saveTask(WeakGuard alive, AppCoordinator* self, std::string name,
+                                    bool selectedOnly, std::vector<DisplayInfo> snapshot,
+                                    std::unordered_set<WindowID> selected) {
+    if (!alive)
+        co_return;
+    const std::vector<ManagedWindow> discovered = co_await self->ax_.discover(self->applications(), snapshot);
+    if (!alive || !self->trusted.get())
+        co_return;
+    if (self->displays.get() != snapshot) {
+        self->message = self->text("The display configuration changed. Save the workspace again.");
+        co_return;
+    }
+    std::vector<WindowAssignment> assignments;
+    for (const ManagedWindow& window : discovered) {
+        if (!window.isEligible() || (selectedOnly && !selected.contains(window.id)))
+            continue;
+        if (auto assigned = self->assignment(window, discovered))
+            assignments.push_back(std::move(*assigned));
+    }
+    if (assignments.empty()) {
+        self->message = self->text("There are no eligible windows to save.");
+        co_return;
+    }
+    const Preferences& current = self->preferences();
+    Workspace workspace = Workspace::make(std::move(name), current.layout, current.displayLayouts,
+                                          std::move(assignments), self->displays.get());
+    self->updatePreferences(
+        [&](Preferences& settings) { settings.workspaces.push_back(std::move(workspace)); });
+}
+
+void AppCoordinator::duplicateWorkspace(const Workspace& workspace) {
+    Workspace copy = workspace;
+    copy.id = UUID::random();
+    copy.name += " Copy";
+    updatePreferences([&](Preferences& settings) { settings.workspaces.push_back(std::move(copy)); });
+}
+
+void AppCoordinator::deleteWorkspace(const UUID& id) {
+    updatePreferences([&](Preferences& settings) {
+        std::erase_if(settings.workspaces, [&](const Workspace& workspace) { return workspace.id == id; });
+    });
+    updatePreferences(
+        [&](Preferences& settings) { settings.shortcuts.erase("workspace." + id.uuidString()); });
+    if (preferences().defaultWorkspace == id)
+        updatePreferences([](Preferences& settings) { settings.defaultWorkspace = std::nullopt; });
+}
+
+void AppCoordinator::restore(const Workspace& workspace) {
+    if (stopped_ || !trusted.get() || busy.get() || manualWorkspaceInProgress_)
+        return;
+    manualWorkspaceInProgress_ = true;
+    // Paused as the tiling switch pauses it, and left paused: the user turns it back on.
+    automatic = false;
+    forceReflow = false;
+    requestRefresh(false);
+    updatePreferences([&](Preferences& settings) { settings.layout = workspace.layout; });
+    if (workspace.displayLayouts)
+        updatePreferences(
+            [&](Preferences& settings) { settings.displayLayouts = *workspace.displayLayouts; });
+    busy = true;
+    moveTask_ = spawn(platform_.loop, restoreTask(guard_.weak(), this, workspace));
+}
+
+Task<void> AppCoordinator::restoreTask(WeakGuard alive, AppCoordinator* self, Workspace workspace) {
+    if (!alive)
+        co_return;
+    std::vector<std::string> launched;
+    if (workspace.launchMissing) {
+        launched = co_await launchMissing(alive, self, bundles(workspace));
+        if (!alive)
+            co_return;
+    }
+    std::vector<ManagedWindow> latest =
+        co_await self->ax_.discover(self->applications(), self->displays.get());
+    if (!alive)
+        co_return;
+    if (!launched.empty()) {
+        latest = co_await awaitLaunched(alive, self, workspace, launched, std::move(latest));
+        if (!alive)
+            co_return;
+    }
+    // Cleared whatever happened, so a cancelled restore leaves nothing held.
+    self->busy = false;
+    self->manualWorkspaceInProgress_ = false;
+    if (isCancelled() || !self->trusted.get() || self->stopped_)
+        co_return;
+    self->placeRestored(workspace, latest);
+}
+
+bool AppCoordinator::isRunning(const std::string& bundle) {
+    const auto running = platform_.workspace.runningApplications();
+    return std::any_of(running.begin(), running.end(), [&](const RunningApplication& application) {
+        return !application.terminated && application.bundleIdentifier == bundle;
+    });
+}
+
+Task<std::vector<std::string>> AppCoordinator::launchMissing(WeakGuard alive, AppCoordinator* self,
+                                                             std::vector<std::string> bundles) {
+    std::vector<std::string> launched;
+    for (const std::string& bundle : bundles) {
+        if (isCancelled())
+            break;
+        if (self->isRunning(bundle))
+            continue;
+        // Only an installed entry named exactly so is started: a saved or imported identifier is never
+        // taken as a path or a command.
+        const std::optional<InstalledApplication> application = self->installed_.applicationFor(bundle);
+        if (!application)
+            continue;
+        OneShot<LaunchResult> started;
+        self->installed_.openApplication(*application, started.resolver());
+        const std::optional<LaunchResult> result = co_await started.wait(launchLimit);
+        if (!alive)
+            co_return launched;
+        // A failure or a report that never came leaves the application's windows unmatched.
+        if (result && result->pid)
+            launched.push_back(bundle);
+    }
+    co_return launched;
+}
+
+Task<std::vector<ManagedWindow>> AppCoordinator::awaitLaunched(WeakGuard alive, AppCoordinator* self,
+                                                               Workspace workspace,
+                                                               std::vector<std::string> launched,
+                                                               std::vector<ManagedWindow> latest) {
+    for (int poll = 1; poll <= launchPolls; ++poll) {
+        if (launchedShown(workspace, launched, latest) || isCancelled())
+            break;
+        // A cancelled wait ends early; the discovery still runs and ends the loop.
+        co_await sleep(launchPoll);
+        if (!alive)
+            co_return latest;
+        latest = co_await self->ax_.discover(self->applications(), self->displays.get());
+        if (!alive)
+            co_return latest;
+    }
+    co_return latest;
+}
+
+void AppCoordinator::placeRestored(const Workspace& workspace, const std::vector<ManagedWindow>& discovered) {
+    std::vector<FrameRequest> requests = WorkspaceMatcher::placements(workspace, discovered, displays.get());
+    std::unordered_set<WindowID> requested;
+    for (const FrameRequest& request : requests)
+        requested.insert(request.id);
+    // The restore places these windows itself: their rules count as applied.
+    const std::string locale = ports_.localizer.locale();
+    for (const ManagedWindow& window : discovered) {
+        if (!requested.contains(window.id))
+            continue;
+        if (const auto rule = RulesEngine::rule(window, preferences().rules, locale))
+            appliedRules_.insert_or_assign(window.id, *rule);
+        else
+            appliedRules_.erase(window.id);
+    }
+    if (requests.empty()) {
+        message = text("No saved windows could be matched.");
+        requestRefresh(false);
+        return;
+    }
+    const auto skipped = static_cast<std::int64_t>(workspace.assignments.size() - requests.size());
+    place(PlacementBatch{
+        .requests = std::move(requests),
+        .report = true,
+        .adoptAsManual = true,
+        .recordHistory = true,
+        .completion =
+            [this, skipped] {
+                std::string status = message.get();
+                if (skipped > 0)
+                    status += withNumbers(text(" Skipped %lld unmatched."), {skipped});
+                message = status + text(" Automatic tiling is paused.");
+            },
+    });
+}
+
+} // namespace quillmar
