@@ -3,13 +3,13 @@
 #include "support/SimApp.hpp"
 #include "views/ViewsTestApplication.hpp"
 
+#include "views/Typing.hpp"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST_F(ApplicationsPageTest, AnEditAfterMoveRuleUpLandsOnTheRightRule) {
     third->moveUpButton().click();
     settle();
     EXPECT_EQ(rulesPage.ruleEditor(c.id), third); // the same editor, moved with its rule
-    QTest::keyClicks(&third->bundleField(), "XY");
+    typeText(third->bundleField(), "XY");
     settle();
     ASSERT_EQ(rules().size(), 3u);
     EXPECT_EQ(rules()[0].bundle, "a");
@@ -101,7 +101,7 @@ TEST_F(ApplicationsPageTest, EveryKeystrokeIsOneSaveWithTheTextTypedSoFar) {
     const Subscription watching =
         app().observePreferences([&](const Preferences& p) { stored.push_back(p.rules[0].titleContains); });
     for (const char key : std::string("Inbox - 10")) {
-        QTest::keyClick(&title, key);
+        typeKey(title, QChar(key));
         settle(); // the page syncs between keystrokes and must not disturb the field
     }
     EXPECT_EQ(saves, 10);
@@ -152,7 +152,7 @@ TEST_F(ApplicationsPageTest, AddRuleAndThePickersStandForTheStoredValues) {
     EXPECT_EQ(saves, 6);
 
     // Displays come and go without a write.
-    app().displays = {};
+    app().displays = std::vector<DisplayInfo>{};
     settle();
     EXPECT_EQ(made.displayPicker().currentText(), "Disconnected display");
     EXPECT_EQ(saves, 6);
@@ -164,7 +164,7 @@ TEST_F(ApplicationsPageTest, ApplicationListsAddTrimmedTextsOnceAndRemoveEveryEq
     AppListEditor& excluded = appsPage.excludedEditor();
 
     EXPECT_FALSE(excluded.addButton().isEnabled());
-    QTest::keyClicks(&excluded.draftField(), "   ");
+    typeText(excluded.draftField(), "   ");
     EXPECT_FALSE(excluded.addButton().isEnabled());
     excluded.draftField().setText("  XTerm\n");
     EXPECT_TRUE(excluded.addButton().isEnabled());

@@ -1,15 +1,16 @@
 #include "views/settings/GroupsPage.hpp"
 
+#include "runtime/VirtualLoop.hpp"
 #include "support/FakeCoordinator.hpp"
 #include "views/ViewsTestApplication.hpp"
 
+#include "views/Typing.hpp"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -101,12 +102,12 @@ TEST_F(GroupsPageTest, WindowRowsInOrderWithTheirTogglesAndFloatButtons) {
 
 TEST_F(GroupsPageTest, CreateNeedsANameTrustAndActionWindowsAndSendsTheTrimmedName) {
     GroupsPage& groups = page();
-    QTest::keyClicks(&groups.nameField(), " \t ");
+    typeText(groups.nameField(), "   ");
     coordinator.actionList = {window(1, "Gedit", "Notes")};
     settle();
     EXPECT_FALSE(groups.createButton().isEnabled());
     groups.nameField().clear();
-    QTest::keyClicks(&groups.nameField(), "  Writing ");
+    typeText(groups.nameField(), "  Writing ");
     EXPECT_TRUE(groups.createButton().isEnabled());
     coordinator.trusted = false;
     settle();
@@ -117,7 +118,7 @@ TEST_F(GroupsPageTest, CreateNeedsANameTrustAndActionWindowsAndSendsTheTrimmedNa
     settle();
     EXPECT_FALSE(groups.createButton().isEnabled());
     coordinator.actionList = {window(1, "Gedit", "Notes")};
-    coordinator.selection = {};
+    coordinator.selection = std::unordered_set<WindowID>{};
     settle();
     ASSERT_TRUE(groups.createButton().isEnabled());
 

@@ -1,15 +1,16 @@
 #include "views/settings/WorkspacesPage.hpp"
 
+#include "runtime/VirtualLoop.hpp"
 #include "support/FakeCoordinator.hpp"
 #include "views/ViewsTestApplication.hpp"
 
+#include "views/Typing.hpp"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -53,9 +54,9 @@ struct WorkspacesPageTest : ::testing::Test {
 TEST_F(WorkspacesPageTest, SavingNeedsANameTrustIdlenessAndForSelectedWindowsASelection) {
     WorkspacesPage& workspaces = page();
     EXPECT_FALSE(workspaces.emptyText().isHidden());
-    QTest::keyClicks(&workspaces.nameField(), "  \t");
+    typeText(workspaces.nameField(), "   ");
     EXPECT_FALSE(workspaces.saveButton().isEnabled());
-    QTest::keyClicks(&workspaces.nameField(), "Morning ");
+    typeText(workspaces.nameField(), "Morning ");
     EXPECT_TRUE(workspaces.saveButton().isEnabled());
 
     workspaces.selectionOnlyToggle().click();
@@ -102,13 +103,13 @@ TEST_F(WorkspacesPageTest, RowsEditTheirWorkspaceByIDAndKeepTheNameFieldsFocus) 
 
     // Another workspace goes in front while the user types: the keystrokes still rename this one.
     second.name->setFocus();
-    QTest::keyClick(second.name, 'X');
+    typeKey(*second.name, 'X');
     coordinator.updatePreferences([](Preferences& p) {
         p.workspaces.insert(p.workspaces.begin(),
                             Workspace::make("Copy", Tiling::grid, std::nullopt, {}, {}));
     });
     settle();
-    QTest::keyClick(second.name, 'Y');
+    typeKey(*second.name, 'Y');
     settle();
     ASSERT_EQ(stored().size(), 3u);
     EXPECT_EQ(stored()[2].id, mail.id);
