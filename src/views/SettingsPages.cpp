@@ -14,7 +14,6 @@ namespace {
 QWidget* placeholderPage(SettingsSection section, const Localizer& localizer) {
     auto* page = new QWidget();
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(8, 0, 8, 0);
     auto* label = new QLabel(qtText(title(section, localizer)));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
@@ -25,9 +24,12 @@ QWidget* placeholderPage(SettingsSection section, const Localizer& localizer) {
 
 } // namespace
 
-QWidget* makeSettingsPage(SettingsSection section, CoordinatorPort&, const Localizer& localizer) {
+QWidget* makeSettingsPage(SettingsSection section, const SettingsContext& context) {
     // One case per section as its page is built.
-    return placeholderPage(section, localizer);
+    switch (section) {
+    default:
+        return placeholderPage(section, context.localizer);
+    }
 }
 
 } // namespace quillmar

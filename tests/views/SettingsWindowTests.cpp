@@ -20,7 +20,7 @@ struct Hosted {
           coordinator(s.sim.bundle(),
                       AppPorts{s.program, window,
                                [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
-                               s.features, s.localizer}) {}
+                               s.features, s.localizer, s.dialogs}) {}
 
     QListWidget& sidebar() { return *window.window()->findChild<QListWidget*>(); }
     QStackedWidget& pages() { return *window.window()->findChild<QStackedWidget*>(); }
