@@ -2,6 +2,9 @@
 
 #include "models/Titles.hpp"
 #include "views/QtText.hpp"
+#include "views/settings/ApplicationsPage.hpp"
+#include "views/settings/GroupsPage.hpp"
+#include "views/settings/WorkspacesPage.hpp"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,6 +30,12 @@ QWidget* placeholderPage(SettingsSection section, const Localizer& localizer) {
 QWidget* makeSettingsPage(SettingsSection section, const SettingsContext& context) {
     // One case per section as its page is built.
     switch (section) {
+    case SettingsSection::applications:
+        return new ApplicationsPage(context);
+    case SettingsSection::windows:
+        return new GroupsPage(context);
+    case SettingsSection::workspaces:
+        return new WorkspacesPage(context);
     default:
         return placeholderPage(section, context.localizer);
     }

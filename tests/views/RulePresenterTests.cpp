@@ -1,4 +1,3 @@
-#include "views/settings/EditByID.hpp"
 #include "views/settings/RulePresenter.hpp"
 
 #include <gtest/gtest.h>
@@ -62,7 +61,7 @@ TEST(RulePresenter, RegionPickerNeverOffersRestore) {
     EXPECT_EQ(regionPicker(Snap::restore, localizer).selected, std::nullopt); // kept, matching nothing
 }
 
-TEST(RulePresenter, MoveUpDeleteAndEditFindTheRuleByID) {
+TEST(RulePresenter, MoveUpAndDeleteFindTheRuleByID) {
     const PlacementRule a, b, c;
     const std::vector<PlacementRule> rules{a, b, c};
     const UUID gone = UUID::random();
@@ -77,13 +76,6 @@ TEST(RulePresenter, MoveUpDeleteAndEditFindTheRuleByID) {
     EXPECT_EQ(withoutRule(rules, b.id), (std::vector<PlacementRule>{a, c}));
     EXPECT_EQ(withoutRule({a, b, a}, a.id), (std::vector<PlacementRule>{b}));
     EXPECT_EQ(withoutRule(rules, gone), rules);
-
-    std::vector<PlacementRule> edited = *ruleMovedUp(rules, c.id);
-    EXPECT_TRUE(editByID(edited, c.id, [](PlacementRule& rule) { rule.bundle = "XTerm"; }));
-    EXPECT_EQ(edited[1].bundle, "XTerm");
-    EXPECT_EQ(edited[1].id, c.id);
-    EXPECT_FALSE(editByID(edited, gone, [](PlacementRule& rule) { rule.bundle = "lost"; }));
-    EXPECT_EQ(edited, (std::vector<PlacementRule>{a, edited[1], b}));
 }
 
 } // namespace

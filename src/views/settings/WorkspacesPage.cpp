@@ -22,6 +22,8 @@ namespace {
 
 QPixmap yellowStar(int side) {
     QPixmap star = symbolIcon("star.fill").pixmap(side, side);
+    if (star.isNull())
+        return star;
     QPainter painter(&star);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(star.rect(), QColor(0xf5, 0xc2, 0x11));
