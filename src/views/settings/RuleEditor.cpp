@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -66,16 +67,26 @@ RuleEditor::RuleEditor(UUID id, RuleEditorActions actions, const Localizer& loca
     floating_ = toggle(text("Floating"));
     excluded_ = toggle(text("Exclude"));
 
+    divider_ = new QFrame();
+    divider_->setFrameShape(QFrame::HLine);
+    divider_->setFrameShadow(QFrame::Sunken);
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(0, 4, 0, 4);
     lines->setSpacing(9);
+    lines->addWidget(divider_);
     QWidget* first = labelledRow(text("Bundle identifier"), bundle_);
     first->layout()->addWidget(moveUp_);
     first->layout()->addWidget(delete_);
     lines->addWidget(first);
-    lines->addWidget(labelledRow(text("Window title contains"), title_));
-    lines->addWidget(labelledRow(text("Preferred display"), display_));
-    lines->addWidget(labelledRow(text("Region"), region_));
+    // The fields below end where the identifier field ends, left of its two buttons.
+    const int spacing = first->layout()->spacing();
+    const int buttons = moveUp_->sizeHint().width() + delete_->sizeHint().width() + 2 * spacing;
+    for (QWidget* row :
+         {labelledRow(text("Window title contains"), title_),
+          labelledRow(text("Preferred display"), display_), labelledRow(text("Region"), region_)}) {
+        row->layout()->setContentsMargins(0, 0, buttons, 0);
+        lines->addWidget(row);
+    }
     lines->addWidget(widgetRow({enabled_, floating_, excluded_}));
     for (QLineEdit* field : {bundle_, title_})
         field->setMinimumWidth(260);
@@ -112,6 +123,8 @@ void RuleEditor::sync(const PlacementRule& rule, bool canMoveUp, const std::vect
     displayValues_ = syncPicker(*display_, quillmar::displayPicker(rule, displays, localizer_));
     regionValues_ = syncPicker(*region_, quillmar::regionPicker(rule.region, localizer_));
     syncEnabled(*moveUp_, canMoveUp);
+    // A line between rules: above every rule but the first.
+    syncVisible(*divider_, canMoveUp);
     syncChecked(*enabled_, rule.enabled);
     syncChecked(*floating_, rule.floating);
     syncChecked(*excluded_, rule.excluded);

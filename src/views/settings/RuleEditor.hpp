@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLineEdit;
 class QToolButton;
 
@@ -55,6 +56,7 @@ private:
     UUID id_;
     RuleEditorActions actions_;
     const Localizer& localizer_;
+    QFrame* divider_;
     QLineEdit* bundle_;
     QToolButton* moveUp_;
     QToolButton* delete_;

@@ -37,6 +37,10 @@ WorkspaceRowView::WorkspaceRowView() {
     name->setMinimumWidth(220);
     star = new QLabel();
     star->setPixmap(yellowStar(16));
+    // The buttons stay in place whichever row holds the default.
+    QSizePolicy keepPlace = star->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    star->setSizePolicy(keepPlace);
     restore = button(QString());
     actions = new QToolButton();
     actions->setPopupMode(QToolButton::InstantPopup);
