@@ -1,8 +1,6 @@
 #include "views/settings/GroupsPage.hpp"
 
-#include "runtime/VirtualLoop.hpp"
-#include "support/FakeCoordinator.hpp"
-#include "views/ViewsTestApplication.hpp"
+#include "views/PageOverFake.hpp"
 
 #include "views/Typing.hpp"
 #include <QApplication>
@@ -30,31 +28,7 @@ ManagedWindow window(std::int32_t pid, std::string application, std::string titl
     return made;
 }
 
-QAction* item(GroupRowView& row, const QString& title) {
-    for (QAction* action : row.menu->actions())
-        if (action->text() == title)
-            return action;
-    return nullptr;
-}
-
-struct GroupsPageTest : ::testing::Test {
-    GroupsPageTest() {
-        viewsTestApplication();
-        coordinator.trusted = true;
-    }
-    GroupsPage& page() {
-        shown = std::make_unique<GroupsPage>(SettingsContext{coordinator, localizer, state});
-        return *shown;
-    }
-    void settle() { QApplication::processEvents(); }
-
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    FakeCoordinator coordinator{sim};
-    Localizer localizer;
-    SettingsViewState state;
-    std::unique_ptr<GroupsPage> shown;
-};
+using GroupsPageTest = PageOverFake<GroupsPage>;
 
 TEST_F(GroupsPageTest, WindowRowsInOrderWithTheirTogglesAndFloatButtons) {
     ManagedWindow hidden = window(1, "Aardvark", "hidden");
@@ -145,12 +119,12 @@ TEST_F(GroupsPageTest, GroupMenusRunTheirCommandOnTheirGroupAndAreDisabledWhileB
         titles.push_back(action->text());
     EXPECT_EQ(titles, (QStringList{"Select Members", "Activate", "Stack", "Cascade", "Restore Frames",
                                    "Delete Group"}));
-    EXPECT_FALSE(item(second, "Restore Frames")->isEnabled());
-    EXPECT_TRUE(item(*groups.groupRow(stack.id), "Restore Frames")->isEnabled());
+    EXPECT_FALSE(menuItem(*second.menu, "Restore Frames")->isEnabled());
+    EXPECT_TRUE(menuItem(*groups.groupRow(stack.id)->menu, "Restore Frames")->isEnabled());
 
     for (const char* title : {"Select Members", "Activate", "Stack", "Cascade", "Delete Group"})
-        item(second, title)->trigger();
-    item(*groups.groupRow(stack.id), "Restore Frames")->trigger();
+        menuItem(*second.menu, title)->trigger();
+    menuItem(*groups.groupRow(stack.id)->menu, "Restore Frames")->trigger();
     EXPECT_EQ(coordinator.calls,
               (std::vector<std::string>{"selectGroup", "activateGroup", "arrange(stack)", "arrange(cascade)",
                                         "deleteGroup", "selectGroup", "unstack"}));

@@ -1,8 +1,6 @@
 #include "views/settings/WorkspacesPage.hpp"
 
-#include "runtime/VirtualLoop.hpp"
-#include "support/FakeCoordinator.hpp"
-#include "views/ViewsTestApplication.hpp"
+#include "views/PageOverFake.hpp"
 
 #include "views/Typing.hpp"
 #include <QApplication>
@@ -18,37 +16,8 @@
 namespace quillmar::testing {
 namespace {
 
-QAction* item(WorkspaceRowView& row, const QString& title) {
-    for (QAction* action : row.menu->actions())
-        if (action->text() == title)
-            return action;
-    return nullptr;
-}
-
-struct WorkspacesPageTest : ::testing::Test {
-    WorkspacesPageTest() {
-        viewsTestApplication();
-        coordinator.trusted = true;
-    }
-    WorkspacesPage& page() {
-        shown = std::make_unique<WorkspacesPage>(SettingsContext{coordinator, localizer, state});
-        shown->show();
-        QApplication::setActiveWindow(shown.get());
-        return *shown;
-    }
-    void settle() { QApplication::processEvents(); }
-    int saves() const {
-        return static_cast<int>(
-            std::count(coordinator.calls.begin(), coordinator.calls.end(), "preferencesChanged"));
-    }
+struct WorkspacesPageTest : PageOverFake<WorkspacesPage> {
     const std::vector<Workspace>& stored() const { return coordinator.preferences().workspaces; }
-
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    FakeCoordinator coordinator{sim};
-    Localizer localizer;
-    SettingsViewState state;
-    std::unique_ptr<WorkspacesPage> shown;
 };
 
 TEST_F(WorkspacesPageTest, SavingNeedsANameTrustIdlenessAndForSelectedWindowsASelection) {
@@ -121,20 +90,20 @@ TEST_F(WorkspacesPageTest, RowsEditTheirWorkspaceByIDAndKeepTheNameFieldsFocus) 
 
     second.launchMissing->click();
     EXPECT_TRUE(stored()[2].launchMissing);
-    item(second, "Set as Default")->trigger();
+    menuItem(*second.menu, "Set as Default")->trigger();
     settle();
     EXPECT_EQ(coordinator.preferences().defaultWorkspace, mail.id);
     EXPECT_FALSE(second.star->isHidden());
     EXPECT_TRUE(workspaces.row(writing.id)->star->isHidden());
-    item(second, "Set as Default")->trigger(); // written again although it already is the default
+    menuItem(*second.menu, "Set as Default")->trigger(); // written again although it already is the default
     EXPECT_EQ(saves(), 6);
 
-    item(second, "Assign Shortcut\u2026")->trigger();
+    menuItem(*second.menu, "Assign Shortcut\u2026")->trigger();
     ASSERT_TRUE(state.recording.get());
     EXPECT_EQ(state.recording.get()->id, "workspace." + mail.id.uuidString());
     EXPECT_EQ(state.recording.get()->title, "Restore MailXY");
-    item(second, "Duplicate")->trigger();
-    item(second, "Delete")->trigger();
+    menuItem(*second.menu, "Duplicate")->trigger();
+    menuItem(*second.menu, "Delete")->trigger();
     EXPECT_EQ(coordinator.workspaces.back().name, "MailXY"); // the stored record at the press
     EXPECT_EQ(coordinator.ids, (std::vector<UUID>{mail.id}));
 
