@@ -2,6 +2,12 @@
 
 #include "models/Titles.hpp"
 #include "views/QtText.hpp"
+#include "views/settings/AboutPage.hpp"
+#include "views/settings/AppearancePage.hpp"
+#include "views/settings/GeneralPage.hpp"
+#include "views/settings/ShortcutsPage.hpp"
+#include "views/settings/SnappingPage.hpp"
+#include "views/settings/TilingPage.hpp"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,6 +33,18 @@ QWidget* placeholderPage(SettingsSection section, const Localizer& localizer) {
 QWidget* makeSettingsPage(SettingsSection section, const SettingsContext& context) {
     // One case per section as its page is built.
     switch (section) {
+    case SettingsSection::general:
+        return new GeneralPage(context);
+    case SettingsSection::snapping:
+        return new SnappingPage(context);
+    case SettingsSection::layouts:
+        return new TilingPage(context);
+    case SettingsSection::shortcuts:
+        return new ShortcutsPage(context);
+    case SettingsSection::appearance:
+        return new AppearancePage(context);
+    case SettingsSection::about:
+        return new AboutPage(context);
     default:
         return placeholderPage(section, context.localizer);
     }
