@@ -125,7 +125,7 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     header_->setContentsMargins(24, 20, 24, 12);
     detailLayout->addWidget(header_);
     pages_ = new QStackedWidget();
-    const SettingsContext context{coordinator, localizer_, state_};
+    const SettingsContext context{coordinator, localizer_, state_, &coordinator.platform()};
     for (const SettingsSection section : allCases<SettingsSection>())
         pages_->addWidget(framedPage(section, makeSettingsPage(section, context)));
     detailLayout->addWidget(pages_, 1);

@@ -8,9 +8,11 @@
 #include "views/SettingsWindow.hpp"
 #include "views/ViewsTestApplication.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QStackedWidget>
 
 #include <memory>
@@ -83,11 +85,25 @@ struct PopulatedSettings : ::testing::Test, SimApp {
         }
     }
 
-    template <class Page>
-    Page& page(SettingsSection section) {
+    QWidget& page(SettingsSection section) {
         auto& stack = *window->window()->findChild<QStackedWidget*>();
-        return *stack.widget(static_cast<int>(section))
-                    ->findChild<Page*>(QString(), Qt::FindChildrenRecursively);
+        return *stack.widget(static_cast<int>(section));
+    }
+
+    // The widget of type W on the section's page whose text (a button's, a label's) is `text`; for a
+    // control labelled by a row's title, the control. The nth of several.
+    template <class W>
+    W* find(SettingsSection section, const QString& text, int nth = 0) {
+        for (QWidget* widget : page(section).findChildren<QWidget*>()) {
+            QWidget* candidate = nullptr;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->text() == text)
+                candidate = button;
+            if (auto* label = qobject_cast<QLabel*>(widget); label && label->text() == text)
+                candidate = label->buddy() ? label->buddy() : label;
+            if (auto* found = qobject_cast<W*>(candidate); found && nth-- == 0)
+                return found;
+        }
+        return nullptr;
     }
 
     // The window as it looks now, under the build's test artefacts.

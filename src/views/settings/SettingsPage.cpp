@@ -2,7 +2,9 @@
 
 #include "models/TextArgument.hpp"
 #include "views/QtText.hpp"
+#include "views/settings/RangeSetting.hpp"
 
+#include <QCheckBox>
 #include <QVBoxLayout>
 
 namespace quillmar {
@@ -38,6 +40,31 @@ FormGroup& SettingsPage::addGroup(std::string_view headerKey) {
     // Before the closing stretch.
     groups_->insertWidget(groups_->count() - 1, group);
     return *group;
+}
+
+QCheckBox* SettingsPage::addFieldToggle(FormGroup& group, std::string_view key, bool Preferences::*field) {
+    QCheckBox* box = toggle(text(key));
+    group.addRow(box);
+    connect(box, &QCheckBox::clicked, this,
+            [this, field](bool on) { edit([field, on](Preferences& p) { p.*field = on; }); });
+    fieldSyncs_.push_back([box, field](const Preferences& p) { syncChecked(*box, p.*field); });
+    return box;
+}
+
+RangeSetting* SettingsPage::addFieldRange(FormGroup& group, const RangeSpec& spec,
+                                          double Preferences::*field) {
+    auto* row = new RangeSetting(spec, localizer(), [this, field](double value) {
+        edit([field, value](Preferences& p) { p.*field = value; });
+    });
+    group.addRow(row);
+    fieldSyncs_.push_back([row, field](const Preferences& p) { row->setValue(p.*field); });
+    return row;
+}
+
+void SettingsPage::syncFields() {
+    const Preferences& p = coordinator().preferences();
+    for (const auto& show : fieldSyncs_)
+        show(p);
 }
 
 void SettingsPage::runSync() {

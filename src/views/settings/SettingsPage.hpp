@@ -13,7 +13,9 @@
 
 #include "models/Preferences.hpp"
 #include "services/CoordinatorPort.hpp"
+#include "views/settings/CasePicker.hpp"
 #include "views/settings/CoalescedSync.hpp"
+#include "views/settings/RangeSettingPresenter.hpp"
 #include "views/settings/SettingsContext.hpp"
 #include "views/settings/SettingsForm.hpp"
 #include "views/settings/SyncWidgets.hpp"
@@ -26,9 +28,12 @@
 #include <string_view>
 #include <vector>
 
+class QCheckBox;
 class QVBoxLayout;
 
 namespace quillmar {
+
+class RangeSetting;
 
 // The first record with `id`, else null.
 template <class Record, class Id>
@@ -84,8 +89,28 @@ protected:
     // A group of the form under `headerKey` (localized; empty for none), after the earlier ones.
     FormGroup& addGroup(std::string_view headerKey);
 
+    // Rows bound to one field of the preferences: a user's change writes the field, syncFields()
+    // shows the stored value.
+    QCheckBox* addFieldToggle(FormGroup& group, std::string_view key, bool Preferences::*field);
+    RangeSetting* addFieldRange(FormGroup& group, const RangeSpec& spec, double Preferences::*field);
+    // The enumeration's cases in declaration order, titled by their titles.
+    template <RawEnum E>
+    QComboBox* addFieldPicker(FormGroup& group, std::string_view key, E Preferences::*field) {
+        QComboBox* box = casePicker<E>(localizer());
+        group.addLabelled(text(key), box);
+        connect(box, &QComboBox::activated, this, [this, field](int index) {
+            if (const auto chosen = caseAt<E>(index))
+                edit([field, value = *chosen](Preferences& p) { p.*field = value; });
+        });
+        fieldSyncs_.push_back([box, field](const Preferences& p) { syncIndex(*box, caseIndex(p.*field)); });
+        return box;
+    }
+    void syncFields();
+
 private:
     void runSync();
+
+    std::vector<std::function<void(const Preferences&)>> fieldSyncs_;
 
     SettingsContext context_;
     CoalescedSync sync_;
