@@ -4,6 +4,8 @@
 #include "views/ViewsTestApplication.hpp"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,24 @@ TEST_F(StatusMenuViewTest, ItemsRunTheirCommandsByTag) {
 
     action(view.menu(), "Quit Quillmar")->trigger();
     EXPECT_EQ(program.terminations, 1);
+}
+
+TEST_F(StatusMenuViewTest, TheSwitcherOpensAMomentAfterTheMenuCloses) {
+    start();
+    StatusMenuView view(app(), sim.desktop, program, localizer);
+    view.menuWillOpen();
+    const auto shows = [&] { return features.switcher ? features.switcher->shows : 0; };
+    const auto runQtFor = [](int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    action(view.menu(), "Window Switcher    ⌥⇥")->trigger();
+    runQtFor(100);
+    EXPECT_EQ(shows(), 0);
+    runQtFor(150);
+    EXPECT_EQ(shows(), 1);
 }
 
 } // namespace
