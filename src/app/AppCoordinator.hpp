@@ -73,6 +73,8 @@ public:
     void screenConfigurationChanged();
     // "Enable Quillmar in …", localized once.
     const std::string& permissionMessage() const { return permissionMessage_; }
+    // The platform it runs on; the settings window asks it for the permission prompts and pages.
+    const Platform& platform() const { return platform_; }
 
     // ---- Refresh ----
 

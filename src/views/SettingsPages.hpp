@@ -2,15 +2,13 @@
 
 // The page of each settings section. Sections whose page is not built yet show their title alone.
 
-#include "models/Localizer.hpp"
 #include "models/SettingsSection.hpp"
+#include "views/settings/SettingsContext.hpp"
 
 class QWidget;
 
 namespace quillmar {
 
-class CoordinatorPort;
-
-QWidget* makeSettingsPage(SettingsSection section, CoordinatorPort& coordinator, const Localizer& localizer);
+QWidget* makeSettingsPage(SettingsSection section, const SettingsContext& context);
 
 } // namespace quillmar

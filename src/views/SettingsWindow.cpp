@@ -5,6 +5,7 @@
 #include "views/QtText.hpp"
 #include "views/SettingsPages.hpp"
 #include "views/SymbolIcon.hpp"
+#include "views/settings/SettingsStyle.hpp"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -14,10 +15,12 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillmar {
@@ -29,6 +32,23 @@ constexpr int frameSaveDelayMilliseconds = 500;
 
 int rowOf(SettingsSection section) {
     return static_cast<int>(section);
+}
+
+// Every section but the layout editor is a form padded 8 points at the sides, scrolled when it is
+// taller than the window.
+QWidget* framedPage(SettingsSection section, QWidget* page) {
+    if (section == SettingsSection::editor)
+        return page;
+    auto* padded = new QWidget();
+    auto* padding = new QVBoxLayout(padded);
+    padding->setContentsMargins(8, 0, 8, 0);
+    padding->addWidget(page);
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(padded);
+    return scroll;
 }
 
 } // namespace
@@ -101,16 +121,15 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     detailLayout->setSpacing(0);
     header_ = new QLabel();
     header_->setTextFormat(Qt::PlainText);
-    QFont large = header_->font();
-    large.setPointSizeF(large.pointSizeF() * 1.8);
-    large.setBold(true);
-    header_->setFont(large);
+    applyTitleFont(*header_, 1.8);
     header_->setContentsMargins(24, 20, 24, 12);
     detailLayout->addWidget(header_);
     pages_ = new QStackedWidget();
+    const SettingsContext context{coordinator, localizer_, state_, &coordinator.platform()};
     for (const SettingsSection section : allCases<SettingsSection>())
-        pages_->addWidget(makeSettingsPage(section, coordinator, localizer_));
+        pages_->addWidget(framedPage(section, makeSettingsPage(section, context)));
     detailLayout->addWidget(pages_, 1);
+    detailLayout->addWidget(makeBanner(coordinator));
     columns->addWidget(detail, 1);
 
     // Only the user's choice writes the section; a change to no selection keeps the current one.
@@ -128,6 +147,8 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     sectionWatch_ = coordinator.settingsSection.subscribe(
         [this](const SettingsSection& now) { showSection(rowOf(now)); });
     showSection(rowOf(coordinator.settingsSection.get()));
+    recordingWatch_ = state_.recording.subscribe(
+        [this](const std::optional<ShortcutAction>& action) { showRecordingSheet(action); });
 
     window.resize(static_cast<int>(spec.contentSize.width), static_cast<int>(spec.contentSize.height));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -146,6 +167,61 @@ void SettingsWindow::showSection(int row) {
     sidebar_->setCurrentRow(row);
     pages_->setCurrentIndex(row);
     header_->setText(qtText(title(static_cast<SettingsSection>(row), localizer_)));
+}
+
+// Under the page while the coordinator has a status text: a divider, then the text with a button that
+// clears it.
+QWidget* SettingsWindow::makeBanner(AppCoordinator& coordinator) {
+    auto* holder = new QWidget();
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* divider = new QFrame();
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    stack->addWidget(divider);
+    bannerDivider_ = divider;
+
+    banner_ = new QWidget();
+    auto* row = new QHBoxLayout(banner_);
+    row->setContentsMargins(18, 9, 18, 9);
+    auto* symbol = new QLabel();
+    symbol->setPixmap(symbolIcon("info.circle").pixmap(16, 16));
+    applySecondary(*symbol);
+    row->addWidget(symbol);
+    bannerText_ = new QLabel();
+    bannerText_->setTextFormat(Qt::PlainText);
+    bannerText_->setWordWrap(true);
+    bannerText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    applyFont(*bannerText_, Font::callout);
+    row->addWidget(bannerText_, 1);
+    auto* dismiss = new QToolButton();
+    dismiss->setAutoRaise(true);
+    dismiss->setIcon(symbolIcon("xmark"));
+    const QString dismissTitle = qtText(localizer_.text("Dismiss"));
+    dismiss->setAccessibleName(dismissTitle);
+    dismiss->setToolTip(dismissTitle);
+    row->addWidget(dismiss);
+    stack->addWidget(banner_);
+
+    QObject::connect(dismiss, &QToolButton::clicked, holder,
+                     [&coordinator] { coordinator.message = std::string(); });
+    bannerSync_ = std::make_unique<CoalescedSync>(
+        *holder, [this, &coordinator] { syncBanner(coordinator.message.get()); });
+    bannerSync_->watch(coordinator.message);
+    bannerSync_->runNow();
+    return holder;
+}
+
+void SettingsWindow::syncBanner(const std::string& message) {
+    bannerText_->setText(qtText(message));
+    const bool shown = !message.empty();
+    bannerDivider_->setVisible(shown);
+    banner_->setVisible(shown);
+}
+
+void SettingsWindow::showRecordingSheet(const std::optional<ShortcutAction>&) {
+    // The recording sheet is not built yet: a section that asks for it changes nothing else.
 }
 
 void SettingsWindow::show() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings window: the sections in a sidebar bound to the coordinator's `settingsSection`, the
-// current section's title and page, and the main menu. Built once and kept; closing only hides it.
+// current section's title and page, the banner with the coordinator's `message`, and the main menu.
+// Built once and kept with its view state; closing only hides it.
 // Its frame is saved in the user-defaults store under the autosave name whenever it moves, is resized
 // or hides, and a saved frame replaces the centred one when the window is built.
 
@@ -10,14 +11,18 @@
 #include "platform/UserDefaults.hpp"
 #include "runtime/Subscription.hpp"
 #include "views/MainMenu.hpp"
+#include "views/settings/CoalescedSync.hpp"
+#include "views/settings/SettingsViewState.hpp"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QLabel;
 class QListWidget;
+class QToolButton;
 class QStackedWidget;
 class QTimer;
 class QWidget;
@@ -38,6 +43,7 @@ public:
 
     // The window once built, else null.
     QWidget* window() const { return window_.get(); }
+    SettingsViewState& viewState() { return state_; }
 
     // Called by the window itself.
     void willClose();
@@ -48,17 +54,27 @@ private:
     class Frame;
 
     void showSection(int row);
+    QWidget* makeBanner(AppCoordinator& coordinator);
+    void syncBanner(const std::string& message);
+    void showRecordingSheet(const std::optional<ShortcutAction>& action);
 
     UserDefaults& defaults_;
     const Localizer& localizer_;
     MainMenuCommands mainMenu_;
     std::string frameKey_;
+    // Before the window: its pages hold on to it.
+    SettingsViewState state_;
     std::unique_ptr<QWidget> window_;
     QListWidget* sidebar_ = nullptr;
     QLabel* header_ = nullptr;
     QStackedWidget* pages_ = nullptr;
+    QWidget* bannerDivider_ = nullptr;
+    QWidget* banner_ = nullptr;
+    QLabel* bannerText_ = nullptr;
     QTimer* frameSave_ = nullptr;
     Subscription sectionWatch_;
+    std::unique_ptr<CoalescedSync> bannerSync_;
+    Subscription recordingWatch_;
     std::shared_ptr<std::vector<std::pair<std::uint64_t, std::function<void()>>>> closeHandlers_;
     std::uint64_t nextHandler_ = 1;
 };

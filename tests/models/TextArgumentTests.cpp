@@ -22,5 +22,19 @@ TEST(TextArgument, FillsTheMarkOnceAndLeavesTheArgumentUnread) {
         EXPECT_EQ(withText(c.pattern, c.argument), c.text) << c.pattern;
 }
 
+TEST(TextArgument, FillsSeveralTextsInOrderOrByPosition) {
+    const struct {
+        std::string_view pattern, text;
+    } cases[] = {
+        {"Version %@ (%@)", "Version 1.2 (34)"},
+        {"%2$@ · %1$@", "34 · 1.2"},
+        {"%@ %@ %@", "1.2 34 %@"}, // a mark without an argument stays
+        {"%3$@", "%3$@"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withTexts(c.pattern, {"1.2", "34"}), c.text) << c.pattern;
+    EXPECT_EQ(withTexts("%@ %@", {"%@", "x"}), "%@ x"); // an argument is never read for marks
+}
+
 } // namespace
 } // namespace quillmar

@@ -40,6 +40,12 @@ public:
     std::vector<WindowID> activatedWindows;
     std::vector<OtherSpaceActivation> otherSpaceActivations;
     std::vector<std::int32_t> activatedApplications;
+    // The arguments of the group and workspace commands, in call order: names given, ids of the
+    // groups and workspaces acted on, the workspace records handed over and the windows toggled.
+    std::vector<std::string> names;
+    std::vector<UUID> ids;
+    std::vector<Workspace> workspaces;
+    std::vector<WindowID> floatingToggles;
     // Answers of the queries.
     std::optional<DisplayInfo> active;
     std::vector<ManagedWindow> actionList;
@@ -88,19 +94,50 @@ public:
         calls.push_back("setDisplayLayout");
     }
 
-    void createGroup(const std::string&) override { calls.push_back("createGroup"); }
-    void selectGroup(const UUID&) override { calls.push_back("selectGroup"); }
-    void activateGroup(const WindowGroup&) override { calls.push_back("activateGroup"); }
+    void createGroup(const std::string& name) override {
+        calls.push_back("createGroup");
+        names.push_back(name);
+    }
+    void selectGroup(const UUID& id) override {
+        calls.push_back("selectGroup");
+        ids.push_back(id);
+    }
+    void activateGroup(const WindowGroup& group) override {
+        calls.push_back("activateGroup");
+        ids.push_back(group.id);
+    }
     void cycleGroup(int) override { calls.push_back("cycleGroup"); }
-    void arrange(bool, std::optional<UUID>) override { calls.push_back("arrange"); }
+    void arrange(bool cascade, std::optional<UUID> groupID) override {
+        calls.push_back(cascade ? "arrange(cascade)" : "arrange(stack)");
+        if (groupID)
+            ids.push_back(*groupID);
+    }
     void unstack(std::function<void()>) override { calls.push_back("unstack"); }
-    void deleteGroup(const UUID&) override { calls.push_back("deleteGroup"); }
-    void toggleFloating(const ManagedWindow&) override { calls.push_back("toggleFloating"); }
+    void deleteGroup(const UUID& id) override {
+        calls.push_back("deleteGroup");
+        ids.push_back(id);
+    }
+    void toggleFloating(const ManagedWindow& window) override {
+        calls.push_back("toggleFloating");
+        floatingToggles.push_back(window.id);
+    }
 
-    void saveWorkspace(const std::string&, bool) override { calls.push_back("saveWorkspace"); }
-    void restore(const Workspace&) override { calls.push_back("restore"); }
-    void duplicateWorkspace(const Workspace&) override { calls.push_back("duplicateWorkspace"); }
-    void deleteWorkspace(const UUID&) override { calls.push_back("deleteWorkspace"); }
+    void saveWorkspace(const std::string& name, bool selectedOnly) override {
+        calls.push_back(selectedOnly ? "saveWorkspace(selected)" : "saveWorkspace");
+        names.push_back(name);
+    }
+    void restore(const Workspace& workspace) override {
+        calls.push_back("restore");
+        workspaces.push_back(workspace);
+    }
+    void duplicateWorkspace(const Workspace& workspace) override {
+        calls.push_back("duplicateWorkspace");
+        workspaces.push_back(workspace);
+    }
+    void deleteWorkspace(const UUID& id) override {
+        calls.push_back("deleteWorkspace");
+        ids.push_back(id);
+    }
 
     std::vector<ManagedWindow> customCandidates(const CustomLayout&) override { return {}; }
     void applyCustom(const CustomLayout&) override { calls.push_back("applyCustom"); }

@@ -1,0 +1,176 @@
+#include "views/settings/GeneralPage.hpp"
+
+#include "platform/Platform.hpp"
+#include "services/AccessibilityPermission.hpp"
+#include "views/QtText.hpp"
+#include "views/SymbolIcon.hpp"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace quillmar {
+
+namespace {
+
+constexpr std::string_view screenRecordingPage =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
+
+QPushButton* prominent(QPushButton* made) {
+    QPalette palette = made->palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    made->setPalette(palette);
+    return made;
+}
+
+} // namespace
+
+GeneralPage::GeneralPage(const SettingsContext& context)
+    : SettingsPage(context), platform_(context.platform) {
+    FormGroup& access = addGroup("Accessibility");
+    accessibility_ = addStatusRow(access);
+    access.addText(text("Accessibility lets Quillmar find, move, and resize windows in other apps. On X11 "
+                        "desktops every program has this access."),
+                   Font::body, true);
+    rebuildHint_ =
+        access.addText(text("If Quillmar is already listed after a rebuild, remove the old entry and "
+                            "add the app you’re running."),
+                       Font::callout, true);
+    requestAccessibility_ = prominent(button(text("Request Accessibility")));
+    openAccessibility_ = button(text("Open Accessibility Settings"));
+    QPushButton* checkAccess = button(text("Check Permission"));
+    access.addRow(widgetRow({requestAccessibility_, openAccessibility_, checkAccess}));
+    connect(requestAccessibility_, &QPushButton::clicked, this, [this] { requestAccessibility(); });
+    connect(openAccessibility_, &QPushButton::clicked, this, [this] {
+        if (keepOpenForSettingsPage())
+            AccessibilityPermission::openSettings(platform_->urls);
+    });
+    connect(checkAccess, &QPushButton::clicked, this, [this] { coordinator().checkPermission(); });
+
+    FormGroup& capture = addGroup("Screen Recording");
+    screenRecording_ = addStatusRow(capture);
+    capture.addText(
+        text("Optional. Screen Recording lets Quillmar draw thumbnails for stack and cascade hover "
+             "previews and the window switcher, and lets the switcher list windows on other "
+             "desktops. Quillmar only reads window images to draw them. Nothing is saved or sent "
+             "anywhere. Without it everything else keeps working and the switcher shows app icons."),
+        Font::body, true);
+    reopenHint_ = capture.addText(
+        text("After allowing it in your desktop's settings, quit and reopen Quillmar."), Font::callout, true);
+    requestScreenRecording_ = prominent(button(text("Request Screen Recording")));
+    openScreenRecording_ = button(text("Open Screen Recording Settings"));
+    QPushButton* checkCapture = button(text("Check Permission"));
+    capture.addRow(widgetRow({requestScreenRecording_, openScreenRecording_, checkCapture}));
+    connect(requestScreenRecording_, &QPushButton::clicked, this, [this] { requestScreenRecording(); });
+    connect(openScreenRecording_, &QPushButton::clicked, this, [this] {
+        if (keepOpenForSettingsPage())
+            platform_->urls.open(screenRecordingPage);
+    });
+    connect(checkCapture, &QPushButton::clicked, this, [this] { coordinator().checkPermission(); });
+
+    FormGroup& startup = addGroup("Startup");
+    login_ = toggle(text("Launch at login"));
+    startup.addRow(login_);
+    // The toggle then shows what the coordinator reads back, so a refused registration springs back.
+    connect(login_, &QCheckBox::clicked, this, [this](bool on) {
+        coordinator().setLogin(on);
+        scheduleSync();
+    });
+    approvalHint_ =
+        startup.addText(text("Approval is pending in your desktop's settings for programs started at login."),
+                        Font::body, true);
+    addFieldToggle(startup, "Start automatic tiling when Quillmar launches", &Preferences::startTiling);
+    addFieldToggle(startup, "Restore the default workspace on launch", &Preferences::restoreAtLaunch);
+    defaultWorkspaceHint_ = startup.addText(text("Choose a default in Workspaces."), Font::body, true);
+
+    FormGroup& data = addGroup("Settings data");
+    QPushButton* exportButton = button(text("Export…"));
+    QPushButton* importButton = button(text("Import…"));
+    QPushButton* resetButton = button(text("Reset to Defaults…"));
+    applyTextColor(*resetButton, QColor(0xd7, 0x2c, 0x2c));
+    data.addRow(widgetRow({exportButton, importButton, nullptr, resetButton}));
+    connect(exportButton, &QPushButton::clicked, this, [this] { coordinator().exportSettings(); });
+    connect(importButton, &QPushButton::clicked, this, [this] { coordinator().importSettings(); });
+    connect(resetButton, &QPushButton::clicked, this, [this] { coordinator().resetSettings(); });
+
+    FormGroup& visibility = addGroup("App visibility");
+    addFieldToggle(visibility, "Show menu bar icon", &Preferences::showMenu);
+    addFieldToggle(visibility, "Show Dock icon", &Preferences::showDock);
+    shortcutHint_ =
+        visibility.addText(text("Use the Open Quillmar Settings shortcut. The menu bar icon stays "
+                                "visible if that shortcut is unavailable."),
+                           Font::body, true);
+
+    watch(coordinator().trusted);
+    watch(coordinator().screenCaptureGranted);
+    watch(coordinator().loginStatus);
+    watchPreferences();
+    syncNow();
+}
+
+GeneralPage::StatusRow GeneralPage::addStatusRow(FormGroup& group) {
+    StatusRow row{new QLabel(), plainLabel(QString())};
+    group.addRow(widgetRow({row.symbol, row.text}));
+    return row;
+}
+
+void GeneralPage::showStatus(const StatusRow& row, const StatusLine& line) {
+    const QString shown = text(line.text);
+    if (row.text->text() == shown)
+        return;
+    row.symbol->setPixmap(symbolIcon(line.symbol).pixmap(18, 18));
+    row.text->setText(shown);
+    if (line.green)
+        applyTextColor(*row.text, statusGreen());
+    else
+        row.text->setPalette(QPalette()); // the inherited colours again
+}
+
+void GeneralPage::sync() {
+    const Preferences& p = coordinator().preferences();
+    const GeneralRows rows = generalRows(GeneralInputs{
+        .trusted = coordinator().trusted.get(),
+        .screenCaptureGranted = coordinator().screenCaptureGranted.get(),
+        .loginStatus = coordinator().loginStatus.get(),
+        .restoreAtLaunch = p.restoreAtLaunch,
+        .hasDefaultWorkspace = p.defaultWorkspace.has_value(),
+        .showMenu = p.showMenu,
+        .showDock = p.showDock,
+        .hasSettingsPages = platform_ && platform_->permissions && platform_->permissions->hasSettingsPages(),
+    });
+    showStatus(accessibility_, rows.accessibility);
+    syncVisible(*rebuildHint_, rows.rebuildHint);
+    syncVisible(*requestAccessibility_, rows.requestAccessibility);
+    syncVisible(*openAccessibility_, rows.openSettingsPages);
+    showStatus(screenRecording_, rows.screenRecording);
+    syncVisible(*reopenHint_, rows.reopenHint);
+    syncVisible(*requestScreenRecording_, rows.requestScreenRecording);
+    syncVisible(*openScreenRecording_, rows.openSettingsPages);
+    syncChecked(*login_, rows.loginOn);
+    syncVisible(*approvalHint_, rows.approvalHint);
+    syncVisible(*defaultWorkspaceHint_, rows.defaultWorkspaceHint);
+    syncVisible(*shortcutHint_, rows.shortcutHint);
+    syncFields();
+}
+
+void GeneralPage::requestAccessibility() {
+    // The prompt only when the check says no; its answer is ignored, the permission watch reports.
+    if (!platform_ || platform_->accessibility.isProcessTrusted())
+        return;
+    platform_->accessibility.isProcessTrustedPrompting();
+}
+
+void GeneralPage::requestScreenRecording() {
+    if (platform_ && platform_->permissions)
+        platform_->permissions->requestScreenCapture();
+}
+
+bool GeneralPage::keepOpenForSettingsPage() {
+    if (!platform_)
+        return false;
+    coordinator().keepSettingsOpen = true;
+    return true;
+}
+
+} // namespace quillmar

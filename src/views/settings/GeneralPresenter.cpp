@@ -1,0 +1,30 @@
+#include "views/settings/GeneralPresenter.hpp"
+
+namespace quillmar {
+
+GeneralRows generalRows(const GeneralInputs& in) {
+    GeneralRows rows;
+    rows.accessibility = in.trusted ? StatusLine{"Window control is enabled", "checkmark.circle.fill", true}
+                                    : StatusLine{"Allow Quillmar to control windows", "hand.raised", false};
+    rows.rebuildHint = !in.trusted;
+    rows.requestAccessibility = !in.trusted;
+    rows.screenRecording =
+        in.screenCaptureGranted
+            ? StatusLine{"Previews and thumbnails are enabled", "checkmark.circle.fill", true}
+            : StatusLine{"Allow Screen Recording for previews and thumbnails",
+                         "rectangle.dashed.badge.record", false};
+    rows.reopenHint = !in.screenCaptureGranted;
+    rows.requestScreenRecording = !in.screenCaptureGranted;
+    rows.openSettingsPages = in.hasSettingsPages;
+    rows.loginOn =
+        in.loginStatus == LoginItemStatus::enabled || in.loginStatus == LoginItemStatus::requiresApproval;
+    rows.approvalHint = in.loginStatus == LoginItemStatus::requiresApproval;
+    rows.defaultWorkspaceHint = in.restoreAtLaunch && !in.hasDefaultWorkspace;
+    // This desktop has no Dock, so a Dock icon is no way back to the settings: the hint follows the
+    // menu icon alone, as the coordinator's rule for keeping the menu icon does.
+    constexpr bool dockLeadsBack = false;
+    rows.shortcutHint = !in.showMenu && !(dockLeadsBack && in.showDock);
+    return rows;
+}
+
+} // namespace quillmar

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the General section shows for the permissions, the login item, the start-up options and the
+// icons: which rows exist, the status lines and the toggles' states.
+
+#include "platform/LoginItem.hpp"
+
+#include <string_view>
+
+namespace quillmar {
+
+struct GeneralInputs {
+    bool trusted = false;
+    bool screenCaptureGranted = false;
+    LoginItemStatus loginStatus = LoginItemStatus::notRegistered;
+    bool restoreAtLaunch = false;
+    bool hasDefaultWorkspace = false; // a default that names a deleted workspace still counts
+    bool showMenu = true;
+    bool showDock = false;
+    bool hasSettingsPages = false; // the desktop has pages where the permissions are granted
+};
+
+struct StatusLine {
+    std::string_view text; // a localization key
+    std::string_view symbol;
+    bool green = false; // else the primary text colour
+};
+
+struct GeneralRows {
+    StatusLine accessibility;
+    bool rebuildHint = false;
+    bool requestAccessibility = false;
+    StatusLine screenRecording;
+    bool reopenHint = false;
+    bool requestScreenRecording = false;
+    bool openSettingsPages = false;
+    bool loginOn = false;
+    bool approvalHint = false;
+    bool defaultWorkspaceHint = false;
+    bool shortcutHint = false;
+};
+
+GeneralRows generalRows(const GeneralInputs& inputs);
+
+} // namespace quillmar

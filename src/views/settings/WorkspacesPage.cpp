@@ -1,0 +1,182 @@
+#include "views/settings/WorkspacesPage.hpp"
+
+#include "views/QtText.hpp"
+#include "views/SymbolIcon.hpp"
+#include "views/settings/SyncWidgets.hpp"
+#include "views/settings/TextOrder.hpp"
+#include "views/settings/WorkspacesPresenter.hpp"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillmar {
+
+namespace {
+
+QPixmap yellowStar(int side) {
+    QPixmap star = symbolIcon("star.fill").pixmap(side, side);
+    if (star.isNull())
+        return star;
+    QPainter painter(&star);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(star.rect(), QColor(0xf5, 0xc2, 0x11));
+    return star;
+}
+
+} // namespace
+
+WorkspaceRowView::WorkspaceRowView() {
+    name = new QLineEdit();
+    name->setMinimumWidth(220);
+    star = new QLabel();
+    star->setPixmap(yellowStar(16));
+    // The buttons stay in place whichever row holds the default.
+    QSizePolicy keepPlace = star->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    star->setSizePolicy(keepPlace);
+    restore = button(QString());
+    actions = new QToolButton();
+    actions->setPopupMode(QToolButton::InstantPopup);
+    menu = new QMenu(actions);
+    actions->setMenu(menu);
+    launchMissing = new QCheckBox();
+    counts = plainLabel(QString());
+    applyFont(*counts, Font::caption);
+    applySecondary(*counts);
+
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(0, 4, 0, 4);
+    lines->setSpacing(8);
+    lines->addWidget(widgetRow({name, star, restore, actions}));
+    lines->addWidget(launchMissing);
+    lines->addWidget(counts);
+}
+
+WorkspacesPage::WorkspacesPage(const SettingsContext& context, QWidget* parent)
+    : SettingsPage(context, parent) {
+    FormGroup& capture = addGroup("Capture an arrangement");
+    name_ = new QLineEdit(qtText(viewState().workspaceName));
+    name_->setPlaceholderText(text("Workspace name"));
+    name_->setAccessibleName(text("Workspace name"));
+    name_->setMinimumWidth(240);
+    save_ = button(text("Save Current Arrangement"));
+    capture.addRow(widgetRow({name_, save_}));
+    selectionOnly_ = toggle(text("Save only windows selected in Window Groups"));
+    capture.addRow(selectionOnly_);
+    capture.addText(
+        text("Restore matches identifiable windows, places them on their saved displays when available, "
+             "and pauses automatic tiling."),
+        Font::body, true);
+
+    FormGroup& saved = addGroup("Saved workspaces");
+    empty_ = saved.addText(text("Save an arrangement to see it here."), Font::body, true);
+    rows_ = std::make_unique<KeyedRows<UUID, WorkspaceRowView>>(saved.rows(), saved.rows().count());
+
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        viewState().workspaceName = typed.toStdString();
+        syncSave();
+    });
+    connect(selectionOnly_, &QCheckBox::clicked, this, [this](bool on) {
+        viewState().workspaceSelectionOnly = on;
+        syncSave();
+    });
+    connect(save_, &QPushButton::clicked, this, [this] { save(); });
+
+    watchPreferences();
+    watch(coordinator().trusted);
+    watch(coordinator().busy);
+    watch(coordinator().selection);
+    syncNow();
+}
+
+std::optional<Workspace> WorkspacesPage::stored(const UUID& id) const {
+    if (const Workspace* workspace = findById(coordinator().preferences().workspaces, id))
+        return *workspace;
+    return std::nullopt;
+}
+
+WorkspaceRowView* WorkspacesPage::makeRow(const UUID& id) {
+    auto* row = new WorkspaceRowView();
+    row->name->setPlaceholderText(text("Name"));
+    row->name->setAccessibleName(text("Name"));
+    row->star->setAccessibleName(text("Default workspace"));
+    row->star->setToolTip(text("Default workspace"));
+    row->restore->setText(menuText(localizer().text("Restore")));
+    row->actions->setText(menuText(localizer().text("Actions")));
+    row->launchMissing->setText(menuText(localizer().text("Launch missing apps when restoring")));
+
+    connect(row->name, &QLineEdit::textEdited, this, [this, id](const QString& typed) {
+        editById(&Preferences::workspaces, id,
+                 [&](Workspace& workspace) { workspace.name = typed.toStdString(); });
+    });
+    connect(row->launchMissing, &QCheckBox::clicked, this, [this, id](bool on) {
+        editById(&Preferences::workspaces, id, [&](Workspace& workspace) { workspace.launchMissing = on; });
+    });
+    connect(row->restore, &QPushButton::clicked, this, [this, id] {
+        if (const auto workspace = stored(id))
+            coordinator().restore(*workspace);
+    });
+    const auto item = [&](std::string_view key, std::function<void()> run) {
+        connect(row->menu->addAction(menuText(localizer().text(key))), &QAction::triggered, this,
+                std::move(run));
+    };
+    // Written also when it already is the default; never for a workspace that is gone.
+    item("Set as Default", [this, id] {
+        if (stored(id))
+            edit([&](Preferences& preferences) { preferences.defaultWorkspace = id; });
+    });
+    item("Duplicate", [this, id] {
+        if (const auto workspace = stored(id))
+            coordinator().duplicateWorkspace(*workspace);
+    });
+    item("Assign Shortcut\u2026", [this, id] {
+        if (const auto workspace = stored(id))
+            viewState().recording = restoreAction(*workspace, localizer());
+    });
+    item("Delete", [this, id] { coordinator().deleteWorkspace(id); });
+    return row;
+}
+
+void WorkspacesPage::sync() {
+    const bool restorable = canRestoreWorkspace(coordinator().trusted.get(), coordinator().busy.get());
+    const std::vector<WorkspaceRow> rows = workspaceRows(coordinator().preferences(), localizer());
+    rows_->reconcile(
+        rows, [](const WorkspaceRow& row) { return row.id; },
+        [this](const WorkspaceRow& row) { return makeRow(row.id); },
+        [restorable](WorkspaceRowView& view, const WorkspaceRow& row) {
+            syncText(*view.name, qtText(row.name));
+            syncVisible(*view.star, row.isDefault);
+            syncEnabled(*view.restore, restorable);
+            syncChecked(*view.launchMissing, row.launchMissing);
+            syncText(*view.counts, qtText(row.counts));
+        });
+    syncVisible(*empty_, rows.empty());
+    syncText(*name_, qtText(viewState().workspaceName));
+    syncChecked(*selectionOnly_, viewState().workspaceSelectionOnly);
+    syncSave();
+}
+
+void WorkspacesPage::syncSave() {
+    syncEnabled(*save_, canSaveWorkspace(viewState().workspaceName, coordinator().trusted.get(),
+                                         coordinator().busy.get(), viewState().workspaceSelectionOnly,
+                                         coordinator().selection.get().empty()));
+}
+
+void WorkspacesPage::save() {
+    const std::string name = trimmedText(viewState().workspaceName);
+    if (name.empty())
+        return;
+    coordinator().saveWorkspace(name, viewState().workspaceSelectionOnly);
+    viewState().workspaceName.clear();
+    name_->clear();
+    syncSave();
+}
+
+} // namespace quillmar

@@ -1,0 +1,221 @@
+#include "views/PopulatedSettings.hpp"
+#include "views/settings/RangeSetting.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+namespace quillmar::testing {
+namespace {
+
+struct SettingsSectionsTest : PopulatedSettings {
+    // Every saved change of the preferences from here on.
+    void countSaves(AppCoordinator& app) {
+        saveCount = app.observePreferences([this](const Preferences&) { ++saves; });
+    }
+    int saves = 0;
+    Subscription saveCount;
+};
+
+TEST_F(SettingsSectionsTest, EverySectionOverABusyDesktop) {
+    open();
+    for (const SettingsSection section :
+         {SettingsSection::general, SettingsSection::snapping, SettingsSection::layouts,
+          SettingsSection::shortcuts, SettingsSection::appearance, SettingsSection::about}) {
+        coordinator->showSettings(section);
+        picture("settings-" + std::string(rawValue(section)));
+    }
+    // The held default binding shows its problem on its row.
+    coordinator->showSettings(SettingsSection::shortcuts);
+    ASSERT_FALSE(coordinator->shortcutErrors->empty());
+    const std::string& problem = coordinator->shortcutErrors->begin()->second;
+    EXPECT_TRUE(find<QLabel>(SettingsSection::shortcuts, QString::fromStdString(problem)));
+}
+
+TEST_F(SettingsSectionsTest, APublishNeverRewritesAnOffGridValueAndEachStepWritesOnce) {
+    AppCoordinator& app = open(SettingsSection::snapping);
+    ASSERT_EQ(app.preferences().activationDelay, 0.12); // the default sits between two steps
+    countSaves(app);
+    app.updatePreferences([](Preferences& p) { p.thirds = true; });
+    app.screenCaptureGranted = false;
+    settle();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(app.preferences().activationDelay, 0.12);
+    EXPECT_TRUE(find<QCheckBox>(SettingsSection::snapping, "Use thirds at screen edges")->isChecked());
+
+    // The two "Preview delay" rows: the stack one moves, the drag one stays.
+    QSlider* stackDelay = find<QSlider>(SettingsSection::snapping, "Preview delay", 1);
+    ASSERT_TRUE(stackDelay);
+    stackDelay->triggerAction(QAbstractSlider::SliderToMinimum);
+    stackDelay->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(saves, 3);
+    EXPECT_EQ(app.preferences().previewDelay, 0.1);
+    EXPECT_EQ(app.preferences().activationDelay, 0.12);
+    settle();
+    EXPECT_EQ(saves, 3);
+}
+
+TEST_F(SettingsSectionsTest, SnappingRowsFollowPreviewsAndCaptureAndTheButtonOnlySwitchesSection) {
+    AppCoordinator& app = open(SettingsSection::snapping);
+    app.screenCaptureGranted = false;
+    settle();
+    auto* setUp = find<QPushButton>(SettingsSection::snapping, "Set Up Screen Recording in General");
+    ASSERT_TRUE(setUp);
+    EXPECT_FALSE(setUp->isHidden() || setUp->parentWidget()->isHidden());
+
+    const Preferences before = app.preferences();
+    setUp->click();
+    EXPECT_EQ(app.settingsSection.get(), SettingsSection::general);
+    EXPECT_EQ(app.preferences(), before);
+
+    find<QCheckBox>(SettingsSection::snapping, "Show a preview when hovering a visible strip")->click();
+    settle();
+    EXPECT_FALSE(app.preferences().stackPreviews);
+    EXPECT_EQ(app.preferences().previewDelay, before.previewDelay);
+    EXPECT_TRUE(setUp->parentWidget()->isHidden());
+    EXPECT_TRUE(find<QSlider>(SettingsSection::snapping, "Preview delay", 1)->parentWidget()->isHidden());
+
+    QComboBox* modifier = find<QComboBox>(SettingsSection::snapping, "Required modifier");
+    modifier->setCurrentIndex(0);
+    emit modifier->activated(0);
+    EXPECT_EQ(app.preferences().dragModifier, DragModifier::none);
+}
+
+TEST_F(SettingsSectionsTest, TheTilingToggleSpringsBackWhenRefusedAndClearsTheForcedReflowWhenOff) {
+    AppCoordinator& app = open(SettingsSection::layouts);
+    auto* toggle = find<QCheckBox>(SettingsSection::layouts, "Arrange eligible windows automatically");
+    ASSERT_TRUE(toggle);
+
+    app.trusted = false;
+    settle();
+    EXPECT_FALSE(toggle->isEnabled());
+    app.automatic = true; // tiling still on: it can be switched off
+    settle();
+    EXPECT_TRUE(toggle->isEnabled());
+    app.forceReflow = true;
+    toggle->click();
+    EXPECT_FALSE(app.automatic.get());
+    EXPECT_FALSE(app.forceReflow);
+
+    // Switching on without window control is refused and the toggle shows off again.
+    sim.desktop.setTrusted(false);
+    toggle->setEnabled(true);
+    toggle->click();
+    settle();
+    EXPECT_FALSE(app.automatic.get());
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST_F(SettingsSectionsTest, PerDisplayPickersEditTheirOwnDisplay) {
+    AppCoordinator& app = open(SettingsSection::layouts);
+    const std::vector<DisplayInfo> displays = app.displays.get();
+    ASSERT_EQ(displays.size(), 3u);
+    app.updatePreferences([&](Preferences& p) { p.displayLayouts[displays[1].id] = Tiling::monocle; });
+    settle();
+    QComboBox* second = find<QComboBox>(SettingsSection::layouts, QString::fromStdString(displays[1].name));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->currentText(), "Monocle");
+    QComboBox* first = find<QComboBox>(SettingsSection::layouts, QString::fromStdString(displays[0].name));
+    EXPECT_EQ(first->currentText(), "Use Default");
+
+    second->setCurrentIndex(0);
+    emit second->activated(0);
+    settle();
+    EXPECT_FALSE(app.preferences().displayLayouts.contains(displays[1].id));
+    EXPECT_EQ(second->currentText(), "Use Default");
+    first->setCurrentIndex(3);
+    emit first->activated(3);
+    settle();
+    EXPECT_EQ(app.preferences().displayLayouts.at(displays[0].id), Tiling::rows);
+    EXPECT_EQ(app.preferences().displayLayouts.size(), 1u);
+}
+
+TEST_F(SettingsSectionsTest, ShortcutRowsRecordAndTheResetAlwaysStoresTheDefaults) {
+    AppCoordinator& app = open(SettingsSection::shortcuts);
+    const Workspace writing = app.preferences().workspaces.front();
+    const std::string restore = "workspace." + writing.id.uuidString();
+    app.updatePreferences([&](Preferences& p) {
+        p.shortcuts[restore] = Shortcut{18, 0x1800, "⌃⌥1"};
+        p.shortcuts.erase(p.shortcuts.begin());
+    });
+    settle();
+    auto* bound = find<QPushButton>(SettingsSection::shortcuts, "⌃⌥1");
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->accessibleName(), "Edit Restore Writing shortcut");
+    std::optional<ShortcutAction> recorded;
+    const Subscription watching =
+        window->viewState().recording.subscribe([&](const auto& action) { recorded = action; });
+    bound->click();
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->id, restore);
+    EXPECT_EQ(recorded->title, "Restore Writing");
+
+    countSaves(app);
+    find<QPushButton>(SettingsSection::shortcuts, "Reset All Shortcuts to Defaults")->click();
+    EXPECT_EQ(app.preferences().shortcuts, ShortcutAction::defaults());
+    find<QPushButton>(SettingsSection::shortcuts, "Reset All Shortcuts to Defaults")->click();
+    EXPECT_EQ(saves, 2);
+    settle();
+    EXPECT_FALSE(find<QPushButton>(SettingsSection::shortcuts, "⌃⌥1"));
+}
+
+TEST_F(SettingsSectionsTest, TheLoginToggleShowsWhatTheCoordinatorReadsBack) {
+    AppCoordinator& app = open();
+    auto* login = find<QCheckBox>(SettingsSection::general, "Launch at login");
+    sim.loginItem.failure = "The autostart folder is read-only.";
+    login->click();
+    settle();
+    EXPECT_FALSE(login->isChecked());
+    EXPECT_FALSE(app.message->empty());
+
+    sim.loginItem.failure.reset();
+    sim.loginItem.approvalNeeded = true;
+    login->click();
+    settle();
+    EXPECT_TRUE(login->isChecked());
+    EXPECT_FALSE(find<QLabel>(SettingsSection::general,
+                              "Approval is pending in your desktop's settings for programs started at login.")
+                     ->isHidden());
+}
+
+TEST_F(SettingsSectionsTest, SettingsPagesAreOfferedOnlyWhereTheDesktopHasThem) {
+    AppCoordinator& app = open();
+    auto* open = find<QPushButton>(SettingsSection::general, "Open Screen Recording Settings");
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isHidden());
+
+    sim.permissions.settingsPages = true;
+    app.trusted = true; // any publish re-reads the pages
+    settle();
+    EXPECT_FALSE(open->isHidden());
+    open->click();
+    EXPECT_TRUE(app.keepSettingsOpen);
+    ASSERT_EQ(sim.desktop.openedURLs().size(), 1u);
+}
+
+TEST_F(SettingsSectionsTest, AppearanceStoresTintNamesAndLeavesAnUnknownOneAlone) {
+    AppCoordinator& app = open(SettingsSection::appearance);
+    QComboBox* tint = find<QComboBox>(SettingsSection::appearance, "Preview color");
+    ASSERT_TRUE(tint);
+    tint->setCurrentIndex(1);
+    emit tint->activated(1);
+    EXPECT_EQ(app.preferences().overlayTint, "Blue");
+
+    countSaves(app);
+    app.updatePreferences([](Preferences& p) { p.overlayTint = "Red"; });
+    settle();
+    EXPECT_EQ(tint->currentIndex(), -1);
+    EXPECT_EQ(app.preferences().overlayTint, "Red");
+    EXPECT_EQ(saves, 1);
+
+    QComboBox* appearance = find<QComboBox>(SettingsSection::appearance, "App appearance");
+    appearance->setCurrentIndex(2);
+    emit appearance->activated(2);
+    EXPECT_EQ(app.preferences().appearance, Appearance::dark);
+}
+
+} // namespace
+} // namespace quillmar::testing
