@@ -1,23 +1,44 @@
-// The X11 backend on a private X server (run through scripts/x11-session): a discovery of 50 client
-// windows as the accessibility service makes it, the window-server list of the same windows, and one
-// placement from request to the frame read back at its target.
+// The X11 backend on a private X server (run through scripts/x11-session), against 50 clients of one
+// process each, as on a user's desktop: a discovery as the refresh makes it (running applications, then
+// the accessibility service) beside a raw pipelined xcb batch reading the same facts, with the round
+// trips and requests of each discovery counted on the connection; and a move+resize through the backend
+// until its notifications report it, beside a raw `_NET_MOVERESIZE_WINDOW` until its ConfigureNotify.
+
+#include "platform/x11/X11Discovery.hpp"
+#include "platform/x11/X11ProtocolCount.hpp"
 
 #include "platform/AXNames.hpp"
+#include "platform/MemoryUserDefaults.hpp"
 #include "platform/x11/X11Platform.hpp"
+#include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/randr.h>
+#include <xcb/res.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+extern char** environ;
+
 namespace quillmar {
 namespace {
 
-constexpr int windowCount = 50;
+using namespace std::chrono_literals;
+using x11test::countProtocol;
+using x11test::protocolCount;
+
+constexpr int clientCount = 50;
+char* self = nullptr;
 
 bool inPrivateSession() {
     const char* display = std::getenv("DISPLAY");
@@ -25,38 +46,98 @@ bool inPrivateSession() {
     return display && session && std::strcmp(display, session) == 0;
 }
 
-// 50 mapped windows of this process, made once, on a second connection as another client's would be.
+// One client process: a window titled by its argument, until its standard input closes.
+int runClient(const char* title) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 40, 40, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(std::strlen(title)), title);
+    const char wmClass[] = "bench\0Bench";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass,
+                        wmClass);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    char byte = 0;
+    while (::read(0, &byte, 1) > 0) {
+    }
+    xcb_disconnect(c);
+    return 0;
+}
+
+struct NoURLs final : URLOpener {
+    bool open(std::string_view) override { return false; }
+};
+
 struct Desktop {
     Desktop() {
         std::string error;
-        clients = X11Connection::open(nullptr, error);
         platform = X11Platform::open(nullptr, log, error);
-        if (!clients || !platform)
+        raw = X11Connection::open(nullptr, error);
+        if (!platform || !raw)
             return;
-        xcb_connection_t* c = clients->xcb();
-        for (int i = 0; i < windowCount; ++i) {
-            xcb_window_t w = xcb_generate_id(c);
-            xcb_create_window(c, XCB_COPY_FROM_PARENT, w, clients->root(), static_cast<std::int16_t>(20 * i),
-                              static_cast<std::int16_t>(10 * i), 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                              XCB_COPY_FROM_PARENT, 0, nullptr);
-            const std::string title = "Bench " + std::to_string(i);
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                                static_cast<std::uint32_t>(title.size()), title.data());
-            xcb_map_window(c, w);
-            windows.push_back(w);
-        }
-        clients->flush();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (readRootState(*clients).clients.size() < windows.size() &&
+        for (int i = 0; i < clientCount; ++i)
+            startClient("Bench " + std::to_string(i));
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (readRootState(*raw).clients.size() < static_cast<std::size_t>(clientCount) &&
                std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ready = readRootState(*clients).clients.size() >= windows.size();
+            std::this_thread::sleep_for(10ms);
+        windows = readRootState(*raw).clients;
+        // Framed and placed by the manager before anything is measured.
+        std::this_thread::sleep_for(300ms);
+        application = std::make_unique<QCoreApplication>(argc, argv);
+        loop = std::make_unique<QtLoop>();
+        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, urls, defaults));
+        service = std::make_unique<AccessibilityService>(*bundle);
+        ready = windows.size() >= static_cast<std::size_t>(clientCount);
     }
 
+    ~Desktop() {
+        service.reset();
+        bundle.reset();
+        platform.reset();
+        for (auto [pid, input] : clients) {
+            ::close(input);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    void startClient(const std::string& title) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        std::string flag = "--bench-client";
+        std::string name = title;
+        char* argv[] = {self, flag.data(), name.data(), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0)
+            clients.emplace_back(pid, fds[1]);
+        else
+            ::close(fds[1]);
+        ::close(fds[0]);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    int argc = 1;
+    char name[10] = "x11-bench";
+    char* argv[2] = {name, nullptr};
     MemoryLog log;
-    std::unique_ptr<X11Connection> clients;
+    NoURLs urls;
+    MemoryUserDefaults defaults;
     std::unique_ptr<X11Platform> platform;
+    std::unique_ptr<X11Connection> raw;
+    std::vector<std::pair<pid_t, int>> clients;
     std::vector<xcb_window_t> windows;
+    std::unique_ptr<QCoreApplication> application;
+    std::unique_ptr<QtLoop> loop;
+    std::unique_ptr<Platform> bundle;
+    std::unique_ptr<AccessibilityService> service;
     bool ready = false;
 };
 
@@ -67,91 +148,185 @@ Desktop* desktop(benchmark::State& state) {
     }
     static Desktop shared;
     if (!shared.ready) {
-        state.SkipWithError("the window manager did not list the bench windows");
+        state.SkipWithError("the window manager did not list the bench clients");
         return nullptr;
     }
     return &shared;
 }
 
-void BM_X11DiscoveryOfFiftyWindows(benchmark::State& state) {
+// The facts a discovery reports, read the plain way: the root's lists with the monitors in one round
+// trip, then every client's geometry, position, borders, owner, class, role, titles, state, type,
+// desktop, opacity, attributes, transient-for, allowed actions and size hints in one batch.
+std::size_t rawBatch(X11Connection& x) {
+    xcb_connection_t* c = x.xcb();
+    auto& e = x.ewmh();
+    auto property = [&](xcb_window_t w, xcb_atom_t a, xcb_atom_t type, std::uint32_t longs) {
+        return xcb_get_property(c, 0, w, a, type, 0, longs);
+    };
+    auto monitors = xcb_randr_get_monitors(c, x.root(), 1);
+    xcb_get_property_cookie_t rootCookies[5] = {
+        property(x.root(), e._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1),
+        property(x.root(), e._NET_CLIENT_LIST, XCB_ATOM_WINDOW, 1u << 16),
+        property(x.root(), e._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 1u << 16),
+        property(x.root(), e._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1),
+        property(x.root(), e._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1)};
+    std::free(xcb_randr_get_monitors_reply(c, monitors, nullptr));
+    std::vector<xcb_window_t> clients;
+    for (int i = 0; i < 5; ++i) {
+        auto* reply = xcb_get_property_reply(c, rootCookies[i], nullptr);
+        if (i == 1 && reply) {
+            auto* ids = static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+            clients.assign(ids, ids + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    struct Cookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t at;
+        xcb_res_query_client_ids_cookie_t owner;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t properties[14];
+    };
+    const xcb_atom_t atoms[14][2] = {
+        {e._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL},     {e._NET_WM_PID, XCB_ATOM_CARDINAL},
+        {XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING}, {XCB_ATOM_WM_CLASS, XCB_ATOM_STRING},
+        {x.atoms().wmWindowRole, XCB_ATOM_STRING},     {e._NET_WM_NAME, x.atoms().utf8String},
+        {XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY}, {e._NET_WM_STATE, XCB_ATOM_ATOM},
+        {e._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM},        {e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL},
+        {x.atoms().windowOpacity, XCB_ATOM_CARDINAL},  {XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW},
+        {e._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM},    {XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS}};
+    std::vector<Cookies> cookies(clients.size());
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const xcb_window_t w = clients[i];
+        cookies[i].geometry = xcb_get_geometry(c, w);
+        cookies[i].at = xcb_translate_coordinates(c, w, x.root(), 0, 0);
+        xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies[i].owner = xcb_res_query_client_ids(c, 1, &spec);
+        cookies[i].attributes = xcb_get_window_attributes(c, w);
+        for (int p = 0; p < 14; ++p)
+            cookies[i].properties[p] = property(w, atoms[p][0], atoms[p][1], 1024);
+    }
+    xcb_flush(c);
+    for (auto& k : cookies) {
+        std::free(xcb_get_geometry_reply(c, k.geometry, nullptr));
+        std::free(xcb_translate_coordinates_reply(c, k.at, nullptr));
+        std::free(xcb_res_query_client_ids_reply(c, k.owner, nullptr));
+        std::free(xcb_get_window_attributes_reply(c, k.attributes, nullptr));
+        for (auto cookie : k.properties)
+            std::free(xcb_get_property_reply(c, cookie, nullptr));
+    }
+    return clients.size();
+}
+
+void BM_X11DiscoveryAgainstRawBatch(benchmark::State& state) {
     Desktop* d = desktop(state);
     if (!d)
         return;
-    Accessibility& ax = d->platform->accessibility();
-    const AXElement app = ax.application(getpid());
+    double discovery = 0, raw = 0;
+    x11test::ProtocolCount discoveryCount, rawCount;
     std::size_t found = 0;
     for (auto _ : state) {
-        // A cold discovery: past the backend's short reuse of what the previous one read.
-        state.PauseTiming();
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        state.ResumeTiming();
-        // The reads the service makes per window, in its order.
-        AXValue list;
-        ax.copyAttributeValue(app, AXName::windows, list);
-        auto elements = valueAs<std::vector<AXElement>>(list).value_or(std::vector<AXElement>{});
-        found = elements.size();
-        for (AXElement w : elements) {
-            AXValue value;
-            bool settable = false;
-            for (auto name :
-                 {AXName::role, AXName::subrole, AXName::identifier, AXName::title, AXName::minimized})
-                ax.copyAttributeValue(w, name, value);
-            ax.isAttributeSettable(w, AXName::size, settable);
-            ax.isAttributeSettable(w, AXName::position, settable);
-            for (auto name : {AXName::fullScreen, AXName::position, AXName::size})
-                ax.copyAttributeValue(w, name, value);
-            benchmark::DoNotOptimize(value);
-        }
+        // A cold pass each time: the loop turns over once with nothing asked.
+        d->loop->runFor(5ms);
+        xcb_connection_t* requests = d->platform->desktop().requests().xcb();
+        countProtocol(requests);
+        auto start = std::chrono::steady_clock::now();
+        auto windows = x11test::discoverOnLoop(*d->loop, *d->bundle, *d->service);
+        discovery +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        discoveryCount = protocolCount(requests);
+        found = windows ? windows->size() : 0;
+
+        countProtocol(d->raw->xcb());
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(rawBatch(*d->raw));
+        raw += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        rawCount = protocolCount(d->raw->xcb());
     }
+    const double n = static_cast<double>(state.iterations());
     state.counters["windows"] = static_cast<double>(found);
+    state.counters["discovery_ms"] = discovery / n;
+    state.counters["raw_ms"] = raw / n;
+    state.counters["ratio"] = discovery / raw;
+    state.counters["roundtrips"] = static_cast<double>(discoveryCount.roundTrips);
+    state.counters["requests"] = static_cast<double>(discoveryCount.requests);
+    state.counters["raw_roundtrips"] = static_cast<double>(rawCount.roundTrips);
+    state.counters["raw_requests"] = static_cast<double>(rawCount.requests);
 }
-BENCHMARK(BM_X11DiscoveryOfFiftyWindows)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_X11DiscoveryAgainstRawBatch)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-void BM_X11WindowListOfFiftyWindows(benchmark::State& state) {
+void BM_X11MoveResizeAgainstRaw(benchmark::State& state) {
     Desktop* d = desktop(state);
     if (!d)
         return;
-    std::size_t listed = 0;
-    for (auto _ : state) {
-        auto list = d->platform->windowList().copyWindowInfo(WindowListOption::onScreenOnly |
-                                                             WindowListOption::excludeDesktopElements);
-        listed = list ? list->size() : 0;
-        benchmark::DoNotOptimize(list);
-    }
-    state.counters["windows"] = static_cast<double>(listed);
-}
-BENCHMARK(BM_X11WindowListOfFiftyWindows)->Unit(benchmark::kMillisecond);
-
-void BM_X11PlacementRoundTrip(benchmark::State& state) {
-    Desktop* d = desktop(state);
-    if (!d)
-        return;
-    Accessibility& ax = d->platform->accessibility();
-    const AXElement w = d->platform->desktop().windowElement(d->windows.front());
+    Accessibility& ax = d->bundle->accessibility;
+    const xcb_window_t backendWindow = d->windows.front(), rawWindow = d->windows.back();
+    auto pid = readWindow(*d->raw, backendWindow, X11Fields::identity)->pid.value_or(0);
+    const AXElement element = d->platform->desktop().windowElement(backendWindow);
+    bool moved = false, resized = false;
+    AXError error = AXError::failure;
+    auto observer = ax.createObserver(
+        pid,
+        [&](AXElement, std::string_view n) {
+            moved |= n == AXName::moved;
+            resized |= n == AXName::resized;
+        },
+        error);
+    observer->addNotification(element, AXName::moved);
+    observer->addNotification(element, AXName::resized);
+    observer->attach();
+    const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(d->raw->xcb(), rawWindow, XCB_CW_EVENT_MASK, &structure);
+    const FrameExtents extents = readWindow(*d->raw, rawWindow, X11Fields::geometry)->extents;
+    double backend = 0, raw = 0;
     int missed = 0;
     bool flip = false;
     for (auto _ : state) {
         const Rect target = flip ? Rect(100, 120, 640, 400) : Rect(900, 500, 500, 300);
         flip = !flip;
-        ax.setAttributeValue(w, AXName::position, target.origin);
-        ax.setAttributeValue(w, AXName::size, target.size);
-        // Until the frame reads back at the target: what a placement waits for at best.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        for (;;) {
-            AXValue p, s;
-            ax.copyAttributeValue(w, AXName::position, p);
-            ax.copyAttributeValue(w, AXName::size, s);
-            if (valueAs<Point>(p) == target.origin && valueAs<Size>(s) == target.size)
+        d->loop->runFor(5ms);
+        moved = resized = false;
+        auto start = std::chrono::steady_clock::now();
+        ax.setAttributeValue(element, AXName::position, target.origin);
+        ax.setAttributeValue(element, AXName::size, target.size);
+        if (!d->loop->runUntil([&] { return moved && resized; }, 1s))
+            ++missed;
+        backend +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+        start = std::chrono::steady_clock::now();
+        requestPlaceFrame(*d->raw, rawWindow, target.origin, target.size, extents);
+        const Size client = clientSizeFor(target.size, extents);
+        for (bool done = false; !done;) {
+            xcb_generic_event_t* event = xcb_wait_for_event(d->raw->xcb());
+            if (!event)
                 break;
-            if (std::chrono::steady_clock::now() > deadline) {
-                ++missed;
-                break;
+            if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+                auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                done = configure->window == rawWindow && configure->width == client.width &&
+                       configure->height == client.height;
             }
+            std::free(event);
         }
+        raw += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["backend_ms"] = backend / n;
+    state.counters["raw_ms"] = raw / n;
+    state.counters["ratio"] = backend / raw;
     state.counters["missed"] = missed;
 }
-BENCHMARK(BM_X11PlacementRoundTrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_X11MoveResizeAgainstRaw)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 } // namespace quillmar
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--bench-client") == 0)
+        return quillmar::runClient(argv[2]);
+    quillmar::self = argv[0];
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -98,8 +98,9 @@ void X11AXObserver::deliver(AXElement element, std::string_view notification) {
         notification != AXName::mainWindowChanged &&
         !registrations_.count({element.token(), std::string(notification)}))
         return;
-    if (callback_)
-        callback_(element, notification);
+    // A copy: the callback may destroy this observer, and its own function with it.
+    if (auto callback = callback_)
+        callback(element, notification);
 }
 
 } // namespace quillmar

@@ -4,16 +4,14 @@
 // with its pid on the current desktop; frames are outer frames in the global space (origin at the
 // primary monitor's top-left corner); writes go to the window manager as requests. X has no
 // permission model, so the process is always trusted, and reads go to the server, not to the
-// application, so the messaging timeout has nothing to bound. A discovery costs a round trip per
-// application and one per window (its frame), whatever the number of attributes.
+// application, so the messaging timeout has nothing to bound. Every read comes from the desktop's
+// current pass, so a discovery costs the same few round trips however many windows and applications
+// it covers.
 
 #include "platform/Accessibility.hpp"
 #include "platform/x11/X11Desktop.hpp"
-#include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11Placement.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
-
-#include <chrono>
-#include <unordered_map>
 
 namespace quillmar {
 
@@ -37,31 +35,17 @@ public:
                                                AXError& error) override;
 
 private:
-    // The application's windows, front to back, with everything read about them in one pass.
-    std::vector<X11WindowInfo> windowsOf(std::int32_t pid, const X11RootState& root);
-    std::optional<X11WindowInfo> read(xcb_window_t window, unsigned fields);
-    // From the server, for requests about to act on the window: it must still be there.
-    std::optional<X11WindowInfo> readFresh(xcb_window_t window, unsigned fields);
-    AXError applicationAttribute(std::int32_t pid, std::string_view attribute, AXValue& value);
-    AXError windowAttribute(xcb_window_t window, std::string_view attribute, AXValue& value);
-
-    // What the last discovery read about every client, so that the attribute reads that follow it
-    // (role, title, states, what may be set) cost no round trip each. Frames are never taken from it.
-    // It lasts only briefly, and a change reported for a window or a write to it drops that window.
-    std::optional<X11WindowInfo> recent(xcb_window_t window) const;
+    // The application's windows on the current desktop, front to back.
+    std::vector<const X11WindowInfo*> windowsOf(X11Pass& pass, std::int32_t pid);
+    // The window, or none after forgetting its element when it is gone.
+    const X11WindowInfo* read(X11Pass& pass, xcb_window_t window, bool freshFrame = false);
+    AXError applicationAttribute(X11Pass& pass, std::int32_t pid, std::string_view attribute, AXValue& value);
+    AXError windowAttribute(X11Pass& pass, xcb_window_t window, std::string_view attribute, AXValue& value);
+    AXError setApplicationAttribute(X11Pass& pass, std::int32_t pid, std::string_view attribute,
+                                    const AXValue& value);
 
     X11Desktop& desktop_;
-    std::uint64_t listener_ = 0;
-    std::unordered_map<xcb_window_t, X11WindowInfo> recent_;
-    std::chrono::steady_clock::time_point recentTaken_;
-    static constexpr std::chrono::milliseconds recentLifetime{100};
-    // The frame of the last position read, for the size read that follows it at once.
-    struct LastFrame {
-        xcb_window_t window;
-        Rect frame;
-        std::chrono::steady_clock::time_point taken;
-    };
-    std::optional<LastFrame> lastFrame_;
+    X11Placement placement_;
 };
 
 } // namespace quillmar

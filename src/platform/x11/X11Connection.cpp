@@ -3,6 +3,8 @@
 #include <xcb/randr.h>
 #include <xcb/res.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +89,9 @@ std::unique_ptr<X11Connection> X11Connection::open(const char* display, std::str
         std::free(reply);
         std::free(e);
     }
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0)
+        self->hostName_ = host;
     if (!self->ewmhReady_) {
         error = "Cannot read the window manager's atoms.";
         return nullptr;
@@ -99,6 +104,11 @@ X11Connection::~X11Connection() {
         xcb_ewmh_connection_wipe(&ewmh_);
     if (connection_)
         xcb_disconnect(connection_);
+}
+
+Size X11Connection::screenSize() const {
+    return Size{static_cast<double>(screen_->width_in_pixels),
+                static_cast<double>(screen_->height_in_pixels)};
 }
 
 xcb_window_t X11Connection::ownWindow() {

@@ -4,6 +4,8 @@
 // two: one for requests and reads, one whose events are read on the main loop, so replies never wait
 // behind a queue of notifications.
 
+#include "models/Rect.hpp"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -40,6 +42,10 @@ public:
     int screenNumber() const { return screenNumber_; }
     xcb_screen_t* screen() const { return screen_; }
     xcb_window_t root() const { return screen_->root; }
+    // The screen's size when the connection was made: the bound for sizes other clients publish.
+    Size screenSize() const;
+    // This machine's name, for telling local clients from remote ones.
+    const std::string& hostName() const { return hostName_; }
 
     bool hasRandR() const { return randrFirstEvent_ >= 0; }
     // The code of the first RandR event, to recognise them; meaningful when hasRandR().
@@ -65,6 +71,7 @@ private:
     int randrFirstEvent_ = -1;
     bool hasResources_ = false;
     xcb_window_t ownWindow_ = XCB_NONE;
+    std::string hostName_;
 };
 
 } // namespace quillmar

@@ -1,5 +1,9 @@
 #include "platform/x11/X11Desktop.hpp"
 
+#include <cerrno>
+#include <signal.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmar {
@@ -40,6 +44,9 @@ X11Desktop::X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<
     : requests_(std::move(requests)), events_(std::move(events)), log_(log) {
     events_->onChange = [this](const X11Change& change) { deliver(change); };
     events_->onScreensChanged = [this] { deliverScreens(); };
+    // Whatever the server reports may contradict what the current pass read.
+    events_->onEvents = [this] { endPass(); };
+    events_->onQueued = [this] { drainSoon(); };
 }
 
 X11Desktop::~X11Desktop() {
@@ -47,9 +54,10 @@ X11Desktop::~X11Desktop() {
         watcher_->stopWatching(watch_);
 }
 
-void X11Desktop::watch(DescriptorWatcher& watcher) {
+void X11Desktop::watch(Loop& loop, DescriptorWatcher& watcher) {
     if (watcher_ && watch_)
         watcher_->stopWatching(watch_);
+    loop_ = &loop;
     watcher_ = &watcher;
     watch_ = watcher.watchReadable(events_->fileDescriptor(), [this] {
         events_->dispatch();
@@ -60,16 +68,86 @@ void X11Desktop::watch(DescriptorWatcher& watcher) {
             watch_ = 0;
         }
     });
+    // The monitor may already hold events read while it started.
+    drainSoon();
+}
+
+void X11Desktop::drainSoon() {
+    if (!loop_ || drainPosted_)
+        return;
+    drainPosted_ = true;
+    loop_->post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired())
+            return;
+        drainPosted_ = false;
+        if (!events_->connection().broken())
+            events_->dispatch();
+    });
+}
+
+X11Pass& X11Desktop::pass() {
+    logRequestErrors();
+    if (pass_ && loop_) {
+        passUsed_ = true;
+        return *pass_;
+    }
+    pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, vanished_);
+    if (loop_) {
+        passUsed_ = true;
+        endPassWhenIdle();
+    }
+    return *pass_;
+}
+
+void X11Desktop::endPass() {
+    pass_.reset();
+}
+
+void X11Desktop::endPassWhenIdle() {
+    loop_->post([this, alive = std::weak_ptr<bool>(alive_), pass = pass_.get()] {
+        if (alive.expired() || pass_.get() != pass)
+            return;
+        // A turn that asked something keeps the pass for the next one, so a burst of questions that hops
+        // through the loop (an application scan, then a discovery) still reads the server once.
+        if (std::exchange(passUsed_, false))
+            endPassWhenIdle();
+        else
+            endPass();
+    });
+}
+
+void X11Desktop::logRequestErrors() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(requests_->xcb())) {
+        if (event->response_type == 0) {
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+            log_.write("Accessibility", LogLevel::debug,
+                       "The X server refused a request (error " + std::to_string(error->error_code) +
+                           ", request " + std::to_string(error->major_code) + "." +
+                           std::to_string(error->minor_code) + ").");
+        }
+        std::free(event);
+    }
 }
 
 AXElement X11Desktop::applicationElement(std::int32_t pid) {
     auto it = applications_.find(pid);
     if (it != applications_.end())
         return AXElement(it->second);
+    // X tells nothing when a process ends; a new one is the moment to look.
+    forgetEndedApplications();
     const std::uint64_t token = nextToken_++;
     applications_[pid] = token;
     targets_[token] = Target{Target::Kind::application, pid, XCB_NONE};
     return AXElement(token);
+}
+
+void X11Desktop::forgetEndedApplications() {
+    std::erase_if(applications_, [this](const auto& entry) {
+        const bool ended = ::kill(entry.first, 0) != 0 && errno == ESRCH;
+        if (ended)
+            targets_.erase(entry.second);
+        return ended;
+    });
 }
 
 AXElement X11Desktop::windowElement(xcb_window_t window) {
@@ -118,6 +196,8 @@ void X11Desktop::removeScreensListener(std::uint64_t key) {
 }
 
 void X11Desktop::deliver(const X11Change& change) {
+    // Also here: changes come in the middle of a dispatch, after the events that ended the last pass.
+    endPass();
     callEach(changeListeners_, change);
     // Only after the listeners heard of it under its old token.
     if (change.kind == X11ChangeKind::windowDestroyed)

@@ -8,7 +8,10 @@
 #include "platform/Log.hpp"
 #include "platform/x11/X11Connection.hpp"
 #include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11Pass.hpp"
+#include "platform/x11/X11Vanished.hpp"
 #include "runtime/DescriptorWatcher.hpp"
+#include "runtime/Loop.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -34,10 +37,24 @@ public:
     Log& log() { return log_; }
 
     // Starts reading the event connection on the loop; until then `events().dispatch()` may be called
-    // by hand (tests do).
-    void watch(DescriptorWatcher& watcher);
+    // by hand (tests do). Events that a request on that connection pulled into xcb's queue are read on
+    // a following turn, before the loop sleeps.
+    void watch(Loop& loop, DescriptorWatcher& watcher);
+    // The loop watched on; null before watch().
+    Loop* loop() const { return loop_; }
 
-    // Element tokens: one per application pid and per window for as long as it lives; never reused.
+    // The current pass over the server, or a new one. Each interface call takes it once and hands it
+    // on. Without a loop every call is a pass of its own; with one, a pass ends at the next event from
+    // the server, at a write that changes more than a frame, or at a loop turn that asked nothing.
+    X11Pass& pass();
+    void endPass();
+
+    // The time of the last event the server sent: a timestamp for requests that want one, without
+    // asking the server for a new one. XCB_CURRENT_TIME before any event arrived.
+    xcb_timestamp_t eventTime() const { return events_->lastTime(); }
+
+    // Element tokens: one per application pid while the process lives and per window for as long as it
+    // lives; never reused.
     AXElement systemWideElement() const { return AXElement(1); }
     AXElement applicationElement(std::int32_t pid);
     AXElement windowElement(xcb_window_t window);
@@ -64,12 +81,24 @@ private:
     X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventMonitor> events, Log& log);
     void deliver(const X11Change& change);
     void deliverScreens();
+    void drainSoon();
+    void endPassWhenIdle();
+    // Errors of requests whose answers nobody waits for arrive on the request connection's queue.
+    void logRequestErrors();
+    // Tokens of processes that no longer exist.
+    void forgetEndedApplications();
 
     std::unique_ptr<X11Connection> requests_;
     std::unique_ptr<X11EventMonitor> events_;
     Log& log_;
     DescriptorWatcher* watcher_ = nullptr;
     WatchId watch_ = 0;
+    Loop* loop_ = nullptr;
+    bool drainPosted_ = false;
+    std::unique_ptr<X11Pass> pass_;
+    bool passUsed_ = false;
+    xcb_window_t checkWindow_ = XCB_NONE;
+    X11Vanished vanished_;
     std::uint64_t nextToken_ = 2;
     std::unordered_map<std::int32_t, std::uint64_t> applications_;
     std::unordered_map<xcb_window_t, std::uint64_t> windows_;
@@ -78,6 +107,8 @@ private:
     std::map<std::uint64_t, std::function<void(const X11Change&)>> changeListeners_;
     std::map<std::uint64_t, std::function<void()>> screensListeners_;
     bool managerMissingLogged_ = false;
+    // Expires with the desktop, for the calls it posts on the loop.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace quillmar

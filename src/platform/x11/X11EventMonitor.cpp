@@ -7,6 +7,7 @@
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 
 namespace quillmar {
@@ -16,6 +17,8 @@ namespace {
 constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 // Never SubstructureRedirect: that belongs to the window manager.
 constexpr std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+// How long one dispatch may hold the loop.
+constexpr auto dispatchBudget = std::chrono::milliseconds(4);
 
 } // namespace
 
@@ -27,7 +30,11 @@ X11EventMonitor::X11EventMonitor(std::unique_ptr<X11Connection> connection)
         xcb_randr_select_input(c, connection_->root(),
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                    XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
-    X11RootState root = readRootState(*connection_);
+    // Appending nothing to a property of our own window makes the server send an event stamped with its
+    // time: the first timestamp arrives with the first dispatch, without waiting for it here.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, connection_->ownWindow(), connection_->atoms().timestamp,
+                        XCB_ATOM_INTEGER, 32, 0, nullptr);
+    X11RootState root = readRootState(*connection_, checkWindow_);
     adopt(root.clients, false);
     active_ = root.active;
     connection_->flush();
@@ -41,25 +48,60 @@ int X11EventMonitor::fileDescriptor() const {
 
 void X11EventMonitor::dispatch() {
     std::weak_ptr<bool> alive = alive_;
-    // Bounded: a flood of events is read in later turns of the loop, not all in this one.
-    for (int round = 0; round < 64; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + dispatchBudget;
+    bool announced = false;
+    for (;;) {
         bool any = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->xcb())) {
             XReply<xcb_generic_event_t> owned(event);
+            if (!announced && onEvents) {
+                announced = true;
+                onEvents();
+                if (alive.expired())
+                    return;
+            }
             any = true;
             handle(event);
             if (alive.expired())
                 return;
+            if (std::chrono::steady_clock::now() > deadline)
+                break;
         }
         if (!any && dirty_.empty() && !clientListDirty_ && !activeDirty_ && !screensDirty_)
             return;
         settle();
         if (alive.expired())
             return;
+        if (std::chrono::steady_clock::now() > deadline) {
+            // The rest on a later turn, after the loop's other work and timers.
+            if (onQueued)
+                onQueued();
+            return;
+        }
+    }
+}
+
+void X11EventMonitor::requestsMade() {
+    if (onQueued)
+        onQueued();
+}
+
+void X11EventMonitor::noteTime(xcb_generic_event_t* event) {
+    switch (event->response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+        lastTime_ = reinterpret_cast<xcb_key_press_event_t*>(event)->time;
+        break;
+    case XCB_PROPERTY_NOTIFY:
+        lastTime_ = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+        break;
+    default:
+        break;
     }
 }
 
 void X11EventMonitor::handle(xcb_generic_event_t* event) {
+    noteTime(event);
     const int type = event->response_type & 0x7F;
     if (connection_->hasRandR() && (type == connection_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                                     type == connection_->randrFirstEvent() + XCB_RANDR_NOTIFY)) {
@@ -71,15 +113,18 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
         auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
         // The client's own event, or its frame's (a move by the user configures only the frame until
         // the button is released).
-        if (known_.count(configure->window))
+        if (known_.contains(configure->window))
             markDirty(configure->window);
         else if (xcb_window_t client = clientOfFrame(configure->window); client != XCB_NONE)
             markDirty(client);
         break;
     }
+    case XCB_DESTROY_NOTIFY:
+        destroyed(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+        break;
     case XCB_REPARENT_NOTIFY: {
         auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
-        if (known_.count(reparent->window)) {
+        if (known_.contains(reparent->window)) {
             findFrames({reparent->window});
             markDirty(reparent->window);
         }
@@ -105,6 +150,23 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
     }
 }
 
+void X11EventMonitor::destroyed(xcb_window_t window) {
+    frames_.erase(window);
+    waiting_.erase(window);
+    auto it = known_.find(window);
+    if (it == known_.end())
+        return;
+    // Reported now, not when the client list changes: the server hands a closed window's id to the next
+    // client that connects, and a window of another process may already be listed under it by then.
+    const auto pid = it->second.pid;
+    if (it->second.frameWindow != XCB_NONE)
+        frames_.erase(it->second.frameWindow);
+    known_.erase(it);
+    if (dirtySet_.erase(window))
+        std::erase(dirty_, window);
+    emit(X11ChangeKind::windowDestroyed, window, pid);
+}
+
 void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
     auto& e = connection_->ewmh();
     if (event.window == connection_->root()) {
@@ -116,7 +178,12 @@ void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
             screensDirty_ = true;
         return;
     }
-    if (!known_.count(event.window))
+    if (waiting_.contains(event.window) && event.atom == connection_->atoms().wmState) {
+        waiting_.erase(event.window);
+        adopt({event.window}, true);
+        return;
+    }
+    if (!known_.contains(event.window))
         return;
     if (event.atom == e._NET_WM_NAME || event.atom == XCB_ATOM_WM_NAME || event.atom == e._NET_WM_STATE ||
         event.atom == e._NET_FRAME_EXTENTS)
@@ -126,7 +193,7 @@ void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
 }
 
 void X11EventMonitor::markDirty(xcb_window_t client) {
-    if (std::find(dirty_.begin(), dirty_.end(), client) == dirty_.end())
+    if (dirtySet_.insert(client).second)
         dirty_.push_back(client);
 }
 
@@ -157,21 +224,27 @@ void X11EventMonitor::settle() {
 }
 
 void X11EventMonitor::refreshClientList() {
-    X11RootState root = readRootState(*connection_);
+    X11RootState root = readRootState(*connection_, checkWindow_);
     std::unordered_set<xcb_window_t> now(root.clients.begin(), root.clients.end());
+    vanished_.keepOnly(now);
+    std::erase_if(waiting_, [&](xcb_window_t w) { return !now.contains(w); });
     std::vector<xcb_window_t> gone;
     for (const auto& [window, known] : known_)
-        if (!now.count(window))
+        if (!now.contains(window))
             gone.push_back(window);
     std::vector<xcb_window_t> added;
     for (xcb_window_t window : root.clients)
-        if (!known_.count(window))
+        if (!known_.contains(window) && !waiting_.contains(window) && !vanished_.contains(window))
             added.push_back(window);
     std::weak_ptr<bool> alive = alive_;
     for (xcb_window_t window : gone) {
-        auto pid = known_[window].pid;
-        known_.erase(window);
-        dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), window), dirty_.end());
+        auto it = known_.find(window);
+        const auto pid = it->second.pid;
+        if (it->second.frameWindow != XCB_NONE)
+            frames_.erase(it->second.frameWindow);
+        known_.erase(it);
+        if (dirtySet_.erase(window))
+            std::erase(dirty_, window);
         emit(X11ChangeKind::windowDestroyed, window, pid);
         if (alive.expired())
             return;
@@ -182,11 +255,26 @@ void X11EventMonitor::refreshClientList() {
 void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool report) {
     if (windows.empty())
         return;
-    // Listen first, then read: a change between the two is then either in the read or in an event.
-    for (xcb_window_t window : windows)
-        xcb_change_window_attributes(connection_->xcb(), window, XCB_CW_EVENT_MASK, &clientEvents);
+    // Anyone may list any id: first one cheap question each, and only a window the manager marked as
+    // its client's top level is followed and read whole.
+    auto marks = readWindows(*connection_, windows, X11Fields::topLevel);
+    std::vector<xcb_window_t> clients;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!marks[i]) {
+            vanished_.note(windows[i]);
+            continue;
+        }
+        if (marks[i]->overrideRedirect)
+            continue;
+        // Listen first, then read: a change between the two is then either in the read or in an event.
+        xcb_change_window_attributes(connection_->xcb(), windows[i], XCB_CW_EVENT_MASK, &clientEvents);
+        if (marks[i]->hasWMState)
+            clients.push_back(windows[i]);
+        else
+            waiting_.insert(windows[i]);
+    }
     auto infos =
-        readWindows(*connection_, windows,
+        readWindows(*connection_, clients,
                     X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status);
     std::vector<xcb_window_t> adopted;
     for (auto& info : infos) {
@@ -233,8 +321,13 @@ void X11EventMonitor::findFrames(const std::vector<xcb_window_t>& windows) {
             if (!tree)
                 continue;
             if (tree->parent == connection_->root() || tree->parent == XCB_NONE) {
-                if (auto it = known_.find(client); it != known_.end())
+                if (auto it = known_.find(client); it != known_.end()) {
+                    if (it->second.frameWindow != XCB_NONE)
+                        frames_.erase(it->second.frameWindow);
                     it->second.frameWindow = current;
+                    if (current != client)
+                        frames_[current] = client;
+                }
             } else {
                 next.emplace_back(client, tree->parent);
             }
@@ -244,18 +337,15 @@ void X11EventMonitor::findFrames(const std::vector<xcb_window_t>& windows) {
 }
 
 xcb_window_t X11EventMonitor::clientOfFrame(xcb_window_t frame) const {
-    for (const auto& [window, known] : known_)
-        if (known.frameWindow == frame)
-            return window;
-    return XCB_NONE;
+    auto it = frames_.find(frame);
+    return it == frames_.end() ? XCB_NONE : it->second;
 }
 
 void X11EventMonitor::refreshDirty() {
     std::vector<xcb_window_t> windows;
     windows.swap(dirty_);
-    windows.erase(
-        std::remove_if(windows.begin(), windows.end(), [&](xcb_window_t w) { return !known_.count(w); }),
-        windows.end());
+    dirtySet_.clear();
+    std::erase_if(windows, [&](xcb_window_t w) { return !known_.contains(w); });
     auto infos =
         readWindows(*connection_, windows, X11Fields::geometry | X11Fields::title | X11Fields::status);
     std::weak_ptr<bool> alive = alive_;
@@ -266,6 +356,14 @@ void X11EventMonitor::refreshDirty() {
         auto it = known_.find(info->window);
         if (it == known_.end())
             continue;
+        if (onWindowRead) {
+            onWindowRead(*info);
+            if (alive.expired())
+                return;
+            it = known_.find(info->window);
+            if (it == known_.end())
+                continue;
+        }
         Known before = it->second;
         Known& after = it->second;
         after.frame = info->frame();

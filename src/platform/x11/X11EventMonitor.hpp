@@ -11,6 +11,8 @@
 
 #include "models/Rect.hpp"
 #include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11Vanished.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quillmar {
@@ -51,8 +54,16 @@ public:
     X11Connection& connection() { return *connection_; }
     int fileDescriptor() const;
 
-    // Reads every event that arrived and delivers the changes they make.
+    // Reads the events that arrived and delivers the changes they make, for a bounded time: a client
+    // that floods the server cannot hold the loop. What is left is announced through `onQueued`.
     void dispatch();
+
+    // The time of the last event that carried one; XCB_CURRENT_TIME before any.
+    xcb_timestamp_t lastTime() const { return lastTime_; }
+
+    // A request on this connection outside dispatch() may have pulled events into xcb's queue, where
+    // the descriptor no longer shows them: call this after such requests.
+    void requestsMade();
 
     std::function<void(const X11Change&)> onChange;
     // Monitors were added, removed, moved or resized, or a dock's reserved space changed.
@@ -60,6 +71,12 @@ public:
     std::function<void(const xcb_key_press_event_t&)> onKeyPress;
     std::function<void(const xcb_key_release_event_t&)> onKeyRelease;
     std::function<void(xcb_mapping_notify_event_t*)> onMappingNotify;
+    // Once per dispatch that read any event, before the changes it makes.
+    std::function<void()> onEvents;
+    // Events wait in xcb's queue: dispatch() should run again soon.
+    std::function<void()> onQueued;
+    // Every time a managed window was read again after an event, with what was read.
+    std::function<void(const X11WindowInfo&)> onWindowRead;
 
 private:
     struct Known {
@@ -72,11 +89,14 @@ private:
 
     void handle(xcb_generic_event_t* event);
     void handleProperty(const xcb_property_notify_event_t& event);
+    void destroyed(xcb_window_t window);
+    void noteTime(xcb_generic_event_t* event);
     void markDirty(xcb_window_t client);
     void settle();
     void refreshClientList();
     void refreshDirty();
     void refreshActive();
+    // Adopts the listed ids that are real top-level client windows; those that are not (yet) wait.
     void adopt(const std::vector<xcb_window_t>& windows, bool report);
     void findFrames(const std::vector<xcb_window_t>& windows);
     xcb_window_t clientOfFrame(xcb_window_t frame) const;
@@ -84,7 +104,16 @@ private:
 
     std::unique_ptr<X11Connection> connection_;
     std::unordered_map<xcb_window_t, Known> known_;
+    // Frame window to client.
+    std::unordered_map<xcb_window_t, xcb_window_t> frames_;
+    // Listed ids that exist but are no managed top-level window (yet): adopted once the manager marks
+    // them as its clients.
+    std::unordered_set<xcb_window_t> waiting_;
+    X11Vanished vanished_;
+    xcb_window_t checkWindow_ = XCB_NONE;
     std::vector<xcb_window_t> dirty_;
+    std::unordered_set<xcb_window_t> dirtySet_;
+    xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
     bool clientListDirty_ = false;
     bool activeDirty_ = false;
     bool screensDirty_ = false;

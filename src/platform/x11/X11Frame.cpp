@@ -4,6 +4,17 @@
 
 namespace quillmar {
 
+std::optional<FrameExtents> frameExtentsFrom(const std::vector<std::uint32_t>& values, const Size& screen) {
+    if (values.size() != 4)
+        return std::nullopt;
+    const double limits[4] = {screen.width, screen.width, screen.height, screen.height};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (static_cast<std::int32_t>(values[i]) < 0 || static_cast<double>(values[i]) > limits[i])
+            return std::nullopt;
+    return FrameExtents{static_cast<double>(values[0]), static_cast<double>(values[1]),
+                        static_cast<double>(values[2]), static_cast<double>(values[3])};
+}
+
 Rect outerFrame(const Rect& client, const FrameExtents& extents) {
     return Rect(client.origin.x - extents.left, client.origin.y - extents.top,
                 client.size.width + extents.left + extents.right,

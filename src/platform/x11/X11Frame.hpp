@@ -7,6 +7,10 @@
 
 #include "models/Rect.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace quillmar {
 
 struct FrameExtents {
@@ -17,6 +21,11 @@ struct FrameExtents {
 
     friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
 };
+
+// The extents a `_NET_FRAME_EXTENTS` property gives (left, right, top, bottom), or none when they
+// cannot be a frame's: a value that is negative as the signed number a careless client meant, or
+// wider than the screen. Such a window is taken as undecorated rather than placed by nonsense.
+std::optional<FrameExtents> frameExtentsFrom(const std::vector<std::uint32_t>& values, const Size& screen);
 
 Rect outerFrame(const Rect& client, const FrameExtents& extents);
 

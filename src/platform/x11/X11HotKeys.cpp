@@ -51,6 +51,7 @@ std::int32_t X11HotKeys::removeHandler(HotKeyHandlerRef handler) {
 HotKeyRegistration X11HotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) {
     const HotKeyRef ref = next_++;
     const int status = grabs_.grab(ref, keyCode, modifiers);
+    desktop_.events().requestsMade();
     if (status != 0)
         return {status, std::nullopt};
     ids_[ref] = id;
@@ -61,6 +62,7 @@ std::int32_t X11HotKeys::unregisterHotKey(HotKeyRef ref) {
     if (!ids_.erase(ref))
         return XCB_VALUE;
     grabs_.ungrab(ref);
+    desktop_.events().requestsMade();
     return 0;
 }
 

@@ -156,6 +156,30 @@ Size rootSize(X11Connection& x) {
     return Size{static_cast<double>(reply->width), static_cast<double>(reply->height)};
 }
 
+std::optional<X11Strut> strutFrom(const std::vector<std::uint32_t>& partial,
+                                  const std::vector<std::uint32_t>& plain, const Size& root) {
+    auto d = [](std::uint32_t v) { return static_cast<double>(v); };
+    X11Strut s;
+    if (partial.size() == 12) {
+        s = X11Strut{d(partial[0]), d(partial[1]), d(partial[2]),  d(partial[3]),
+                     d(partial[4]), d(partial[5]), d(partial[6]),  d(partial[7]),
+                     d(partial[8]), d(partial[9]), d(partial[10]), d(partial[11])};
+    } else if (plain.size() == 4) {
+        s = X11Strut{d(plain[0]), d(plain[1]),     d(plain[2]), d(plain[3]),    0, root.height - 1,
+                     0,           root.height - 1, 0,           root.width - 1, 0, root.width - 1};
+    } else {
+        return std::nullopt;
+    }
+    const auto& widths = partial.size() == 12 ? partial : plain;
+    const double limits[4] = {root.width, root.width, root.height, root.height};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (static_cast<std::int32_t>(widths[i]) < 0 || d(widths[i]) > limits[i])
+            return std::nullopt;
+    if (s.left <= 0 && s.right <= 0 && s.top <= 0 && s.bottom <= 0)
+        return std::nullopt;
+    return s;
+}
+
 std::vector<X11Strut> readStruts(X11Connection& x, const std::vector<xcb_window_t>& clients,
                                  const Size& root) {
     xcb_connection_t* c = x.xcb();
@@ -165,25 +189,12 @@ std::vector<X11Strut> readStruts(X11Connection& x, const std::vector<xcb_window_
     for (xcb_window_t w : clients)
         cookies.emplace_back(requestProperty(c, w, e._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 12),
                              requestProperty(c, w, e._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4));
-    const double width = root.width, height = root.height;
     std::vector<X11Strut> struts;
     for (auto& [partialCookie, plainCookie] : cookies) {
         auto partial = cardinals(propertyReply(c, partialCookie).get());
         auto plain = cardinals(propertyReply(c, plainCookie).get());
-        auto d = [](std::uint32_t v) { return static_cast<double>(v); };
-        X11Strut s;
-        if (partial.size() == 12) {
-            s = X11Strut{d(partial[0]), d(partial[1]), d(partial[2]),  d(partial[3]),
-                         d(partial[4]), d(partial[5]), d(partial[6]),  d(partial[7]),
-                         d(partial[8]), d(partial[9]), d(partial[10]), d(partial[11])};
-        } else if (plain.size() == 4) {
-            s = X11Strut{d(plain[0]), d(plain[1]), d(plain[2]), d(plain[3]), 0, height - 1,
-                         0,           height - 1,  0,           width - 1,   0, width - 1};
-        } else {
-            continue;
-        }
-        if (s.left > 0 || s.right > 0 || s.top > 0 || s.bottom > 0)
-            struts.push_back(s);
+        if (auto strut = strutFrom(partial, plain, root))
+            struts.push_back(*strut);
     }
     return struts;
 }

@@ -55,6 +55,12 @@ Point primaryOriginReply(X11Connection& connection, PrimaryOriginRequest request
 // resizes the root when monitors are added or removed.
 Size rootSize(X11Connection& connection);
 
+// The strut a client's `_NET_WM_STRUT_PARTIAL` (12 values) or else `_NET_WM_STRUT` (4) gives, for a
+// root of `root`'s size; none when it reserves nothing, or when a width is negative (as a signed
+// number) or larger than the root: such a strut would leave its monitor no usable area.
+std::optional<X11Strut> strutFrom(const std::vector<std::uint32_t>& partial,
+                                  const std::vector<std::uint32_t>& plain, const Size& root);
+
 // The struts of the managed clients that reserve space. A plain strut spans the whole of its edge of
 // a root of `root`'s size.
 std::vector<X11Strut> readStruts(X11Connection& connection, const std::vector<xcb_window_t>& clients,

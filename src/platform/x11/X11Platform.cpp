@@ -15,7 +15,7 @@ X11Platform::X11Platform(std::unique_ptr<X11Desktop> desktop)
 
 Platform X11Platform::bundle(Loop& loop, DescriptorWatcher& watcher, URLOpener& urls,
                              UserDefaults& defaults) {
-    desktop_->watch(watcher);
+    desktop_->watch(loop, watcher);
     return Platform{loop,        accessibility_, workspace_, urls,     desktop_->log(),
                     windowList_, processFront_,  screens_,   hotKeys_, defaults};
 }

@@ -11,23 +11,22 @@ namespace quillmar {
 ProcessLookup X11ProcessFront::processForPID(std::int32_t pid) {
     if (pid <= 0)
         return ProcessLookup{processNotFound, {}};
-    X11Connection& x = desktop_.requests();
-    X11RootState root = readRootState(x);
-    if (!root.managerRunning)
+    X11Pass& pass = desktop_.pass();
+    if (!pass.root().managerRunning)
         desktop_.noteManagerMissing();
-    for (auto& info : readWindows(x, root.clients, X11Fields::identity))
-        if (info && info->pid == pid)
+    for (const X11WindowInfo* info : pass.clients())
+        if (info->pid == pid)
             return ProcessLookup{0, ProcessSerialNumber{0, static_cast<std::uint32_t>(pid)}};
     return ProcessLookup{processNotFound, {}};
 }
 
 std::int32_t X11ProcessFront::setFrontProcessWithOptions(const ProcessSerialNumber& psn,
                                                          std::uint32_t windowID, std::uint32_t) {
-    X11Connection& x = desktop_.requests();
-    X11RootState root = readRootState(x);
+    X11Pass& pass = desktop_.pass();
+    const X11RootState& root = pass.root();
     if (std::find(root.clients.begin(), root.clients.end(), windowID) == root.clients.end())
         return parameterError;
-    auto info = readWindow(x, windowID, X11Fields::identity | X11Fields::status);
+    const X11WindowInfo* info = pass.window(windowID);
     if (!info)
         return parameterError;
     if (!info->pid || static_cast<std::uint32_t>(*info->pid) != psn.lowLongOfPSN)
@@ -35,7 +34,8 @@ std::int32_t X11ProcessFront::setFrontProcessWithOptions(const ProcessSerialNumb
     std::optional<std::uint32_t> desktop;
     if (!onDesktop(info->desktop, root.currentDesktop))
         desktop = info->desktop;
-    requestActivate(x, windowID, root.active, desktop);
+    requestActivate(desktop_.requests(), windowID, root.active, desktop, desktop_.eventTime());
+    desktop_.endPass();
     return 0;
 }
 

@@ -46,18 +46,8 @@ std::optional<std::string> bytes(const xcb_get_property_reply_t* reply) {
                        static_cast<std::size_t>(length));
 }
 
-std::string latin1ToUTF8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
+bool cut(const xcb_get_property_reply_t* reply) {
+    return reply && reply->bytes_after > 0;
 }
 
 } // namespace quillmar

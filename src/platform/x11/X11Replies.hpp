@@ -34,7 +34,7 @@ std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* reply);
 std::optional<std::uint32_t> firstCardinal(const xcb_get_property_reply_t* reply);
 // The bytes of a property of format 8; none when absent or empty.
 std::optional<std::string> bytes(const xcb_get_property_reply_t* reply);
-
-std::string latin1ToUTF8(const std::string& text);
+// Whether the property holds more than the reply carried (the read asked for less).
+bool cut(const xcb_get_property_reply_t* reply);
 
 } // namespace quillmar

@@ -1,12 +1,8 @@
 #include "platform/x11/X11Requests.hpp"
 
-#include "platform/x11/X11Replies.hpp"
-#include "platform/x11/X11WindowInfo.hpp"
-
-#include <poll.h>
 #include <xcb/xcb_icccm.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 
 namespace quillmar {
@@ -62,9 +58,8 @@ void requestRaise(X11Connection& x, xcb_window_t window) {
 }
 
 void requestActivate(X11Connection& x, xcb_window_t window, xcb_window_t currentlyActive,
-                     std::optional<std::uint32_t> switchToDesktop) {
+                     std::optional<std::uint32_t> switchToDesktop, xcb_timestamp_t time) {
     auto& e = x.ewmh();
-    const xcb_timestamp_t time = serverTime(x);
     if (switchToDesktop)
         sendToRoot(x, x.root(), e._NET_CURRENT_DESKTOP, *switchToDesktop, time);
     sendToRoot(x, window, e._NET_ACTIVE_WINDOW, sourcePager, time, currentlyActive);
@@ -78,71 +73,24 @@ void requestUnminimize(X11Connection& x, xcb_window_t window) {
     x.flush();
 }
 
-bool requestPlaceFrame(X11Connection& x, xcb_window_t window, std::optional<Point> frameOrigin,
-                       std::optional<Size> frameSize) {
-    auto info = readWindow(x, window, X11Fields::geometry | X11Fields::status);
-    if (!info)
-        return false;
-    // Managers keep a maximized window maximized by re-maximizing it wherever it lands.
-    if (info->state.maximizedVertically || info->state.maximizedHorizontally) {
-        auto& e = x.ewmh();
-        sendToRoot(x, window, e._NET_WM_STATE, XCB_EWMH_WM_STATE_REMOVE, e._NET_WM_STATE_MAXIMIZED_VERT,
-                   e._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager);
-        x.flush();
-        // Done once the state is gone and the borders were redrawn for it: the manager drops the state
-        // and resizes the client before it publishes the new extents. A manager whose borders do not
-        // change costs the whole (short) wait.
-        FrameExtents maximizedExtents = info->extents;
-        auto released = [&] {
-            const bool stillMaximized = info->state.maximizedVertically || info->state.maximizedHorizontally;
-            if (stillMaximized)
-                maximizedExtents = info->extents;
-            return !stillMaximized && info->extents != maximizedExtents;
-        };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (!released() && std::chrono::steady_clock::now() < deadline) {
-            ::poll(nullptr, 0, 1);
-            info = readWindow(x, window, X11Fields::geometry | X11Fields::status);
-            if (!info)
-                return false;
-        }
-    }
+void requestPlaceFrame(X11Connection& x, xcb_window_t window, std::optional<Point> frameOrigin,
+                       std::optional<Size> frameSize, const FrameExtents& extents) {
     std::optional<Size> clientSize;
     if (frameSize)
-        clientSize = clientSizeFor(*frameSize, info->extents);
+        clientSize = clientSizeFor(*frameSize, extents);
     requestMoveResize(x, window, frameOrigin, clientSize);
-    return true;
+}
+
+void requestRelease(X11Connection& x, xcb_window_t window) {
+    auto& e = x.ewmh();
+    sendToRoot(x, window, e._NET_WM_STATE, XCB_EWMH_WM_STATE_REMOVE, e._NET_WM_STATE_MAXIMIZED_VERT,
+               e._NET_WM_STATE_MAXIMIZED_HORZ, sourcePager);
+    x.flush();
 }
 
 void requestMinimize(X11Connection& x, xcb_window_t window) {
     sendToRoot(x, window, x.atoms().wmChangeState, XCB_ICCCM_WM_STATE_ICONIC);
     x.flush();
-}
-
-xcb_timestamp_t serverTime(X11Connection& x) {
-    // Appending nothing to a property of our own window still makes the server report the change,
-    // stamped with its time.
-    const xcb_window_t own = x.ownWindow();
-    xcb_change_property(x.xcb(), XCB_PROP_MODE_APPEND, own, x.atoms().timestamp, XCB_ATOM_INTEGER, 32, 0,
-                        nullptr);
-    x.flush();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(x.xcb())) {
-            XReply<xcb_generic_event_t> owned(event);
-            if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
-                continue;
-            auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            if (notify->window == own && notify->atom == x.atoms().timestamp)
-                return notify->time;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || x.broken())
-            return XCB_CURRENT_TIME;
-        pollfd descriptor{xcb_get_file_descriptor(x.xcb()), POLLIN, 0};
-        ::poll(&descriptor, 1, static_cast<int>(left.count()));
-    }
 }
 
 } // namespace quillmar

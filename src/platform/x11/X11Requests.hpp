@@ -7,6 +7,7 @@
 
 #include "models/Rect.hpp"
 #include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11Frame.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -22,24 +23,24 @@ void requestMoveResize(X11Connection& connection, xcb_window_t window, std::opti
 void requestRaise(X11Connection& connection, xcb_window_t window);
 
 // Raises and focuses, switching to the window's desktop first when it is elsewhere (managers only mark
-// such a window as wanting attention otherwise).
+// such a window as wanting attention otherwise). `time` is the time of the last event received.
 void requestActivate(X11Connection& connection, xcb_window_t window, xcb_window_t currentlyActive,
-                     std::optional<std::uint32_t> switchToDesktop);
+                     std::optional<std::uint32_t> switchToDesktop, xcb_timestamp_t time);
 
 // Unminimizes without focusing. Mapping an iconic client asks for the normal state (ICCCM), but some
 // managers also focus a window restored that way; asking first to drop the hidden state restores it
 // quietly where the manager honours that, and the map then finds it already restored.
 void requestUnminimize(X11Connection& connection, xcb_window_t window);
 
-// Places the outer frame: reads the extents and state, releases a maximized window and waits (briefly)
-// until the manager did, since its borders change with it, then asks for the frame origin and the
-// client size that gives `frameSize`. False when the window is gone.
-bool requestPlaceFrame(X11Connection& connection, xcb_window_t window, std::optional<Point> frameOrigin,
-                       std::optional<Size> frameSize);
+// Places the outer frame: its top-left corner at `frameOrigin`, and the client sized so that with the
+// window's current `extents` the frame is `frameSize`.
+void requestPlaceFrame(X11Connection& connection, xcb_window_t window, std::optional<Point> frameOrigin,
+                       std::optional<Size> frameSize, const FrameExtents& extents);
+
+// Drops the maximized state: managers keep a maximized window maximized by re-maximizing it wherever it
+// lands, and its borders change with it.
+void requestRelease(X11Connection& connection, xcb_window_t window);
 
 void requestMinimize(X11Connection& connection, xcb_window_t window);
-
-// A server timestamp; the current time when the server does not answer in time.
-xcb_timestamp_t serverTime(X11Connection& connection);
 
 } // namespace quillmar

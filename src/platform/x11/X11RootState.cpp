@@ -4,7 +4,7 @@
 
 namespace quillmar {
 
-X11RootState readRootState(X11Connection& x) {
+X11RootState readRootState(X11Connection& x, xcb_window_t& knownCheck) {
     xcb_connection_t* c = x.xcb();
     auto& e = x.ewmh();
     const xcb_window_t root = x.root();
@@ -13,28 +13,42 @@ X11RootState readRootState(X11Connection& x) {
     auto stacking = requestProperty(c, root, e._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 1u << 16);
     auto active = requestProperty(c, root, e._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
     auto desktop = requestProperty(c, root, e._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    auto checkOf = [&](xcb_window_t w) {
+        return requestProperty(c, w, e._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
+    };
+    std::optional<xcb_get_property_cookie_t> guessed;
+    if (knownCheck != XCB_NONE)
+        guessed = checkOf(knownCheck);
 
     X11RootState state;
-    auto checkWindow = firstCardinal(propertyReply(c, check).get());
+    auto checkWindow = firstCardinal(propertyReply(c, check).get()).value_or(XCB_NONE);
     state.clients = cardinals(propertyReply(c, clients).get());
     state.stacking = cardinals(propertyReply(c, stacking).get());
     state.active = firstCardinal(propertyReply(c, active).get()).value_or(XCB_NONE);
     state.currentDesktop = firstCardinal(propertyReply(c, desktop).get());
+    std::optional<std::uint32_t> own;
+    if (guessed)
+        own = firstCardinal(propertyReply(c, *guessed).get());
 
     // A manager that exited leaves its root properties behind; its check window names itself only while
     // it runs.
-    if (checkWindow && *checkWindow != XCB_NONE) {
-        auto own = firstCardinal(
-            propertyReply(c, requestProperty(c, *checkWindow, e._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1))
-                .get());
-        state.managerRunning = own && *own == *checkWindow;
+    if (checkWindow != XCB_NONE) {
+        if (checkWindow != knownCheck)
+            own = firstCardinal(propertyReply(c, checkOf(checkWindow)).get());
+        state.managerRunning = own && *own == checkWindow;
     }
+    knownCheck = state.managerRunning ? checkWindow : XCB_NONE;
     if (!state.managerRunning) {
         state.clients.clear();
         state.stacking.clear();
         state.active = XCB_NONE;
     }
     return state;
+}
+
+X11RootState readRootState(X11Connection& x) {
+    xcb_window_t unknown = XCB_NONE;
+    return readRootState(x, unknown);
 }
 
 bool onDesktop(std::optional<std::uint32_t> desktop, std::optional<std::uint32_t> currentDesktop) {

@@ -2,7 +2,7 @@
 
 // What the window manager publishes on the root window: its managed clients, their stacking, the
 // active window and the current desktop. Read in one round trip (two when a manager is named, to check
-// that it still runs).
+// that it still runs, and the manager is not the one seen last).
 
 #include "platform/x11/X11Connection.hpp"
 
@@ -22,6 +22,9 @@ struct X11RootState {
     std::optional<std::uint32_t> currentDesktop;
 };
 
+// `checkWindow` is the manager's check window as last seen: asked in the same batch as the root's
+// properties, it spares the second round trip while the same manager runs. Updated to what was found.
+X11RootState readRootState(X11Connection& connection, xcb_window_t& checkWindow);
 X11RootState readRootState(X11Connection& connection);
 
 // Whether a window on `desktop` shows on the current desktop (sticky windows show on every one).

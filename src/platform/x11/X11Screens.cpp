@@ -19,7 +19,7 @@ std::vector<ScreenDescription> X11Screens::screens() {
     if (!monitors || monitors->empty())
         monitors = std::vector<X11Monitor>{
             X11Monitor{XCB_NONE, "screen", true, Rect(0, 0, root.width, root.height), {}}};
-    auto struts = readStruts(x, readRootState(x).clients, root);
+    auto struts = readStruts(x, desktop_.pass().root().clients, root);
     const Rect primary = monitors->front().bounds;
     // Root coordinates (y down) to the screen space: origin at the primary's bottom-left, y up.
     auto flip = [&](const Rect& r) {

@@ -5,46 +5,48 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace quillmar {
 
 std::vector<RunningApplication> X11SystemWorkspace::runningApplications() {
-    X11Connection& x = desktop_.requests();
-    X11RootState root = readRootState(x);
+    X11Pass& pass = desktop_.pass();
+    const X11RootState& root = pass.root();
     if (!root.managerRunning)
         desktop_.noteManagerMissing();
+    pass.clients();
     std::vector<RunningApplication> apps;
-    for (auto& info :
-         readWindows(x, root.clients, X11Fields::identity | X11Fields::naming | X11Fields::status)) {
+    std::unordered_map<std::int32_t, std::size_t> index;
+    // In the manager's order of its clients.
+    for (xcb_window_t w : root.clients) {
+        const X11WindowInfo* info = pass.window(w);
         if (!info || !info->pid)
             continue;
-        auto app = std::find_if(apps.begin(), apps.end(),
-                                [&](const RunningApplication& a) { return a.pid == *info->pid; });
-        if (app == apps.end()) {
+        auto [at, added] = index.try_emplace(*info->pid, apps.size());
+        if (added) {
             RunningApplication a;
             a.pid = *info->pid;
             a.activationPolicy = ActivationPolicy::accessory;
             apps.push_back(a);
-            app = apps.end() - 1;
         }
-        if (!info->className.empty() && !app->localizedName) {
-            app->localizedName = info->className;
-            app->bundleIdentifier = info->className;
+        RunningApplication& app = apps[at->second];
+        if (!info->className.empty() && !app.localizedName) {
+            app.localizedName = info->className;
+            app.bundleIdentifier = info->className;
         }
         // An application with a window of its own in the task list is a regular one.
         if (info->type == X11WindowType::normal && !info->state.skipTaskbar)
-            app->activationPolicy = ActivationPolicy::regular;
+            app.activationPolicy = ActivationPolicy::regular;
     }
     return apps;
 }
 
 std::optional<std::int32_t> X11SystemWorkspace::frontmostApplication() {
-    X11Connection& x = desktop_.requests();
-    const xcb_window_t active = readRootState(x).active;
+    X11Pass& pass = desktop_.pass();
+    const xcb_window_t active = pass.root().active;
     if (active == XCB_NONE)
         return std::nullopt;
-    auto info = readWindow(x, active, X11Fields::identity);
+    const X11WindowInfo* info = pass.window(active);
     if (!info || !info->pid)
         return std::nullopt;
     return info->pid;

@@ -1,6 +1,7 @@
 #include "platform/x11/X11WindowInfo.hpp"
 
 #include "platform/x11/X11Replies.hpp"
+#include "platform/x11/X11Text.hpp"
 
 #include <xcb/res.h>
 
@@ -15,6 +16,8 @@ struct Cookies {
     xcb_translate_coordinates_cookie_t translation{};
     xcb_get_property_cookie_t extents{};
     xcb_get_property_cookie_t wmPID{};
+    xcb_get_property_cookie_t clientMachine{};
+    xcb_get_property_cookie_t wmState{};
     xcb_res_query_client_ids_cookie_t clientIDs{};
     xcb_get_property_cookie_t wmClass{};
     xcb_get_property_cookie_t role{};
@@ -41,6 +44,7 @@ Cookies request(X11Connection& x, xcb_window_t w, unsigned fields) {
     }
     if (fields & X11Fields::identity) {
         k.wmPID = requestProperty(c, w, e._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
+        k.clientMachine = requestProperty(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 64);
         if (x.hasResources()) {
             xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
             k.clientIDs = xcb_res_query_client_ids(c, 1, &spec);
@@ -59,17 +63,20 @@ Cookies request(X11Connection& x, xcb_window_t w, unsigned fields) {
         k.type = requestProperty(c, w, e._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 64);
         k.desktop = requestProperty(c, w, e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 1);
         k.opacity = requestProperty(c, w, x.atoms().windowOpacity, XCB_ATOM_CARDINAL, 1);
-        k.attributes = xcb_get_window_attributes(c, w);
     }
+    if (fields & (X11Fields::status | X11Fields::topLevel))
+        k.attributes = xcb_get_window_attributes(c, w);
     if (fields & X11Fields::abilities) {
         k.transientFor = requestProperty(c, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
         k.actions = requestProperty(c, w, e._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 64);
         k.hints = requestProperty(c, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
     }
+    if (fields & X11Fields::topLevel)
+        k.wmState = requestProperty(c, w, x.atoms().wmState, x.atoms().wmState, 2);
     return k;
 }
 
-std::optional<std::int32_t> pidFromResources(xcb_connection_t* c, xcb_res_query_client_ids_cookie_t cookie) {
+std::optional<std::uint32_t> pidFromResources(xcb_connection_t* c, xcb_res_query_client_ids_cookie_t cookie) {
     xcb_generic_error_t* error = nullptr;
     XReply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(c, cookie, &error));
     std::free(error);
@@ -79,9 +86,7 @@ std::optional<std::int32_t> pidFromResources(xcb_connection_t* c, xcb_res_query_
          xcb_res_client_id_value_next(&it)) {
         if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
             xcb_res_client_id_value_value_length(it.data) >= 1) {
-            const std::uint32_t pid = xcb_res_client_id_value_value(it.data)[0];
-            if (pid > 0 && pid <= 0x7FFFFFFF)
-                return static_cast<std::int32_t>(pid);
+            return xcb_res_client_id_value_value(it.data)[0];
         }
     }
     return std::nullopt;
@@ -168,22 +173,15 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
             gone = true;
         else
             info.client = Rect(at->dst_x, at->dst_y, geometry->width, geometry->height);
-        auto v = cardinals(extents.get());
-        if (v.size() == 4)
-            info.extents = FrameExtents{static_cast<double>(v[0]), static_cast<double>(v[1]),
-                                        static_cast<double>(v[2]), static_cast<double>(v[3])};
+        info.extents = frameExtentsFrom(cardinals(extents.get()), x.screenSize()).value_or(FrameExtents{});
     }
     if (fields & X11Fields::identity) {
         auto wmPID = propertyReply(c, k.wmPID, &gone);
-        std::optional<std::int32_t> fromResources;
+        auto machine = bytes(propertyReply(c, k.clientMachine, &gone).get());
+        std::optional<std::uint32_t> fromResources;
         if (x.hasResources())
             fromResources = pidFromResources(c, k.clientIDs);
-        // The server's answer comes from the socket peer; the property is whatever the client wrote.
-        if (fromResources) {
-            info.pid = fromResources;
-        } else if (auto p = firstCardinal(wmPID.get()); p && *p > 0 && *p <= 0x7FFFFFFF) {
-            info.pid = static_cast<std::int32_t>(*p);
-        }
+        info.pid = ownerPID(fromResources, firstCardinal(wmPID.get()), machine, x.hostName());
     }
     if (fields & X11Fields::naming) {
         if (auto cls = bytes(propertyReply(c, k.wmClass, &gone).get())) {
@@ -191,19 +189,20 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
             const auto split = cls->find('\0');
             if (split != std::string::npos) {
                 std::string rest = cls->substr(split + 1);
-                info.className = rest.substr(0, rest.find('\0'));
+                info.className = validUTF8(rest.substr(0, rest.find('\0')), false);
             }
         }
         if (auto role = bytes(propertyReply(c, k.role, &gone).get()))
-            info.role = *role;
+            info.role = validUTF8(*role, false);
     }
     if (fields & X11Fields::title) {
         auto netName = propertyReply(c, k.netName, &gone);
         auto name = propertyReply(c, k.name, &gone);
         if (auto utf8 = bytes(netName.get())) {
-            info.title = *utf8;
+            info.title = validUTF8(*utf8, cut(netName.get()));
         } else if (auto plain = bytes(name.get())) {
-            info.title = name->type == x.atoms().utf8String ? *plain : latin1ToUTF8(*plain);
+            info.title = name->type == x.atoms().utf8String ? validUTF8(*plain, cut(name.get()))
+                                                            : latin1ToUTF8(*plain);
         }
     }
     if (fields & X11Fields::status) {
@@ -212,14 +211,18 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
         info.desktop = firstCardinal(propertyReply(c, k.desktop, &gone).get());
         if (auto o = firstCardinal(propertyReply(c, k.opacity, &gone).get()))
             info.opacity = static_cast<double>(*o) / 0xFFFFFFFFu;
+    }
+    if (fields & (X11Fields::status | X11Fields::topLevel)) {
         xcb_generic_error_t* error = nullptr;
         XReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, k.attributes, &error));
         std::free(error);
         if (!attributes)
             gone = true;
-        else
+        else {
             info.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            info.overrideRedirect = attributes->override_redirect != 0;
+        }
     }
     if (fields & X11Fields::abilities) {
         info.transientFor = firstCardinal(propertyReply(c, k.transientFor, &gone).get()).value_or(XCB_NONE);
@@ -232,12 +235,39 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
         }
         info.sizeHints = hintsOf(cardinals(propertyReply(c, k.hints, &gone).get()));
     }
+    if (fields & X11Fields::topLevel) {
+        auto wmState = propertyReply(c, k.wmState, &gone);
+        info.hasWMState = wmState && wmState->type != XCB_NONE;
+    }
     if (gone)
         return std::nullopt;
     return info;
 }
 
 } // namespace
+
+std::optional<std::int32_t> ownerPID(std::optional<std::uint32_t> fromServer,
+                                     std::optional<std::uint32_t> claimed,
+                                     const std::optional<std::string>& clientMachine,
+                                     const std::string& hostName) {
+    auto usable = [](std::uint32_t pid) -> std::optional<std::int32_t> {
+        if (pid == 0 || pid > 0x7FFFFFFF)
+            return std::nullopt;
+        return static_cast<std::int32_t>(pid);
+    };
+    // The server's answer comes from the socket peer; the property is whatever the client wrote.
+    if (fromServer)
+        return usable(*fromServer);
+    if (!claimed || !clientMachine || hostName.empty())
+        return std::nullopt;
+    // Some clients count the terminating NUL into the property.
+    std::string_view machine = *clientMachine;
+    while (!machine.empty() && machine.back() == '\0')
+        machine.remove_suffix(1);
+    if (machine != hostName)
+        return std::nullopt;
+    return usable(*claimed);
+}
 
 std::vector<std::optional<X11WindowInfo>>
 readWindows(X11Connection& connection, const std::vector<xcb_window_t>& windows, unsigned fields) {

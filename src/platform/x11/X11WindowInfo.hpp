@@ -60,6 +60,9 @@ inline constexpr unsigned status = 8;     // state, type, desktop, map state, op
 inline constexpr unsigned abilities = 16; // transient-for, allowed actions, size hints
 inline constexpr unsigned naming = 32;    // class and role
 inline constexpr unsigned all = 63;
+// Whether the manager treats it as a client's top-level window (WM_STATE, not override-redirect); only
+// what adopting a listed id needs, so not part of `all`.
+inline constexpr unsigned topLevel = 64;
 } // namespace X11Fields
 
 struct X11WindowInfo {
@@ -82,10 +85,21 @@ struct X11WindowInfo {
     // 0xFFFFFFFF on every desktop; none when the window manager put it on none.
     std::optional<std::uint32_t> desktop;
     bool viewable = false;
+    bool overrideRedirect = false;
     std::optional<double> opacity;
+    // Read with `topLevel`.
+    bool hasWMState = false;
 
     Rect frame() const { return outerFrame(client, extents); }
 };
+
+// The owner of a window: what the server knows of the connection's peer, else the pid the client
+// claims, but only when it also names this machine as its host (a remote client's pid names some other
+// machine's process, and may name ours).
+std::optional<std::int32_t> ownerPID(std::optional<std::uint32_t> fromServer,
+                                     std::optional<std::uint32_t> claimed,
+                                     const std::optional<std::string>& clientMachine,
+                                     const std::string& hostName);
 
 // One entry per window, in order; none for a window that no longer exists.
 std::vector<std::optional<X11WindowInfo>>

@@ -1,6 +1,5 @@
 #include "platform/x11/X11WindowList.hpp"
 
-#include "platform/x11/X11Monitors.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
@@ -34,22 +33,19 @@ std::int64_t layerOf(const X11WindowInfo& info) {
 } // namespace
 
 std::optional<std::vector<WindowListEntry>> X11WindowList::copyWindowInfo(std::uint32_t options) {
-    X11Connection& x = desktop_.requests();
-    if (x.broken())
+    if (desktop_.requests().broken())
         return std::nullopt;
-    X11RootState root = readRootState(x);
+    X11Pass& pass = desktop_.pass();
+    const X11RootState& root = pass.root();
     if (!root.managerRunning) {
         desktop_.noteManagerMissing();
         return std::vector<WindowListEntry>{};
     }
-    std::vector<xcb_window_t> frontToBack(root.stacking.rbegin(), root.stacking.rend());
-    // The monitors travel with the windows' reads: one round trip.
-    const PrimaryOriginRequest originRequest = requestPrimaryOrigin(x);
-    auto infos = readWindows(
-        x, frontToBack, X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status);
-    const Point origin = primaryOriginReply(x, originRequest);
+    const Point origin = pass.primaryOrigin();
+    pass.clients();
     std::vector<WindowListEntry> entries;
-    for (auto& info : infos) {
+    for (auto it = root.stacking.rbegin(); it != root.stacking.rend(); ++it) {
+        const X11WindowInfo* info = pass.window(*it, true);
         // Gone between the list and the read: not listed.
         if (!info)
             continue;

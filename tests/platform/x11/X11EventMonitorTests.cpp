@@ -67,17 +67,17 @@ TEST_F(X11Events, ReportsEachRealChangeOnce) {
     const std::vector<Step> steps = {
         {"move only",
          [&] {
-             requestPlaceFrame(*x, w, Point{300, 250}, std::nullopt);
+             placeFrame(*x, w, Point{300, 250}, std::nullopt);
          },
          {Kind::moved}},
         {"resize only",
          [&] {
-             requestPlaceFrame(*x, w, std::nullopt, Size{500, 350});
+             placeFrame(*x, w, std::nullopt, Size{500, 350});
          },
          {Kind::resized}},
         {"a placement already at target",
          [&] {
-             requestPlaceFrame(*x, w, Point{300, 250}, Size{500, 350});
+             placeFrame(*x, w, Point{300, 250}, Size{500, 350});
          },
          {}},
         {"retitle", [&] { client.retitle(w, "Renamed"); }, {Kind::titleChanged}},
@@ -107,14 +107,14 @@ TEST_F(X11Events, ReportsTheNewActiveWindowWithItsOwner) {
     xcb_window_t a = client.create(window("First"));
     xcb_window_t b = client.create(window("Second"));
     ASSERT_NE(b, XCB_NONE);
-    requestActivate(*x, a, XCB_NONE, std::nullopt);
+    requestActivate(*x, a, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(pumpUntil([&] { return reported(a, Kind::activeWindowChanged); }));
     // Let the manager finish with the new windows' focus before watching.
     pumpUntil([&] { return false; }, 200);
     ASSERT_EQ(readRootState(*x).active, a);
     changes.clear();
 
-    requestActivate(*x, b, a, std::nullopt);
+    requestActivate(*x, b, a, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(pumpUntil([&] { return reported(b, Kind::activeWindowChanged); }));
     pumpUntil([] { return false; }, 100);
     std::vector<xcb_window_t> focused;

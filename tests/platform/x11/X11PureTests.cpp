@@ -1,8 +1,12 @@
-// The parts of the backend that need no server: usable areas, monitor identifiers and key translation.
+// The parts of the backend that need no server: usable areas, monitor identifiers, key translation, and
+// what other clients write into their properties.
 
+#include "platform/x11/X11Frame.hpp"
 #include "platform/x11/X11KeyCodes.hpp"
 #include "platform/x11/X11KeyRepeat.hpp"
 #include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11Text.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,84 @@ TEST(X11KeyRepeat, OnlyAPressAtTheInstantOfItsKeysReleaseRepeats) {
     EXPECT_TRUE(repeat.isRepeat(38, 1500));
     EXPECT_FALSE(repeat.isRepeat(38, 1501));
     EXPECT_FALSE(repeat.isRepeat(39, 1500));
+}
+
+TEST(X11Text, TitlesComeOutValidAndTheSameOnEveryRead) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool cut;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"valid text is kept", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", false,
+         "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a byte that starts nothing",
+         "a\xFF"
+         "b",
+         false, "a" + fffd + "b"},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         false, "a" + fffd + "b"},
+        {"an overlong slash", "\xC0\xAF", false, fffd + fffd},
+        {"a surrogate", "\xED\xA0\x80", false, fffd + fffd + fffd},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd},
+        {"a truncated sequence is one replacement",
+         "a\xE2\x82"
+         "b",
+         false, "a" + fffd + "b"},
+        {"cut by the read limit inside a character", "ab\xE2\x82", true, "ab"},
+        {"cut after a whole character", "ab\xC3\xA9", true, "ab\xC3\xA9"},
+        {"an incomplete end that was not cut", "ab\xE2\x82", false, "ab" + fffd},
+        {"an invalid byte at a cut end", "ab\xFF", true, "ab" + fffd},
+    };
+    for (const Case& c : cases) {
+        const std::string once = validUTF8(c.bytes, c.cut);
+        EXPECT_EQ(once, c.expected) << c.name;
+        EXPECT_EQ(validUTF8(once, false), once) << c.name << ": stable";
+    }
+}
+
+TEST(X11Owner, AClaimedPidCountsOnlyFromThisHost) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> fromServer;
+        std::optional<std::uint32_t> claimed;
+        std::optional<std::string> machine;
+        std::optional<std::int32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"the server's answer wins", 42, 7, std::string("elsewhere"), 42},
+        {"a local claim", std::nullopt, 7, std::string("here"), 7},
+        {"a local claim with its NUL", std::nullopt, 7, std::string("here\0", 5), 7},
+        {"a remote claim", std::nullopt, 7, std::string("elsewhere"), std::nullopt},
+        {"a claim that names no host", std::nullopt, 7, std::nullopt, std::nullopt},
+        {"pid 0", std::nullopt, 0, std::string("here"), std::nullopt},
+        {"negative as a signed number", std::nullopt, 0xFFFFFFFF, std::string("here"), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ownerPID(c.fromServer, c.claimed, c.machine, "here"), c.expected) << c.name;
+}
+
+TEST(X11Hostile, ExtentsAndStrutsThatCannotBeRealAreIgnored) {
+    const Size screen{1920, 1080};
+    EXPECT_EQ(frameExtentsFrom({1, 1, 20, 5}, screen), (FrameExtents{1, 1, 20, 5}));
+    for (const auto& bad : std::vector<std::vector<std::uint32_t>>{
+             {0xFFFFFFFF, 1, 20, 5}, {1, 0x80000000, 20, 5}, {1, 1, 1081, 5}, {1, 1}})
+        EXPECT_FALSE(frameExtentsFrom(bad, screen)) << bad[0] << " " << bad[1];
+
+    const std::vector<std::uint32_t> none;
+    auto partialBottom = [](std::uint32_t height) {
+        return std::vector<std::uint32_t>{0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, 1919};
+    };
+    ASSERT_TRUE(strutFrom(partialBottom(40), none, screen));
+    EXPECT_EQ(strutFrom(partialBottom(40), none, screen)->bottom, 40);
+    EXPECT_FALSE(strutFrom(partialBottom(0xFFFFFFFF), none, screen));
+    EXPECT_FALSE(strutFrom(partialBottom(1081), none, screen));
+    EXPECT_FALSE(strutFrom(none, {0x80000000, 0, 0, 0}, screen));
+    EXPECT_FALSE(strutFrom(partialBottom(0), none, screen)) << "reserves nothing";
 }
 
 } // namespace

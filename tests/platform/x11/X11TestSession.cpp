@@ -1,5 +1,6 @@
 #include "X11TestSession.hpp"
 
+#include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
@@ -7,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,6 +145,11 @@ xcb_window_t TestClient::create(const WindowOptions& o) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x.ewmh()._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL,
                             32, 12, strut);
     }
+    if (o.undecorated) {
+        const std::uint32_t motif[5] = {2, 0, 0, 0, 0}; // decorations: none
+        xcb_atom_t hints = atom(x, "_MOTIF_WM_HINTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, hints, hints, 32, 5, motif);
+    }
     xcb_map_window(c, w);
     x.flush();
     windows_.push_back(w);
@@ -151,7 +158,7 @@ xcb_window_t TestClient::create(const WindowOptions& o) {
     // The manager lists a window before it has framed and placed it.
     waitUntil([&] {
         auto info = readWindow(x, w, X11Fields::geometry | X11Fields::status);
-        return info && info->viewable && info->extents != FrameExtents{};
+        return info && info->viewable && (o.undecorated || info->extents != FrameExtents{});
     });
     return w;
 }
@@ -183,6 +190,50 @@ void TestClient::setState(xcb_window_t window, bool add, const char* state1, con
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     x.flush();
+}
+
+void TestClient::setProperty(xcb_window_t window, const char* name, const char* type, int format,
+                             const void* data, std::uint32_t count) {
+    X11Connection& x = *connection_;
+    xcb_change_property(x.xcb(), XCB_PROP_MODE_REPLACE, window, atom(x, name), atom(x, type),
+                        static_cast<std::uint8_t>(format), count, data);
+    x.flush();
+}
+
+ChildClient::ChildClient(const std::string& title) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(fds[1]);
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 100, 100, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(title.size()), title.data());
+        xcb_map_window(c, w);
+        xcb_flush(c);
+        // Until the parent closes its end.
+        char byte = 0;
+        while (::read(fds[0], &byte, 1) > 0) {
+        }
+        xcb_disconnect(c);
+        ::_exit(0);
+    }
+    ::close(fds[0]);
+    pipe_ = fds[1];
+}
+
+ChildClient::~ChildClient() {
+    if (pipe_ >= 0)
+        ::close(pipe_);
+    if (pid_ > 0) {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
 }
 
 namespace {
@@ -219,6 +270,12 @@ std::vector<xcb_window_t> clientsTitled(X11Connection& x, const std::string& tit
         if (info && info->title == title)
             out.push_back(info->window);
     return out;
+}
+
+void placeFrame(X11Connection& x, xcb_window_t window, std::optional<Point> origin,
+                std::optional<Size> size) {
+    auto info = readWindow(x, window, X11Fields::geometry);
+    requestPlaceFrame(x, window, origin, size, info ? info->extents : FrameExtents{});
 }
 
 int run(const std::vector<std::string>& arguments) {

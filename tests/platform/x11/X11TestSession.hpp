@@ -38,6 +38,8 @@ struct WindowOptions {
     std::optional<std::pair<int, int>> minimumSize;
     std::optional<std::pair<int, int>> maximumSize;
     bool dock = false;
+    // Asks the manager for no decorations (Motif hints), so its borders do not change with its state.
+    bool undecorated = false;
     // Bottom strut of a dock, reserved over [startX, endX] of the root's bottom edge.
     int strutBottom = 0, strutStartX = 0, strutEndX = 0;
 };
@@ -57,6 +59,9 @@ public:
     void retitle(xcb_window_t window, const std::string& title);
     void destroy(xcb_window_t window);
     void setState(xcb_window_t window, bool add, const char* state1, const char* state2 = nullptr);
+    // Writes any property, as any client may, on any window.
+    void setProperty(xcb_window_t window, const char* name, const char* type, int format, const void* data,
+                     std::uint32_t count);
     X11Connection& connection() { return *connection_; }
 
 private:
@@ -75,8 +80,25 @@ private:
     pid_t pid_ = -1;
 };
 
+// An X client in a process of its own (a fork of this one): one window titled `title`, mapped, until
+// the object goes.
+class ChildClient {
+public:
+    explicit ChildClient(const std::string& title);
+    ~ChildClient();
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int pipe_ = -1;
+};
+
 // The managed client windows whose title is `title`.
 std::vector<xcb_window_t> clientsTitled(X11Connection& connection, const std::string& title);
+
+// Asks the manager for an outer frame, sized by the window's borders as they are now.
+void placeFrame(X11Connection& connection, xcb_window_t window, std::optional<Point> origin,
+                std::optional<Size> size);
 
 // Runs a command of the session's tools (xrandr, xdotool); its exit status.
 int run(const std::vector<std::string>& arguments);

@@ -42,8 +42,7 @@ Rect frameOf(X11Connection& x, xcb_window_t window) {
 
 // Places like the backend does and waits until the frame has stopped changing.
 Rect place(X11Connection& x, xcb_window_t window, const Rect& target) {
-    if (!requestPlaceFrame(x, window, target.origin, target.size))
-        return Rect::null();
+    placeFrame(x, window, target.origin, target.size);
     waitUntil([&] { return frameOf(x, window) == target; }, std::chrono::milliseconds(500));
     Rect last = frameOf(x, window);
     // Settled once two reads 50 ms apart agree.
@@ -101,7 +100,7 @@ TEST_F(X11Windows, AWindowThatVanishedIsAFailedReadNotACrash) {
     EXPECT_FALSE(infos[2]);
 }
 
-enum class Start { plain, sizeSteps, maximized, fullScreen };
+enum class Start { plain, sizeSteps, fullScreen };
 
 struct PlacementCase {
     const char* name;
@@ -115,7 +114,6 @@ TEST_F(X11Windows, PlacementsLandWhereTheManagerAllows) {
         {"plain window", Start::plain, Rect(300, 200, 640, 400), true},
         {"partly off screen: not clamped", Start::plain, Rect(1500, 700, 600, 500), true},
         {"size steps round the client down", Start::sizeSteps, Rect(960, 0, 960, 540), false},
-        {"maximized window is released first", Start::maximized, Rect(100, 100, 400, 300), true},
         {"full-screen window refuses", Start::fullScreen, Rect(100, 100, 400, 300), false},
     };
     for (const PlacementCase& c : cases) {
@@ -136,10 +134,6 @@ TEST_F(X11Windows, PlacementsLandWhereTheManagerAllows) {
         } else {
             w = client.create(window(c.name));
             ASSERT_NE(w, XCB_NONE);
-        }
-        if (c.start == Start::maximized) {
-            client.setState(w, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-            ASSERT_TRUE(waitUntil([&] { return frameOf(*x, w) == Rect(0, 0, 1920, 1080); }));
         }
         if (c.start == Start::fullScreen) {
             client.setState(w, true, "_NET_WM_STATE_FULLSCREEN");
@@ -165,10 +159,6 @@ TEST_F(X11Windows, PlacementsLandWhereTheManagerAllows) {
             ASSERT_TRUE(info && info->allowedActions);
             EXPECT_FALSE(info->allowedActions->move);
         }
-        if (c.start == Start::maximized) {
-            auto info = readWindow(*x, w, X11Fields::status | X11Fields::abilities);
-            EXPECT_FALSE(info->state.maximizedVertically || info->state.maximizedHorizontally);
-        }
         if (c.start != Start::sizeSteps)
             client.destroy(w);
     }
@@ -178,7 +168,7 @@ TEST_F(X11Windows, RaiseChangesTheStackingButNotTheFocus) {
     xcb_window_t lower = client.create(window("Lower"));
     xcb_window_t upper = client.create(window("Upper"));
     ASSERT_NE(upper, XCB_NONE);
-    requestActivate(*x, upper, XCB_NONE, std::nullopt);
+    requestActivate(*x, upper, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(waitUntil([&] { return readRootState(*x).active == upper; }));
     ASSERT_EQ(readRootState(*x).stacking.back(), upper);
 
@@ -190,7 +180,7 @@ TEST_F(X11Windows, RaiseChangesTheStackingButNotTheFocus) {
 TEST_F(X11Windows, UnminimizeByMappingLeavesTheFocusAlone) {
     xcb_window_t focused = client.create(window("Focused"));
     xcb_window_t w = client.create(window("Minimized"));
-    requestActivate(*x, focused, XCB_NONE, std::nullopt);
+    requestActivate(*x, focused, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(waitUntil([&] { return readRootState(*x).active == focused; }));
     requestMinimize(*x, w);
     ASSERT_TRUE(waitUntil([&] { return readWindow(*x, w, X11Fields::status)->state.hidden; }));

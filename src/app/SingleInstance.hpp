@@ -1,0 +1,47 @@
+#pragma once
+
+// One running Quillmar per user and X display. The first to start listens on a local socket in the
+// user's runtime folder, readable by the owner only; a later start connects, asks it to reopen (open
+// its settings window) and ends. A socket left by an instance that died is replaced.
+//
+// Needs the Qt application object; answers reopen requests on the main loop.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quillmar {
+
+class SingleInstance {
+public:
+    enum class Claim {
+        first,     // this process is the instance and now listens
+        forwarded, // a running instance took the reopen request
+        failed,    // neither: see error()
+    };
+
+    // The socket for `display` in the user's runtime folder ($XDG_RUNTIME_DIR), or empty when there is
+    // no usable runtime folder.
+    static std::string socketPath(const std::string& display);
+
+    explicit SingleInstance(std::string socketPath);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    Claim claim();
+    const std::string& error() const { return error_; }
+
+    // Called on the main loop for each reopen request from a later start.
+    void onReopen(std::function<void()> handler);
+
+private:
+    struct Server;
+
+    std::string path_;
+    std::string error_;
+    std::unique_ptr<Server> server_;
+    std::function<void()> reopen_;
+};
+
+} // namespace quillmar

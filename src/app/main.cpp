@@ -1,0 +1,184 @@
+// The program: Quillmar on the X11 desktop of $DISPLAY, with its tray menu and settings window.
+
+#include "app/QuillmarApp.hpp"
+#include "app/SingleInstance.hpp"
+#include "app/SleepWatch.hpp"
+#include "app/TerminationSignals.hpp"
+#include "platform/FileUserDefaults.hpp"
+#include "platform/StderrLog.hpp"
+#include "platform/WorkspaceEventsWithWake.hpp"
+#include "platform/linux/ChildReaper.hpp"
+#include "platform/linux/LinuxFiles.hpp"
+#include "platform/linux/LinuxLoginItem.hpp"
+#include "platform/linux/XdgURLOpener.hpp"
+#include "platform/x11/X11Platform.hpp"
+#include "runtime/qt/QtLoop.hpp"
+#include "services/InteractiveFeatures.hpp"
+#include "views/QtDialogs.hpp"
+#include "views/QtProgramHost.hpp"
+#include "views/SettingsWindow.hpp"
+#include "views/StatusMenuView.hpp"
+#include "views/SymbolIcon.hpp"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quillmar {
+namespace {
+
+int fail(const std::string& line) {
+    std::fprintf(stderr, "quillmar: %s\n", line.c_str());
+    return 1;
+}
+
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The interfaces the coordinator needs beyond the window system's own, taken from the X11 backend as it
+// provides them.
+template <class Backend>
+void addDesktopInterfaces(Backend& x11, Platform& platform) {
+    if constexpr (requires { x11.workspaceEvents(); })
+        platform.workspaceEvents = &x11.workspaceEvents();
+    if constexpr (requires { x11.applications(); })
+        platform.applications = &x11.applications();
+    if constexpr (requires { x11.pointer(); })
+        platform.pointer = &x11.pointer();
+    if constexpr (requires { x11.permissions(); })
+        platform.permissions = &x11.permissions();
+    if constexpr (requires { x11.eventMonitors(); })
+        platform.eventMonitors = &x11.eventMonitors();
+    if constexpr (requires { x11.capture(); })
+        platform.capture = &x11.capture();
+    if constexpr (requires { x11.keyboardGrab(); })
+        platform.keyboardGrab = &x11.keyboardGrab();
+    if constexpr (requires { x11.icons(); })
+        platform.icons = &x11.icons();
+}
+
+std::string missingInterfaces(const Platform& platform) {
+    std::string missing;
+    const auto note = [&](bool present, const char* name) {
+        if (!present)
+            missing += missing.empty() ? name : std::string(", ") + name;
+    };
+    note(platform.workspaceEvents, "workspace events");
+    note(platform.applications, "application control");
+    note(platform.pointer, "pointer");
+    note(platform.permissions, "permissions");
+    note(platform.loginItem, "login item");
+    note(platform.files, "files");
+    note(platform.eventMonitors, "event monitors");
+    note(platform.capture, "window capture");
+    note(platform.keyboardGrab, "keyboard grab");
+    note(platform.icons, "application icons");
+    return missing;
+}
+
+int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefaults& defaults,
+          SingleInstance& instance, TerminationSignals& terminationSignals) {
+    ChildReaper reaper(loop);
+    XdgURLOpener urls(reaper);
+    Platform platform = x11.bundle(loop, loop, urls, defaults);
+    addDesktopInterfaces(x11, platform);
+    LinuxLoginItem loginItem = LinuxLoginItem::fromEnvironment();
+    platform.loginItem = &loginItem;
+    LinuxFiles files;
+    platform.files = &files;
+    std::optional<WorkspaceEventsWithWake> workspaceEvents;
+    if (platform.workspaceEvents) {
+        workspaceEvents.emplace(*platform.workspaceEvents, loop);
+        platform.workspaceEvents = &*workspaceEvents;
+    }
+    if (!platform.complete())
+        return fail("this build's X11 backend lacks " + missingInterfaces(platform));
+    SleepWatch sleep([&] { workspaceEvents->woke(); });
+
+    Localizer localizer;
+    QtProgramHost program(loop);
+    QuillmarApp* quillmar = nullptr;
+    SettingsWindow settings(defaults, localizer,
+                            MainMenuCommands{[&] { quillmar->about(); }, [&] { quillmar->settings(); },
+                                             [&] { program.terminate(); }});
+    NullInteractiveFeatures features;
+    QtDialogs dialogs([&] { return settings.window(); });
+    SystemWorkspace& workspace = x11.workspace();
+    AppPorts ports{program,
+                   settings,
+                   [&](AppCoordinator& coordinator) {
+                       return std::make_unique<StatusMenuView>(coordinator, workspace, program, localizer);
+                   },
+                   features,
+                   localizer,
+                   dialogs};
+    QuillmarApp app(platform, ports);
+    quillmar = &app;
+
+    instance.onReopen([&] { program.reopen(); });
+    terminationSignals.watch([&](int) { program.terminate(); });
+    loop.post([&] { app.applicationDidFinishLaunching(); });
+    return application.exec();
+}
+
+int run(int argc, char** argv) {
+    if (!set("DISPLAY")) {
+        if (set("WAYLAND_DISPLAY"))
+            return fail("this Wayland session has no X11 display (DISPLAY is not set); Quillmar arranges "
+                        "windows on X11 desktops only");
+        return fail("no X11 display (DISPLAY is not set); start Quillmar inside an X11 desktop session");
+    }
+    const std::string display = std::getenv("DISPLAY");
+    // Before anything else, so that a signal during start-up still ends the program cleanly.
+    TerminationSignals terminationSignals;
+
+    StderrLog log;
+    std::string error;
+    // Before Qt's own connection, which would abort the program on a display it cannot open.
+    std::unique_ptr<X11Platform> x11 = X11Platform::open(nullptr, log, error);
+    if (!x11)
+        return fail("cannot use the X11 display " + display + ": " + error);
+
+    // Our own windows must be X11 windows too, even where Qt would choose Wayland.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmar"));
+    QApplication::setDesktopFileName(QStringLiteral("quillmar"));
+    // Closing the settings window only hides it; the program lives in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(symbolIcon("quillmar"));
+
+    SingleInstance instance(SingleInstance::socketPath(display));
+    switch (instance.claim()) {
+    case SingleInstance::Claim::forwarded:
+        return 0;
+    case SingleInstance::Claim::failed:
+        return fail(instance.error());
+    case SingleInstance::Claim::first:
+        break;
+    }
+
+    const auto folder = FileUserDefaults::standardFolder();
+    if (!folder)
+        return fail("no folder for the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path");
+    FileUserDefaults defaults(*folder);
+
+    QtLoop loop;
+    const int status = serve(application, loop, *x11, defaults, instance, terminationSignals);
+    // The backend stops watching its connection on the loop, so it goes first.
+    x11.reset();
+    return status;
+}
+
+} // namespace
+} // namespace quillmar
+
+int main(int argc, char** argv) {
+    return quillmar::run(argc, argv);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// One pass over the desktop: what a burst of questions (a discovery with the application scan before
+// it, a window list, a placement's reads) learns from the server, read once and shared. The root's
+// state and the primary monitor's corner travel together; every listed client is read whole, frame
+// included, in one batch. So a pass costs a fixed number of round trips however many windows there
+// are. Its owner decides when it ends: at a change the server reports, at a write of ours, at a loop
+// turn that asked nothing; never after a span of time.
+
+#include "models/Rect.hpp"
+#include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11Vanished.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace quillmar {
+
+class X11Pass {
+public:
+    // `checkWindow` and `vanished` outlive the pass: what one pass learnt about the manager and about
+    // made-up ids spares the next one.
+    X11Pass(X11Connection& connection, xcb_window_t& checkWindow, X11Vanished& vanished);
+
+    const X11RootState& root();
+    // The primary monitor's top-left corner in root coordinates: the origin of the global space.
+    Point primaryOrigin();
+
+    // The listed clients that exist, front to back (stacked ones first, then those not yet stacked),
+    // read whole.
+    const std::vector<const X11WindowInfo*>& clients();
+
+    // One window, from the clients' batch when it was read, else read alone; none when it is gone.
+    // `freshFrame` asks for its geometry as the server has it now, not as before a write of ours.
+    const X11WindowInfo* window(xcb_window_t window, bool freshFrame = false);
+
+    // A write of ours moves or resizes the window: its frame is read again when next asked for.
+    void frameChanged(xcb_window_t window);
+    // A write of ours changes its state too: all of it is read again when next asked for.
+    void windowChanged(xcb_window_t window);
+
+private:
+    X11Connection& x_;
+    xcb_window_t& checkWindow_;
+    X11Vanished& vanished_;
+    std::optional<X11RootState> root_;
+    Point primaryOrigin_;
+    std::optional<std::vector<const X11WindowInfo*>> clients_;
+    std::unordered_map<xcb_window_t, std::optional<X11WindowInfo>> windows_;
+    std::unordered_set<xcb_window_t> staleFrames_;
+    std::unordered_set<xcb_window_t> staleWindows_;
+};
+
+} // namespace quillmar

@@ -1,0 +1,83 @@
+#include "platform/x11/X11Placement.hpp"
+
+#include "platform/x11/X11Requests.hpp"
+
+#include <chrono>
+
+namespace quillmar {
+
+namespace {
+
+// How long a manager gets to release a maximized window and redraw its borders.
+constexpr auto releaseTimeout = std::chrono::milliseconds(100);
+
+bool maximized(const X11WindowState& state) {
+    return state.maximizedVertically || state.maximizedHorizontally;
+}
+
+} // namespace
+
+X11Placement::X11Placement(X11Desktop& desktop) : desktop_(desktop) {
+    desktop_.events().onWindowRead = [this](const X11WindowInfo& info) { windowRead(info); };
+}
+
+X11Placement::~X11Placement() {
+    desktop_.events().onWindowRead = nullptr;
+}
+
+bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point> origin,
+                         std::optional<Size> size) {
+    if (auto it = pending_.find(window); it != pending_.end()) {
+        if (origin)
+            it->second->origin = origin;
+        if (size)
+            it->second->size = size;
+        return true;
+    }
+    const X11WindowInfo* info = pass.window(window);
+    if (!info)
+        return false;
+    X11Connection& x = desktop_.requests();
+    pass.frameChanged(window);
+    if (!maximized(info->state) || !desktop_.loop()) {
+        // Without a loop nothing may wait: the manager then sizes by the borders it had.
+        if (maximized(info->state)) {
+            requestRelease(x, window);
+            pass.windowChanged(window);
+        }
+        requestPlaceFrame(x, window, origin, size, info->extents);
+        return true;
+    }
+    requestRelease(x, window);
+    pass.windowChanged(window);
+    auto pending = std::make_shared<Pending>();
+    pending->origin = origin;
+    pending->size = size;
+    pending->maximizedExtents = info->extents;
+    pending_[window] = pending;
+    spawn(*desktop_.loop(), finishRelease(guard_.weak(), this, window, pending));
+    return true;
+}
+
+void X11Placement::windowRead(const X11WindowInfo& info) {
+    auto it = pending_.find(info.window);
+    // Released once the state is gone and the borders were redrawn for it: managers drop the state and
+    // resize the client before they publish the new extents.
+    if (it != pending_.end() && !maximized(info.state) && info.extents != it->second->maximizedExtents)
+        it->second->released.resolver()(true);
+}
+
+Task<void> X11Placement::finishRelease(WeakGuard alive, X11Placement* self, xcb_window_t window,
+                                       std::shared_ptr<Pending> pending) {
+    co_await pending->released.wait(releaseTimeout);
+    if (!alive)
+        co_return;
+    self->pending_.erase(window);
+    // The borders as they are now; a window that went meanwhile is left alone.
+    if (const X11WindowInfo* info = self->desktop_.pass().window(window, true)) {
+        requestPlaceFrame(self->desktop_.requests(), window, pending->origin, pending->size, info->extents);
+        self->desktop_.pass().frameChanged(window);
+    }
+}
+
+} // namespace quillmar

@@ -1,0 +1,51 @@
+#pragma once
+
+// Position and size writes as requests to the window manager. A write needs only the window's borders
+// and state, which the current pass already holds, so it reads nothing of its own. A maximized window
+// must first lose that state, and its borders change with it: the write then waits for the manager,
+// as a suspension of a task on the loop that the event connection's read of the window completes
+// (bounded, for managers whose borders stay the same), never by holding the loop. Writes that arrive
+// meanwhile join the pending one.
+
+#include "models/Rect.hpp"
+#include "platform/x11/X11Desktop.hpp"
+#include "runtime/OneShot.hpp"
+#include "runtime/Task.hpp"
+#include "runtime/WeakGuard.hpp"
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace quillmar {
+
+class X11Placement {
+public:
+    explicit X11Placement(X11Desktop& desktop);
+    ~X11Placement();
+
+    X11Placement(const X11Placement&) = delete;
+    X11Placement& operator=(const X11Placement&) = delete;
+
+    // Moves the frame's corner to `origin` (root coordinates) and/or sizes the frame to `size`. False
+    // when the window is gone.
+    bool place(X11Pass& pass, xcb_window_t window, std::optional<Point> origin, std::optional<Size> size);
+
+private:
+    struct Pending {
+        std::optional<Point> origin;
+        std::optional<Size> size;
+        FrameExtents maximizedExtents;
+        OneShot<bool> released;
+    };
+
+    static Task<void> finishRelease(WeakGuard alive, X11Placement* self, xcb_window_t window,
+                                    std::shared_ptr<Pending> pending);
+    void windowRead(const X11WindowInfo& info);
+
+    X11Desktop& desktop_;
+    std::unordered_map<xcb_window_t, std::shared_ptr<Pending>> pending_;
+    LifetimeGuard guard_;
+};
+
+} // namespace quillmar

@@ -1,0 +1,298 @@
+// The backend as the program runs it, on the Qt loop: what a discovery costs on the wire, waits that
+// must not hold the loop, events that must not be stranded, and other clients that misbehave.
+
+#include "X11Discovery.hpp"
+#include "X11ProtocolCount.hpp"
+#include "X11TestSession.hpp"
+
+#include "platform/AXNames.hpp"
+#include "platform/MemoryUserDefaults.hpp"
+#include "platform/x11/X11Platform.hpp"
+#include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
+
+#include <QCoreApplication>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace quillmar {
+namespace {
+
+using namespace x11test;
+using namespace std::chrono_literals;
+
+struct NoURLs final : URLOpener {
+    bool open(std::string_view) override { return false; }
+};
+
+class X11OnTheLoop : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        application = std::make_unique<QCoreApplication>(argc, argv);
+        loop = std::make_unique<QtLoop>();
+        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, urls, defaults));
+    }
+
+    void TearDown() override {
+        bundle.reset();
+        platform.reset();
+        loop.reset();
+        application.reset();
+    }
+
+    // Notifications an observer of `pid` receives, by element.
+    struct Heard {
+        std::vector<std::pair<AXElement, std::string>> notifications;
+        bool has(AXElement element, std::string_view name) const {
+            for (const auto& [e, n] : notifications)
+                if (e == element && n == name)
+                    return true;
+            return false;
+        }
+    };
+
+    std::unique_ptr<AXObserver> observe(std::int32_t pid, Heard& heard) {
+        AXError error = AXError::failure;
+        auto observer = bundle->accessibility.createObserver(
+            pid, [&heard](AXElement e, std::string_view n) { heard.notifications.emplace_back(e, n); },
+            error);
+        if (observer) {
+            observer->addNotification(bundle->accessibility.application(pid), AXName::windowCreated);
+            observer->attach();
+        }
+        return observer;
+    }
+
+    void watchWindow(AXObserver& observer, AXElement window) {
+        for (auto name : {AXName::elementDestroyed, AXName::moved, AXName::titleChanged})
+            observer.addNotification(window, name);
+    }
+
+    Rect frameOf(xcb_window_t w) {
+        auto info = readWindow(*x, w, X11Fields::geometry);
+        return info ? info->frame() : Rect::null();
+    }
+
+    int argc = 1;
+    char name[12] = "x11-tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    std::unique_ptr<QtLoop> loop;
+    NoURLs urls;
+    MemoryUserDefaults defaults;
+    std::unique_ptr<Platform> bundle;
+};
+
+TEST_F(X11OnTheLoop, ADiscoveryCostsTheSameRoundTripsForFiveWindowsAsForFifty) {
+    AccessibilityService service(*bundle);
+    auto costOfDiscovery = [&](std::size_t windows) {
+        while (clientsTitled(*x, "Counted").size() < windows)
+            client.create(window("Counted", 50, 50, 200, 150));
+        // The first pass after the windows appeared learns the manager; the next one is the steady cost.
+        discoverOnLoop(*loop, *bundle, service);
+        loop->runFor(50ms);
+        countProtocol(platform->desktop().requests().xcb());
+        auto found = discoverOnLoop(*loop, *bundle, service);
+        EXPECT_TRUE(found && found->size() == windows);
+        return protocolCount(platform->desktop().requests().xcb());
+    };
+    const ProtocolCount five = costOfDiscovery(5);
+    const ProtocolCount fifty = costOfDiscovery(50);
+    EXPECT_EQ(fifty.roundTrips, five.roundTrips);
+    EXPECT_LE(five.roundTrips, 2u) << "the root with the monitors, then every client in one batch";
+    EXPECT_GT(fifty.requests, five.requests);
+}
+
+TEST_F(X11OnTheLoop, ARetitleJustBeforeAShortcutIsRegisteredIsDeliveredAtOnce) {
+    xcb_window_t w = client.create(window("Before"));
+    ASSERT_NE(w, XCB_NONE);
+    Heard heard;
+    auto observer = observe(getpid(), heard);
+    const AXElement element = platform->desktop().windowElement(w);
+    watchWindow(*observer, element);
+    loop->runFor(100ms);
+
+    client.retitle(w, "After");
+    // The server has the new title before the grab is asked for, so the grab's answer brings the event.
+    std::free(xcb_get_input_focus_reply(client.connection().xcb(),
+                                        xcb_get_input_focus(client.connection().xcb()), nullptr));
+    ASSERT_EQ(bundle->hotKeys.registerHotKey(0x23 /* p */, 0x1000 | 0x800, HotKeyID{0x516C4D72, 1}).status,
+              0);
+    EXPECT_TRUE(loop->runUntil([&] { return heard.has(element, AXName::titleChanged); }, 500ms));
+}
+
+TEST_F(X11OnTheLoop, PlacingAMaximizedWindowLetsATimerFireOnTime) {
+    struct Case {
+        const char* name;
+        bool undecorated;
+    };
+    for (const Case& c : {Case{"borders change when released", false}, Case{"borders stay the same", true}}) {
+        SCOPED_TRACE(c.name);
+        WindowOptions options = window(c.name);
+        options.undecorated = c.undecorated;
+        xcb_window_t w = client.create(options);
+        ASSERT_NE(w, XCB_NONE);
+        client.setState(w, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        ASSERT_TRUE(waitUntil([&] { return frameOf(w) == Rect(0, 0, 1920, 1080); }));
+        loop->runFor(50ms);
+
+        const AXElement element = platform->desktop().windowElement(w);
+        const Rect target(100, 100, 400, 300);
+        const TimePoint start = loop->now();
+        std::optional<TimePoint> fired;
+        loop->postAfter(10ms, [&] { fired = loop->now(); });
+        EXPECT_EQ(bundle->accessibility.setAttributeValue(element, AXName::position, target.origin),
+                  AXError::success);
+        EXPECT_EQ(bundle->accessibility.setAttributeValue(element, AXName::size, target.size),
+                  AXError::success);
+        EXPECT_LT(loop->now() - start, 20ms) << "the writes wait for nobody";
+        EXPECT_TRUE(loop->runUntil([&] { return frameOf(w) == target && fired; }, 2s))
+            << "released, then placed";
+        ASSERT_TRUE(fired);
+        EXPECT_LT(*fired - start, 60ms);
+        client.destroy(w);
+    }
+}
+
+TEST_F(X11OnTheLoop, AClientFloodingTheClientListDoesNotHoldATimer) {
+    xcb_window_t real = client.create(window("Real"));
+    ASSERT_NE(real, XCB_NONE);
+    loop->runFor(50ms);
+    std::atomic<bool> stop = false;
+    // Two lists of 2,000 made-up ids, in turns, as fast as the server takes them.
+    std::thread flood([&stop] {
+        auto c = connect();
+        std::vector<std::uint32_t> ids[2];
+        for (std::uint32_t i = 0; i < 2000; ++i) {
+            ids[0].push_back(0x7A000000 + 2 * i);
+            ids[1].push_back(0x7B000001 + 2 * i);
+        }
+        for (int turn = 0; !stop; ++turn) {
+            const auto& list = ids[turn % 2];
+            xcb_change_property(c->xcb(), XCB_PROP_MODE_REPLACE, c->root(), c->ewmh()._NET_CLIENT_LIST,
+                                XCB_ATOM_WINDOW, 32, static_cast<std::uint32_t>(list.size()), list.data());
+            std::free(xcb_get_input_focus_reply(c->xcb(), xcb_get_input_focus(c->xcb()), nullptr));
+        }
+    });
+    const TimePoint start = loop->now();
+    std::optional<TimePoint> fired;
+    loop->postAfter(1s, [&] { fired = loop->now(); });
+    loop->runUntil([&] { return fired.has_value(); }, 5s);
+    stop = true;
+    flood.join();
+    ASSERT_TRUE(fired) << "the loop stalled";
+    EXPECT_LT(*fired - start, 1250ms);
+
+    // The manager writes its own list again when it next manages a window.
+    Heard heard;
+    auto observer = observe(getpid(), heard);
+    xcb_window_t after = client.create(window("After The Flood"));
+    ASSERT_NE(after, XCB_NONE);
+    EXPECT_TRUE(loop->runUntil(
+        [&] { return heard.has(platform->desktop().windowElement(after), AXName::windowCreated); }, 2s));
+    client.destroy(real);
+}
+
+TEST_F(X11OnTheLoop, AWindowIdReusedByAnotherProcessBelongsToIt) {
+    // The server hands the resources of a client that left to the next one that connects: the first
+    // window of the next process gets the same id.
+    auto first = std::make_unique<ChildClient>("Process A");
+    ASSERT_TRUE(waitUntil([&] { return clientsTitled(*x, "Process A").size() == 1; }));
+    const xcb_window_t id = clientsTitled(*x, "Process A").front();
+    const pid_t pidA = first->pid();
+    Heard heardA;
+    auto observerA = observe(pidA, heardA);
+    const AXElement elementA = platform->desktop().windowElement(id);
+    watchWindow(*observerA, elementA);
+    loop->runFor(100ms);
+
+    // Both happen while the loop does not run: the events wait together.
+    first.reset();
+    ASSERT_TRUE(waitUntil([&] { return clientsTitled(*x, "Process A").empty(); }));
+    ChildClient second("Process B");
+    ASSERT_TRUE(waitUntil([&] { return clientsTitled(*x, "Process B").size() == 1; }));
+    ASSERT_EQ(clientsTitled(*x, "Process B").front(), id) << "the server did not reuse the id";
+    Heard heardB;
+    auto observerB = observe(second.pid(), heardB);
+
+    ASSERT_TRUE(loop->runUntil([&] { return !heardB.notifications.empty(); }, 2s));
+    EXPECT_TRUE(heardA.has(elementA, AXName::elementDestroyed));
+    const AXElement elementB = heardB.notifications.front().first;
+    EXPECT_EQ(heardB.notifications.front().second, std::string(AXName::windowCreated));
+    EXPECT_NE(elementB, elementA) << "a new window, a new element";
+    watchWindow(*observerB, elementB);
+    heardA.notifications.clear();
+    client.retitle(id, "Renamed B");
+    EXPECT_TRUE(loop->runUntil([&] { return heardB.has(elementB, AXName::titleChanged); }, 2s));
+    EXPECT_TRUE(heardA.notifications.empty());
+    std::int32_t owner = 0;
+    EXPECT_EQ(bundle->accessibility.pid(elementB, owner), AXError::success);
+    EXPECT_EQ(owner, second.pid());
+}
+
+TEST_F(X11OnTheLoop, AnApplicationsElementEndsWithItsProcess) {
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    X11Desktop& desktop = platform->desktop();
+    const AXElement old = desktop.applicationElement(ended);
+    ASSERT_EQ(desktop.resolve(old).kind, X11Desktop::Target::Kind::application);
+    const AXElement ours = desktop.applicationElement(getpid());
+    EXPECT_EQ(desktop.resolve(old).kind, X11Desktop::Target::Kind::none);
+    EXPECT_EQ(desktop.resolve(ours).kind, X11Desktop::Target::Kind::application);
+}
+
+TEST_F(X11OnTheLoop, NonsenseFromOtherClientsIsIgnored) {
+    xcb_window_t w = client.create(window("Hostile", 200, 150, 400, 300));
+    ASSERT_NE(w, XCB_NONE);
+    const Rect clientRect = readWindow(*x, w, X11Fields::geometry)->client;
+    // Written after the manager's own: -1 and 2^31 read as huge unsigned numbers.
+    const std::uint32_t extents[4] = {0xFFFFFFFF, 0x80000000, 20, 5};
+    client.setProperty(w, "_NET_FRAME_EXTENTS", "CARDINAL", 32, extents, 4);
+    // Cut by the read limit (16 KiB) inside its last character, and a byte that starts nothing.
+    std::string longTitle(16383, 'a');
+    longTitle += "\xC3\xA9";
+    client.setProperty(w, "_NET_WM_NAME", "UTF8_STRING", 8, longTitle.data(),
+                       static_cast<std::uint32_t>(longTitle.size()));
+    WindowOptions dock = bottomDock("Greedy Dock", 0, 1050, 1920, 30);
+    dock.strutBottom = -1;
+    ASSERT_NE(client.create(dock), XCB_NONE);
+    loop->runFor(50ms);
+
+    const AXElement element = platform->desktop().windowElement(w);
+    AXValue position, size, title;
+    ASSERT_EQ(bundle->accessibility.copyAttributeValue(element, AXName::position, position),
+              AXError::success);
+    ASSERT_EQ(bundle->accessibility.copyAttributeValue(element, AXName::size, size), AXError::success);
+    EXPECT_EQ(Rect(*valueAs<Point>(position), *valueAs<Size>(size)), clientRect)
+        << "no borders rather than 4e9";
+    ASSERT_EQ(bundle->accessibility.copyAttributeValue(element, AXName::title, title), AXError::success);
+    EXPECT_EQ(valueAs<std::string>(title), std::string(16383, 'a')) << "cut on a character boundary";
+
+    const std::string invalid = "ok\xFF\xC3(";
+    client.setProperty(w, "_NET_WM_NAME", "UTF8_STRING", 8, invalid.data(),
+                       static_cast<std::uint32_t>(invalid.size()));
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            return bundle->accessibility.copyAttributeValue(element, AXName::title, title) ==
+                       AXError::success &&
+                   valueAs<std::string>(title) != std::string(16383, 'a');
+        },
+        2s));
+    EXPECT_EQ(valueAs<std::string>(title), "ok\xEF\xBF\xBD\xEF\xBF\xBD(");
+
+    const auto screens = bundle->screens.screens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens.front().visibleFrame, screens.front().frame)
+        << "a strut wider than the screen is ignored";
+}
+
+} // namespace
+} // namespace quillmar

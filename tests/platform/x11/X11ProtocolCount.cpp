@@ -1,0 +1,95 @@
+#include "X11ProtocolCount.hpp"
+
+#include <dlfcn.h>
+#include <xcb/xcbext.h>
+
+#include <map>
+#include <mutex>
+
+namespace quillmar::x11test {
+
+namespace {
+
+struct Counted {
+    ProtocolCount count;
+    unsigned int lastSent = 0;
+    unsigned int answeredUpTo = 0;
+};
+
+std::mutex& lock() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<xcb_connection_t*, Counted>& counted() {
+    static std::map<xcb_connection_t*, Counted> c;
+    return c;
+}
+
+void sent(xcb_connection_t* c, unsigned int sequence) {
+    std::lock_guard guard(lock());
+    auto it = counted().find(c);
+    if (it == counted().end())
+        return;
+    ++it->second.count.requests;
+    it->second.lastSent = sequence;
+}
+
+void waiting(xcb_connection_t* c, unsigned int sequence) {
+    std::lock_guard guard(lock());
+    auto it = counted().find(c);
+    if (it == counted().end())
+        return;
+    // Sequence numbers only grow here; a test never sends 2^32 requests.
+    if (sequence > it->second.answeredUpTo) {
+        ++it->second.count.roundTrips;
+        it->second.answeredUpTo = it->second.lastSent;
+    }
+}
+
+template <typename F>
+F real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+void countProtocol(xcb_connection_t* connection) {
+    std::lock_guard guard(lock());
+    counted()[connection] = Counted{};
+}
+
+ProtocolCount protocolCount(xcb_connection_t* connection) {
+    std::lock_guard guard(lock());
+    auto it = counted().find(connection);
+    return it == counted().end() ? ProtocolCount{} : it->second.count;
+}
+
+} // namespace quillmar::x11test
+
+using namespace quillmar::x11test;
+
+// libxcb and its extension libraries send every request through this function and wait for every reply
+// through the next one.
+extern "C" unsigned int xcb_send_request(xcb_connection_t* c, int flags, struct iovec* vector,
+                                         const xcb_protocol_request_t* request) {
+    using Send = unsigned int (*)(xcb_connection_t*, int, struct iovec*, const xcb_protocol_request_t*);
+    static const Send next = real<Send>("xcb_send_request");
+    const unsigned int sequence = next(c, flags, vector, request);
+    sent(c, sequence);
+    return sequence;
+}
+
+extern "C" void* xcb_wait_for_reply(xcb_connection_t* c, unsigned int request, xcb_generic_error_t** e) {
+    using Wait = void* (*)(xcb_connection_t*, unsigned int, xcb_generic_error_t**);
+    static const Wait next = real<Wait>("xcb_wait_for_reply");
+    waiting(c, request);
+    return next(c, request, e);
+}
+
+extern "C" xcb_generic_error_t* xcb_request_check(xcb_connection_t* c, xcb_void_cookie_t cookie) {
+    using Check = xcb_generic_error_t* (*)(xcb_connection_t*, xcb_void_cookie_t);
+    static const Check next = real<Check>("xcb_request_check");
+    waiting(c, cookie.sequence);
+    return next(c, cookie);
+}
