@@ -30,6 +30,7 @@ struct Desktop {
     RecordingProgramHost program{loop};
     RecordingSettingsHost settings;
     NullInteractiveFeatures features;
+    ScriptedDialogs dialogs{loop};
     std::unique_ptr<AppCoordinator> coordinator;
 
     Desktop() {
@@ -52,7 +53,7 @@ struct Desktop {
         }
         AppPorts ports{program, settings,
                        [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); }, features,
-                       localizer};
+                       localizer, dialogs};
         coordinator = std::make_unique<AppCoordinator>(sim.bundle(), std::move(ports));
         coordinator->start();
         loop.runUntilIdle();

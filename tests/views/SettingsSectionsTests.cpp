@@ -114,13 +114,17 @@ TEST_F(SettingsSectionsTest, TheTilingToggleSpringsBackWhenRefusedAndClearsTheFo
     EXPECT_FALSE(app.automatic.get());
     EXPECT_FALSE(app.forceReflow);
 
-    // Switching on without window control is refused and the toggle shows off again.
+    // Trust lost before the permission watch noticed: switching on is refused and the toggle shows
+    // off again.
     sim.desktop.setTrusted(false);
-    toggle->setEnabled(true);
+    app.trusted = true;
+    QApplication::processEvents();
+    ASSERT_TRUE(toggle->isEnabled());
     toggle->click();
     settle();
     EXPECT_FALSE(app.automatic.get());
     EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(app.message.get(), app.permissionMessage());
 }
 
 TEST_F(SettingsSectionsTest, PerDisplayPickersEditTheirOwnDisplay) {
