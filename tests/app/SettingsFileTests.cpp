@@ -273,6 +273,7 @@ TEST_F(SimAppTest, ImportingNoShortcutsUnregistersEveryHotKey) {
 
 TEST_F(SimAppTest, ResetLeavesWhatLivesOutsideTheRecord) {
     SettingsStore(sim.defaults, sim.log).save(customised());
+    openWindow(100, Rect(10, 40, 300, 300));
     start();
     app().updatePreferences([](Preferences& p) {
         p.workspaces.push_back(Workspace::make("Home", Tiling::grid, std::nullopt, {}, {}));
@@ -281,7 +282,8 @@ TEST_F(SimAppTest, ResetLeavesWhatLivesOutsideTheRecord) {
         p.layouts.clear();
     });
     app().automatic = true;
-    app().groups = {WindowGroup{.name = "Stack"}};
+    // A stack of a listed window: the refresh the reset asks for keeps it.
+    app().groups = {WindowGroup{.name = "Stack", .members = {app().windows.get().at(0).id}}};
     sim.loginItem.state = LoginItemStatus::enabled;
     dialogs.buttons = {0};
     app().resetSettings();
