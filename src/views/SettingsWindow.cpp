@@ -51,6 +51,12 @@ QWidget* framedPage(SettingsSection section, QWidget* page) {
     return scroll;
 }
 
+// The sections' list: 184 points wide unless the window gives it less or more (166 to 220).
+class Sidebar final : public QListWidget {
+public:
+    QSize sizeHint() const override { return {184, QListWidget::sizeHint().height()}; }
+};
+
 } // namespace
 
 // The top-level widget: hands its close, move and resize to the host.
@@ -107,7 +113,7 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     columns->setSpacing(0);
     outer->addLayout(columns);
 
-    sidebar_ = new QListWidget();
+    sidebar_ = new Sidebar();
     sidebar_->setMinimumWidth(166);
     sidebar_->setMaximumWidth(220);
     for (const SettingsSection section : allCases<SettingsSection>())

@@ -106,12 +106,17 @@ struct PopulatedSettings : ::testing::Test, SimApp {
         return nullptr;
     }
 
-    // The window as it looks now, under the build's test artefacts.
-    void picture(const std::string& name) {
-        settle();
+    // The folder of pictures, under the build's test output.
+    static QString artefacts() {
         const QString folder = QCoreApplication::applicationDirPath() + "/../artefacts";
         QDir().mkpath(folder);
-        window->window()->grab().save(folder + "/" + QString::fromStdString(name) + ".png");
+        return folder;
+    }
+
+    // The window as it looks now.
+    void picture(const std::string& name) {
+        settle();
+        window->window()->grab().save(artefacts() + "/" + QString::fromStdString(name) + ".png");
     }
 
     std::unique_ptr<SettingsWindow> window;

@@ -60,10 +60,8 @@ TEST(GeneralPresenter, RowsFollowTrustCaptureAndTheLoginItem) {
         EXPECT_EQ(rows.screenRecording.text, c.screenRecording);
         EXPECT_EQ(rows.screenRecording.symbol,
                   c.in.screenCaptureGranted ? "checkmark.circle.fill" : "rectangle.dashed.badge.record");
-        EXPECT_EQ(rows.rebuildHint, c.hintsAndRequests);
-        EXPECT_EQ(rows.requestAccessibility, c.hintsAndRequests);
-        EXPECT_EQ(rows.reopenHint, c.reopenAndRequest);
-        EXPECT_EQ(rows.requestScreenRecording, c.reopenAndRequest);
+        EXPECT_EQ(rows.accessibilityMissing, c.hintsAndRequests);
+        EXPECT_EQ(rows.screenRecordingMissing, c.reopenAndRequest);
         EXPECT_EQ(rows.loginOn, c.loginOn);
         EXPECT_EQ(rows.approvalHint, c.approvalHint);
     }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,20 @@ TEST_F(SettingsSectionsTest, EverySectionOverABusyDesktop) {
           SettingsSection::shortcuts, SettingsSection::appearance, SettingsSection::about}) {
         coordinator->showSettings(section);
         picture("settings-" + std::string(rawValue(section)));
+        // The whole form as well, for the sections taller than the window.
+        auto* form = qobject_cast<QScrollArea*>(&page(section))->widget();
+        form->grab().save(artefacts() + "/form-" + QString::fromStdString(std::string(rawValue(section))) +
+                          ".png");
     }
+    // General without either permission, on a desktop with settings pages.
+    sim.permissions.settingsPages = true;
+    coordinator->trusted = false;
+    coordinator->screenCaptureGranted = false;
+    coordinator->showSettings(SettingsSection::general);
+    picture("settings-General-withheld");
+    EXPECT_FALSE(find<QPushButton>(SettingsSection::general, "Request Accessibility")->isHidden());
+    EXPECT_FALSE(find<QPushButton>(SettingsSection::general, "Open Accessibility Settings")->isHidden());
+
     // The held default binding shows its problem on its row.
     coordinator->showSettings(SettingsSection::shortcuts);
     ASSERT_FALSE(coordinator->shortcutErrors->empty());
@@ -100,13 +114,17 @@ TEST_F(SettingsSectionsTest, TheTilingToggleSpringsBackWhenRefusedAndClearsTheFo
     EXPECT_FALSE(app.automatic.get());
     EXPECT_FALSE(app.forceReflow);
 
-    // Switching on without window control is refused and the toggle shows off again.
+    // Trust lost before the permission watch noticed: switching on is refused and the toggle shows
+    // off again.
     sim.desktop.setTrusted(false);
-    toggle->setEnabled(true);
+    app.trusted = true;
+    QApplication::processEvents();
+    ASSERT_TRUE(toggle->isEnabled());
     toggle->click();
     settle();
     EXPECT_FALSE(app.automatic.get());
     EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(app.message.get(), app.permissionMessage());
 }
 
 TEST_F(SettingsSectionsTest, PerDisplayPickersEditTheirOwnDisplay) {

@@ -28,46 +28,33 @@ QPushButton* prominent(QPushButton* made) {
 
 GeneralPage::GeneralPage(const SettingsContext& context)
     : SettingsPage(context), platform_(context.platform) {
-    FormGroup& access = addGroup("Accessibility");
-    accessibility_ = addStatusRow(access);
-    access.addText(text("Accessibility lets Quillmar find, move, and resize windows in other apps. On X11 "
-                        "desktops every program has this access."),
-                   Font::body, true);
-    rebuildHint_ =
-        access.addText(text("If Quillmar is already listed after a rebuild, remove the old entry and "
-                            "add the app you’re running."),
-                       Font::callout, true);
-    requestAccessibility_ = prominent(button(text("Request Accessibility")));
-    openAccessibility_ = button(text("Open Accessibility Settings"));
-    QPushButton* checkAccess = button(text("Check Permission"));
-    access.addRow(widgetRow({requestAccessibility_, openAccessibility_, checkAccess}));
-    connect(requestAccessibility_, &QPushButton::clicked, this, [this] { requestAccessibility(); });
-    connect(openAccessibility_, &QPushButton::clicked, this, [this] {
-        if (keepOpenForSettingsPage())
-            AccessibilityPermission::openSettings(platform_->urls);
-    });
-    connect(checkAccess, &QPushButton::clicked, this, [this] { coordinator().checkPermission(); });
-
-    FormGroup& capture = addGroup("Screen Recording");
-    screenRecording_ = addStatusRow(capture);
-    capture.addText(
-        text("Optional. Screen Recording lets Quillmar draw thumbnails for stack and cascade hover "
-             "previews and the window switcher, and lets the switcher list windows on other "
-             "desktops. Quillmar only reads window images to draw them. Nothing is saved or sent "
-             "anywhere. Without it everything else keeps working and the switcher shows app icons."),
-        Font::body, true);
-    reopenHint_ = capture.addText(
-        text("After allowing it in your desktop's settings, quit and reopen Quillmar."), Font::callout, true);
-    requestScreenRecording_ = prominent(button(text("Request Screen Recording")));
-    openScreenRecording_ = button(text("Open Screen Recording Settings"));
-    QPushButton* checkCapture = button(text("Check Permission"));
-    capture.addRow(widgetRow({requestScreenRecording_, openScreenRecording_, checkCapture}));
-    connect(requestScreenRecording_, &QPushButton::clicked, this, [this] { requestScreenRecording(); });
-    connect(openScreenRecording_, &QPushButton::clicked, this, [this] {
-        if (keepOpenForSettingsPage())
-            platform_->urls.open(screenRecordingPage);
-    });
-    connect(checkCapture, &QPushButton::clicked, this, [this] { coordinator().checkPermission(); });
+    accessibility_ = addPermissionGroup(
+        {"Accessibility",
+         "Accessibility lets Quillmar find, move, and resize windows in other apps. On X11 desktops every "
+         "program has this access.",
+         "If Quillmar is already listed after a rebuild, remove the old entry and add the app you’re "
+         "running.",
+         "Request Accessibility", "Open Accessibility Settings"},
+        [this] { requestAccessibility(); },
+        [this] {
+            if (keepOpenForSettingsPage())
+                AccessibilityPermission::openSettings(platform_->urls);
+        });
+    screenRecording_ = addPermissionGroup(
+        {"Screen Recording",
+         "Optional. Screen Recording lets Quillmar draw thumbnails for stack and cascade hover previews and "
+         "the "
+         "window switcher, and lets the switcher list windows on other desktops. Quillmar only reads window "
+         "images to draw them. Nothing is saved or sent anywhere. Without it everything else keeps working "
+         "and "
+         "the switcher shows app icons.",
+         "After allowing it in your desktop's settings, quit and reopen Quillmar.",
+         "Request Screen Recording", "Open Screen Recording Settings"},
+        [this] { requestScreenRecording(); },
+        [this] {
+            if (keepOpenForSettingsPage())
+                platform_->urls.open(screenRecordingPage);
+        });
 
     FormGroup& startup = addGroup("Startup");
     login_ = toggle(text("Launch at login"));
@@ -109,22 +96,40 @@ GeneralPage::GeneralPage(const SettingsContext& context)
     syncNow();
 }
 
-GeneralPage::StatusRow GeneralPage::addStatusRow(FormGroup& group) {
-    StatusRow row{new QLabel(), plainLabel(QString())};
-    group.addRow(widgetRow({row.symbol, row.text}));
-    return row;
+GeneralPage::PermissionGroup GeneralPage::addPermissionGroup(const PermissionTexts& texts,
+                                                             std::function<void()> request,
+                                                             std::function<void()> openPage) {
+    FormGroup& group = addGroup(texts.header);
+    PermissionGroup made;
+    made.symbol = new QLabel();
+    made.status = plainLabel(QString());
+    group.addRow(widgetRow({made.symbol, made.status}));
+    group.addText(text(texts.explanation), Font::body, true);
+    made.hint = group.addText(text(texts.hint), Font::callout, true);
+    made.request = prominent(button(text(texts.request)));
+    made.openPage = button(text(texts.openPage));
+    QPushButton* check = button(text("Check Permission"));
+    group.addRow(widgetRow({made.request, made.openPage, check}));
+    connect(made.request, &QPushButton::clicked, this, std::move(request));
+    connect(made.openPage, &QPushButton::clicked, this, std::move(openPage));
+    connect(check, &QPushButton::clicked, this, [this] { coordinator().checkPermission(); });
+    return made;
 }
 
-void GeneralPage::showStatus(const StatusRow& row, const StatusLine& line) {
+void GeneralPage::showPermission(const PermissionGroup& group, const StatusLine& line, bool missing,
+                                 bool pages) {
     const QString shown = text(line.text);
-    if (row.text->text() == shown)
-        return;
-    row.symbol->setPixmap(symbolIcon(line.symbol).pixmap(18, 18));
-    row.text->setText(shown);
-    if (line.green)
-        applyTextColor(*row.text, statusGreen());
-    else
-        row.text->setPalette(QPalette()); // the inherited colours again
+    if (group.status->text() != shown) {
+        group.symbol->setPixmap(symbolIcon(line.symbol).pixmap(18, 18));
+        group.status->setText(shown);
+        if (line.green)
+            applyTextColor(*group.status, statusGreen());
+        else
+            group.status->setPalette(QPalette()); // the inherited colours again
+    }
+    syncVisible(*group.hint, missing);
+    syncVisible(*group.request, missing);
+    syncVisible(*group.openPage, pages);
 }
 
 void GeneralPage::sync() {
@@ -139,14 +144,9 @@ void GeneralPage::sync() {
         .showDock = p.showDock,
         .hasSettingsPages = platform_ && platform_->permissions && platform_->permissions->hasSettingsPages(),
     });
-    showStatus(accessibility_, rows.accessibility);
-    syncVisible(*rebuildHint_, rows.rebuildHint);
-    syncVisible(*requestAccessibility_, rows.requestAccessibility);
-    syncVisible(*openAccessibility_, rows.openSettingsPages);
-    showStatus(screenRecording_, rows.screenRecording);
-    syncVisible(*reopenHint_, rows.reopenHint);
-    syncVisible(*requestScreenRecording_, rows.requestScreenRecording);
-    syncVisible(*openScreenRecording_, rows.openSettingsPages);
+    showPermission(accessibility_, rows.accessibility, rows.accessibilityMissing, rows.openSettingsPages);
+    showPermission(screenRecording_, rows.screenRecording, rows.screenRecordingMissing,
+                   rows.openSettingsPages);
     syncChecked(*login_, rows.loginOn);
     syncVisible(*approvalHint_, rows.approvalHint);
     syncVisible(*defaultWorkspaceHint_, rows.defaultWorkspaceHint);

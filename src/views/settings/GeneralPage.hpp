@@ -17,28 +17,31 @@ public:
     explicit GeneralPage(const SettingsContext& context);
 
 private:
-    struct StatusRow {
-        QLabel* symbol;
-        QLabel* text;
+    // The two permissions' groups are built alike: a status line, an explanation, a hint while the
+    // permission is missing, and the request, settings page and check buttons.
+    struct PermissionTexts {
+        std::string_view header, explanation, hint, request, openPage;
+    };
+    struct PermissionGroup {
+        QLabel* symbol = nullptr;
+        QLabel* status = nullptr;
+        QWidget* hint = nullptr;
+        QPushButton* request = nullptr;
+        QPushButton* openPage = nullptr;
     };
 
     void sync() override;
-    StatusRow addStatusRow(FormGroup& group);
-    void showStatus(const StatusRow& row, const StatusLine& line);
+    PermissionGroup addPermissionGroup(const PermissionTexts& texts, std::function<void()> request,
+                                       std::function<void()> openPage);
+    void showPermission(const PermissionGroup& group, const StatusLine& line, bool missing, bool pages);
     void requestAccessibility();
     void requestScreenRecording();
     // Before a settings page opens: the settings window stays open while the user is away there.
     bool keepOpenForSettingsPage();
 
     const Platform* platform_;
-    StatusRow accessibility_;
-    QWidget* rebuildHint_;
-    QPushButton* requestAccessibility_;
-    QPushButton* openAccessibility_;
-    StatusRow screenRecording_;
-    QWidget* reopenHint_;
-    QPushButton* requestScreenRecording_;
-    QPushButton* openScreenRecording_;
+    PermissionGroup accessibility_;
+    PermissionGroup screenRecording_;
     QCheckBox* login_;
     QWidget* approvalHint_;
     QWidget* defaultWorkspaceHint_;

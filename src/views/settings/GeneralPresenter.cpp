@@ -6,15 +6,13 @@ GeneralRows generalRows(const GeneralInputs& in) {
     GeneralRows rows;
     rows.accessibility = in.trusted ? StatusLine{"Window control is enabled", "checkmark.circle.fill", true}
                                     : StatusLine{"Allow Quillmar to control windows", "hand.raised", false};
-    rows.rebuildHint = !in.trusted;
-    rows.requestAccessibility = !in.trusted;
+    rows.accessibilityMissing = !in.trusted;
     rows.screenRecording =
         in.screenCaptureGranted
             ? StatusLine{"Previews and thumbnails are enabled", "checkmark.circle.fill", true}
             : StatusLine{"Allow Screen Recording for previews and thumbnails",
                          "rectangle.dashed.badge.record", false};
-    rows.reopenHint = !in.screenCaptureGranted;
-    rows.requestScreenRecording = !in.screenCaptureGranted;
+    rows.screenRecordingMissing = !in.screenCaptureGranted;
     rows.openSettingsPages = in.hasSettingsPages;
     rows.loginOn =
         in.loginStatus == LoginItemStatus::enabled || in.loginStatus == LoginItemStatus::requiresApproval;

@@ -27,12 +27,11 @@ struct StatusLine {
 };
 
 struct GeneralRows {
+    // While a permission is missing its hint and its request button are shown.
     StatusLine accessibility;
-    bool rebuildHint = false;
-    bool requestAccessibility = false;
+    bool accessibilityMissing = false;
     StatusLine screenRecording;
-    bool reopenHint = false;
-    bool requestScreenRecording = false;
+    bool screenRecordingMissing = false;
     bool openSettingsPages = false;
     bool loginOn = false;
     bool approvalHint = false;

@@ -66,7 +66,12 @@ QWidget* widgetRow(std::initializer_list<QWidget*> widgets) {
     layout->setContentsMargins(0, 0, 0, 0);
     bool spaced = false;
     for (QWidget* widget : widgets) {
-        if (widget) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->wordWrap()) {
+            // A text takes the room left, rather than wrapping at its narrowest.
+            layout->addWidget(label, 1, Qt::AlignVCenter);
+            spaced = true;
+        } else if (widget) {
             layout->addWidget(widget, 0, Qt::AlignVCenter);
         } else {
             layout->addStretch(1);

@@ -37,7 +37,8 @@ private:
 QLabel* plainLabel(const QString& text);
 // A row of `label` on the leading side and `control` on the trailing side.
 QWidget* labelledRow(const QString& label, QWidget* control);
-// Widgets side by side, vertically centred; a null entry is a flexible space.
+// Widgets side by side, vertically centred; a null entry is a flexible space, and so is the end of
+// the row unless a wrapped text takes the room.
 QWidget* widgetRow(std::initializer_list<QWidget*> widgets);
 QCheckBox* toggle(const QString& text);
 QPushButton* button(const QString& text);
