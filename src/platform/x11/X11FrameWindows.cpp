@@ -14,14 +14,6 @@ struct Climb {
     xcb_window_t current = XCB_NONE;
 };
 
-template <typename Reply, typename Cookie, typename Read>
-XReply<Reply> answer(xcb_connection_t* c, Cookie cookie, Read read) {
-    xcb_generic_error_t* error = nullptr;
-    XReply<Reply> reply(read(c, cookie, &error));
-    std::free(error);
-    return reply;
-}
-
 } // namespace
 
 std::vector<std::optional<X11FrameWindow>> readFrameWindows(X11Connection& x,
@@ -45,10 +37,10 @@ std::vector<std::optional<X11FrameWindow>> readFrameWindows(X11Connection& x,
                                   xcb_get_window_attributes(c, climb.current)});
         std::vector<Climb> next;
         for (std::size_t i = 0; i < climbing.size(); ++i) {
-            auto tree = answer<xcb_query_tree_reply_t>(c, asked[i].tree, xcb_query_tree_reply);
-            auto geometry = answer<xcb_get_geometry_reply_t>(c, asked[i].geometry, xcb_get_geometry_reply);
-            auto attributes = answer<xcb_get_window_attributes_reply_t>(c, asked[i].attributes,
-                                                                        xcb_get_window_attributes_reply);
+            auto tree = replyOf<xcb_query_tree_reply_t>(c, asked[i].tree, xcb_query_tree_reply);
+            auto geometry = replyOf<xcb_get_geometry_reply_t>(c, asked[i].geometry, xcb_get_geometry_reply);
+            auto attributes = replyOf<xcb_get_window_attributes_reply_t>(c, asked[i].attributes,
+                                                                         xcb_get_window_attributes_reply);
             if (!tree || !geometry || !attributes)
                 continue;
             if (tree->parent != x.root() && tree->parent != XCB_NONE) {

@@ -28,14 +28,6 @@ xcb_render_fixed_t fixed(double value) {
     return static_cast<xcb_render_fixed_t>(value * 65536.0 + 0.5);
 }
 
-template <typename Reply, typename Cookie, typename Read>
-XReply<Reply> answer(xcb_connection_t* c, Cookie cookie, Read read) {
-    xcb_generic_error_t* error = nullptr;
-    XReply<Reply> reply(read(c, cookie, &error));
-    std::free(error);
-    return reply;
-}
-
 // Whether any of these requests failed. Their answers are in already: a later request's reply came.
 bool anyFailed(xcb_connection_t* c, const std::vector<unsigned int>& requests) {
     bool failed = false;
@@ -108,13 +100,13 @@ const X11WindowCapture::Extensions& X11WindowCapture::extensions() {
     auto renderCookie = xcb_render_query_version(c, 0, 11);
     auto formatsCookie = xcb_render_query_pict_formats(c);
 
-    auto atom = answer<xcb_intern_atom_reply_t>(c, atomCookie, xcb_intern_atom_reply);
+    auto atom = replyOf<xcb_intern_atom_reply_t>(c, atomCookie, xcb_intern_atom_reply);
     auto compositeVersion =
-        answer<xcb_composite_query_version_reply_t>(c, compositeCookie, xcb_composite_query_version_reply);
+        replyOf<xcb_composite_query_version_reply_t>(c, compositeCookie, xcb_composite_query_version_reply);
     auto renderVersion =
-        answer<xcb_render_query_version_reply_t>(c, renderCookie, xcb_render_query_version_reply);
+        replyOf<xcb_render_query_version_reply_t>(c, renderCookie, xcb_render_query_version_reply);
     auto formats =
-        answer<xcb_render_query_pict_formats_reply_t>(c, formatsCookie, xcb_render_query_pict_formats_reply);
+        replyOf<xcb_render_query_pict_formats_reply_t>(c, formatsCookie, xcb_render_query_pict_formats_reply);
     if (!atom || !compositeVersion || !renderVersion || !formats)
         return *extensions_;
     extensions_->compositingManager = atom->atom;
@@ -257,7 +249,7 @@ void X11WindowCapture::send() {
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     auto ownerCookie = xcb_get_selection_owner(c, ext.compositingManager);
     auto frames = readFrameWindows(x, wanted);
-    auto owner = answer<xcb_get_selection_owner_reply_t>(c, ownerCookie, xcb_get_selection_owner_reply);
+    auto owner = replyOf<xcb_get_selection_owner_reply_t>(c, ownerCookie, xcb_get_selection_owner_reply);
     // A compositing manager keeps every window redirected already.
     const bool composited = owner && owner->owner != XCB_NONE;
     auto frameOf = [&](std::uint32_t number) -> const std::optional<X11FrameWindow>& {
