@@ -27,6 +27,7 @@ struct Desktop {
     VirtualLoop loop;
     SimPlatform sim{loop};
     Localizer localizer;
+    ScriptedDialogs dialogs{loop};
     RecordingProgramHost program{loop};
     RecordingSettingsHost settings;
     NullInteractiveFeatures features;

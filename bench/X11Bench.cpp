@@ -2,13 +2,16 @@
 // process each, as on a user's desktop: a discovery as the refresh makes it (running applications, then
 // the accessibility service) beside a raw pipelined xcb batch reading the same facts, with the round
 // trips and requests of each discovery counted on the connection; and a move+resize through the backend
-// until its notifications report it, beside a raw `_NET_MOVERESIZE_WINDOW` until its ConfigureNotify.
+// until its notifications report it, beside a raw `_NET_MOVERESIZE_WINDOW` until its ConfigureNotify;
+// and a window image 720 pixels wide of a 500x400 and a 1920x1080 window through the backend (the
+// server scales), beside reading the whole window and scaling it on the CPU.
 
 #include "platform/x11/X11Discovery.hpp"
 #include "platform/x11/X11ProtocolCount.hpp"
 
 #include "platform/AXNames.hpp"
 #include "platform/MemoryUserDefaults.hpp"
+#include "platform/x11/X11FrameWindows.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
@@ -20,6 +23,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/composite.h>
 #include <xcb/randr.h>
 #include <xcb/res.h>
 
@@ -317,6 +321,116 @@ void BM_X11MoveResizeAgainstRaw(benchmark::State& state) {
     state.counters["missed"] = missed;
 }
 BENCHMARK(BM_X11MoveResizeAgainstRaw)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// A whole 32-bit image scaled to `width` on the CPU, each target pixel the mean of its source box.
+std::vector<std::uint32_t> scaleOnCPU(const std::uint32_t* pixels, int width, int height, int stride,
+                                      int target, int targetHeight) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(target) * targetHeight);
+    for (int ty = 0; ty < targetHeight; ++ty)
+        for (int tx = 0; tx < target; ++tx) {
+            const int x0 = tx * width / target, x1 = std::max(x0 + 1, (tx + 1) * width / target);
+            const int y0 = ty * height / targetHeight,
+                      y1 = std::max(y0 + 1, (ty + 1) * height / targetHeight);
+            std::uint64_t sum[4] = {};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint32_t p = pixels[static_cast<std::size_t>(y) * (stride / 4) + x];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += (p >> (8 * c)) & 0xFF;
+                }
+            const std::uint64_t n = static_cast<std::uint64_t>(x1 - x0) * (y1 - y0);
+            std::uint32_t p = 0;
+            for (int c = 0; c < 4; ++c)
+                p |= static_cast<std::uint32_t>(sum[c] / n) << (8 * c);
+            out[static_cast<std::size_t>(ty) * target + tx] = p;
+        }
+    return out;
+}
+
+void BM_X11CaptureTo720(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
+    std::string program = "xlogo", bg = "-bg", colour = "red", g = "-geometry";
+    char* argv[] = {program.data(), bg.data(), colour.data(), g.data(), const_cast<char*>(geometry.c_str()),
+                    nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "xlogo", nullptr, nullptr, argv, environ) != 0) {
+        state.SkipWithError("xlogo did not start");
+        return;
+    }
+    xcb_window_t window = XCB_NONE;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (window == XCB_NONE && std::chrono::steady_clock::now() < deadline) {
+        for (xcb_window_t w : readRootState(*d->raw).clients)
+            if (auto info = readWindow(*d->raw, w, X11Fields::identity | X11Fields::status);
+                info && info->pid == pid && info->viewable)
+                window = w;
+        std::this_thread::sleep_for(10ms);
+    }
+    d->loop->runFor(300ms);
+    auto frame = readFrameWindows(*d->raw, {window}).front();
+    if (!frame) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        state.SkipWithError("the xlogo window was not framed");
+        return;
+    }
+    const int targetWidth = std::min(720, frame->width);
+    const int targetHeight = frame->height * targetWidth / frame->width;
+    WindowCapture& capture = *d->bundle->capture;
+    double backend = 0, cpu = 0;
+    int failed = 0;
+    xcb_connection_t* c = d->raw->xcb();
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bool done = false;
+        capture.capture(window, PixelSize{targetWidth, targetHeight}, [&](std::optional<WindowImage> image) {
+            failed += image ? 0 : 1;
+            done = true;
+        });
+        d->loop->runUntil([&] { return done; }, 2s);
+        backend +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+        start = std::chrono::steady_clock::now();
+        xcb_composite_redirect_window(c, frame->window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        xcb_composite_name_window_pixmap(c, frame->window, pixmap);
+        auto* whole = xcb_get_image_reply(c,
+                                          xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                                        static_cast<std::uint16_t>(frame->width),
+                                                        static_cast<std::uint16_t>(frame->height), ~0u),
+                                          nullptr);
+        xcb_free_pixmap(c, pixmap);
+        xcb_composite_unredirect_window(c, frame->window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        if (whole) {
+            const int stride = xcb_get_image_data_length(whole) / frame->height;
+            auto scaled = scaleOnCPU(reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(whole)),
+                                     frame->width, frame->height, stride, targetWidth, targetHeight);
+            benchmark::DoNotOptimize(scaled.data());
+            std::free(whole);
+        } else {
+            ++failed;
+        }
+        cpu += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["backend_xrender_ms"] = backend / n;
+    state.counters["full_image_cpu_scale_ms"] = cpu / n;
+    state.counters["failed"] = failed;
+    // What keeping the window redirected holds in the server: its frame's pixmap at 32 bits a pixel.
+    state.counters["redirected_KiB"] = static_cast<double>(frame->width) * frame->height * 4 / 1024;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+BENCHMARK(BM_X11CaptureTo720)
+    ->Args({500, 400})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace
 } // namespace quillmar

@@ -29,6 +29,7 @@ struct InstalledApplication {
     std::string name;
     std::vector<std::string> arguments; // the program first; never empty
     std::filesystem::path path;         // the file the entry was read from
+    std::string icon{};                 // a theme icon name or an absolute path; empty when none
 
     friend bool operator==(const InstalledApplication&, const InstalledApplication&) = default;
 };

@@ -19,7 +19,8 @@ ApplicationVerdict applicationEntry(const DesktopEntry& entry, std::string id, s
     ExecLine command = ExecLine::split(*entry.exec);
     if (command.refusal != ExecRefusal::none)
         return {std::nullopt, "command line refused: " + std::string(describe(command.refusal))};
-    return {InstalledApplication{std::move(id), entry.name, std::move(command.arguments), std::move(path)},
+    return {InstalledApplication{std::move(id), entry.name, std::move(command.arguments), std::move(path),
+                                 entry.icon.value_or("")},
             {}};
 }
 

@@ -36,6 +36,8 @@ struct Reader {
             keep(entry.tryExec, value);
         else if (key == "StartupWMClass")
             keep(entry.startupWMClass, value);
+        else if (key == "Icon")
+            keep(entry.icon, value);
         else if (key == "Hidden")
             keep(hidden, value);
         else if (key == "Terminal")

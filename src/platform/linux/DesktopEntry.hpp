@@ -18,6 +18,7 @@ struct DesktopEntry {
     std::optional<std::string> startupWMClass; // the window class the application's windows report
     bool hidden = false;                       // deleted by the user or the administrator
     bool terminal = false;                     // must run inside a terminal
+    std::optional<std::string> icon{};         // a theme icon name or an absolute path
 
     friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
 

@@ -15,8 +15,10 @@ namespace quillmar {
 namespace {
 
 constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-// Never SubstructureRedirect: that belongs to the window manager.
-constexpr std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+// Never SubstructureRedirect: that belongs to the window manager. Focus changes on the root tell when
+// a keyboard grab on it ends.
+constexpr std::uint32_t rootEvents =
+    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
 // How long one dispatch may hold the loop.
 constexpr auto dispatchBudget = std::chrono::milliseconds(4);
 
@@ -140,6 +142,10 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
     case XCB_KEY_RELEASE:
         if (onKeyRelease)
             onKeyRelease(*reinterpret_cast<xcb_key_release_event_t*>(event));
+        break;
+    case XCB_FOCUS_OUT:
+        if (onFocusOut)
+            onFocusOut(*reinterpret_cast<xcb_focus_out_event_t*>(event), (event->response_type & 0x80) != 0);
         break;
     case XCB_MAPPING_NOTIFY:
         if (onMappingNotify)

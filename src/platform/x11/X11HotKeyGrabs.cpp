@@ -139,6 +139,18 @@ std::optional<std::uint64_t> X11HotKeyGrabs::match(const xcb_key_press_event_t& 
     return std::nullopt;
 }
 
+std::optional<KeyPress> X11HotKeyGrabs::keyPress(const xcb_key_press_event_t& event) const {
+    if (!symbols_)
+        return std::nullopt;
+    // The unshifted symbol first; the keypad's digits sit in the second column.
+    for (int column = 0; column < 4; ++column) {
+        const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols_, event.detail, column);
+        if (auto code = keyCodeForKeysym(keysym))
+            return KeyPress{*code, eventFlagsFor(event.state, bits_)};
+    }
+    return std::nullopt;
+}
+
 void X11HotKeyGrabs::mappingChanged(xcb_mapping_notify_event_t* event) {
     if (event->request == XCB_MAPPING_POINTER)
         return;

@@ -6,6 +6,7 @@
 // none of its variants. When the keyboard mapping changes, every combination is looked up again and
 // grabbed anew.
 
+#include "platform/KeyboardGrab.hpp"
 #include "platform/x11/X11Connection.hpp"
 #include "platform/x11/X11KeyCodes.hpp"
 
@@ -36,6 +37,10 @@ public:
 
     // The registration a key press belongs to.
     std::optional<std::uint64_t> match(const xcb_key_press_event_t& event) const;
+
+    // A key press in the stored code space with its event modifier flags; none for a key that has no
+    // stored code (the modifier keys alone among them).
+    std::optional<KeyPress> keyPress(const xcb_key_press_event_t& event) const;
 
     // After a MappingNotify for the keyboard or the modifiers.
     void mappingChanged(xcb_mapping_notify_event_t* event);

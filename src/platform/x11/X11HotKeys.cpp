@@ -67,10 +67,14 @@ std::int32_t X11HotKeys::unregisterHotKey(HotKeyRef ref) {
 }
 
 void X11HotKeys::pressed(const xcb_key_press_event_t& event) {
-    if (repeat_.isRepeat(event.detail, event.time))
-        return;
     auto ref = grabs_.match(event);
-    if (!ref)
+    if (!ref) {
+        if (onOtherKey)
+            if (auto key = grabs_.keyPress(event))
+                onOtherKey(*key);
+        return;
+    }
+    if (repeat_.isRepeat(event.detail, event.time))
         return;
     auto id = ids_.find(*ref);
     if (id == ids_.end())

@@ -9,6 +9,7 @@
 #include "platform/x11/X11HotKeyGrabs.hpp"
 #include "platform/x11/X11KeyRepeat.hpp"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -23,6 +24,10 @@ public:
     std::int32_t removeHandler(HotKeyHandlerRef handler) override;
     HotKeyRegistration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
     std::int32_t unregisterHotKey(HotKeyRef ref) override;
+
+    // Presses that no registered combination takes, in the stored code space: what an active keyboard
+    // grab receives. A combination's own presses, repeats included, stay the hot key's.
+    std::function<void(const KeyPress&)> onOtherKey;
 
 private:
     void pressed(const xcb_key_press_event_t& event);

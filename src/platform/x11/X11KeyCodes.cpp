@@ -1,5 +1,9 @@
 #include "platform/x11/X11KeyCodes.hpp"
 
+#include "platform/EventMonitors.hpp"
+
+#include <xcb/xcb.h>
+
 #include <utility>
 
 namespace quillmar {
@@ -37,6 +41,16 @@ std::optional<X11Keysym> keysymForKeyCode(std::uint32_t keyCode) {
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> keyCodeForKeysym(X11Keysym keysym) {
+    constexpr X11Keysym isoLeftTab = 0xFE20;
+    if (keysym == isoLeftTab)
+        keysym = 0xFF09;
+    for (const auto& [code, symbol] : table)
+        if (symbol == keysym)
+            return code;
+    return std::nullopt;
+}
+
 std::uint16_t modifierMaskFor(std::uint32_t modifiers, const X11ModifierBits& bits) {
     constexpr std::uint32_t command = 0x100, shift = 0x200, option = 0x800, control = 0x1000;
     std::uint16_t mask = 0;
@@ -49,6 +63,21 @@ std::uint16_t modifierMaskFor(std::uint32_t modifiers, const X11ModifierBits& bi
     if (modifiers & control)
         mask |= 0x04;
     return mask;
+}
+
+std::uint64_t eventFlagsFor(std::uint16_t state, const X11ModifierBits& bits) {
+    std::uint64_t flags = 0;
+    if (state & XCB_MOD_MASK_SHIFT)
+        flags |= EventModifier::shift;
+    if (state & XCB_MOD_MASK_LOCK)
+        flags |= EventModifier::capsLock;
+    if (state & XCB_MOD_MASK_CONTROL)
+        flags |= EventModifier::control;
+    if (state & bits.alt)
+        flags |= EventModifier::option;
+    if (state & bits.super)
+        flags |= EventModifier::command;
+    return flags;
 }
 
 } // namespace quillmar

@@ -15,6 +15,10 @@ using X11Keysym = std::uint32_t;
 // The keysym of a virtual key code; none for codes without one (modifier keys, unknown codes).
 std::optional<X11Keysym> keysymForKeyCode(std::uint32_t keyCode);
 
+// The virtual key code of a keysym; none for symbols without one (modifier keys among them). Shift with
+// Tab is ISO_Left_Tab on most keyboards: it is Tab.
+std::optional<std::uint32_t> keyCodeForKeysym(X11Keysym keysym);
+
 // Which X modifier bit each logical modifier is bound to on this server.
 struct X11ModifierBits {
     std::uint16_t alt = 0x08;     // Mod1
@@ -25,5 +29,8 @@ struct X11ModifierBits {
 };
 
 std::uint16_t modifierMaskFor(std::uint32_t modifiers, const X11ModifierBits& bits);
+
+// The event modifier flags (EventModifier) of an X key or button state.
+std::uint64_t eventFlagsFor(std::uint16_t state, const X11ModifierBits& bits);
 
 } // namespace quillmar

@@ -11,6 +11,10 @@
 #include "platform/x11/X11Screens.hpp"
 #include "platform/x11/X11SystemWorkspace.hpp"
 #include "platform/x11/X11WindowList.hpp"
+// Window images, the switcher's keyboard grab and application icons.
+#include "platform/x11/X11AppIcons.hpp"
+#include "platform/x11/X11KeyboardGrab.hpp"
+#include "platform/x11/X11WindowCapture.hpp"
 
 #include <memory>
 #include <string>
@@ -30,6 +34,12 @@ public:
     HotKeys& hotKeys() { return hotKeys_; }
     SystemWorkspace& workspace() { return workspace_; }
 
+    // Window images, the switcher's keyboard grab and application icons. The program hands the icons
+    // its installed applications, where desktop entries name icons.
+    X11WindowCapture& capture() { return capture_; }
+    X11KeyboardGrab& keyboardGrab() { return keyboardGrab_; }
+    X11AppIcons& icons() { return icons_; }
+
     // The bundle for the coordinator and services. Opening addresses and keeping settings are the
     // desktop's business, not X's: the program supplies them. Watches the event connection on `loop`
     // from now on.
@@ -45,6 +55,11 @@ private:
     X11Screens screens_;
     X11HotKeys hotKeys_;
     X11SystemWorkspace workspace_;
+
+    // Window images, the switcher's keyboard grab and application icons.
+    X11WindowCapture capture_;
+    X11KeyboardGrab keyboardGrab_;
+    X11AppIcons icons_;
 };
 
 } // namespace quillmar

@@ -22,6 +22,16 @@ struct FreeDeleter {
 template <typename T>
 using XReply = std::unique_ptr<T, FreeDeleter>;
 
+// Any request's reply, collected with its error dropped: none when the request failed. `read` is the
+// request's xcb reply function.
+template <typename Reply, typename Cookie, typename Read>
+XReply<Reply> replyOf(xcb_connection_t* connection, Cookie cookie, Read read) {
+    xcb_generic_error_t* error = nullptr;
+    XReply<Reply> reply(read(connection, cookie, &error));
+    std::free(error);
+    return reply;
+}
+
 // The property's reply; none when the request failed (the window is gone). `gone` is set on BadWindow.
 XReply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* connection, xcb_get_property_cookie_t cookie,
                                                bool* gone = nullptr);

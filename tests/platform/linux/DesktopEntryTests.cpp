@@ -20,6 +20,7 @@ TEST(DesktopEntry, ReadsOnlyTheFirstDesktopEntryGroup) {
                                            "Exec=second-exec-ignored\n"
                                            "TryExec=editor\n"
                                            "StartupWMClass=Editor\n"
+                                           "Icon=org.example.editor\n"
                                            "Terminal=false\n"
                                            "not a key line\n"
                                            "\n"
@@ -29,8 +30,8 @@ TEST(DesktopEntry, ReadsOnlyTheFirstDesktopEntryGroup) {
                                            "[Desktop Entry]\n"
                                            "Terminal=true\n");
     ASSERT_TRUE(entry);
-    EXPECT_EQ(*entry,
-              (DesktopEntry{"Application", "Editor", "editor --new %U", "editor", "Editor", false, false}));
+    EXPECT_EQ(*entry, (DesktopEntry{"Application", "Editor", "editor --new %U", "editor", "Editor", false,
+                                    false, "org.example.editor"}));
 
     EXPECT_FALSE(DesktopEntry::parse("[Desktop Action x]\nType=Application\nExec=app\n"));
     EXPECT_FALSE(DesktopEntry::parse(""));
@@ -40,7 +41,8 @@ TEST(DesktopEntry, ReadsOnlyTheFirstDesktopEntryGroup) {
 }
 
 TEST(DesktopEntry, LeavesOutWhatMayNotBeStarted) {
-    const DesktopEntry usable{"Application", "Editor", "editor %U", "editor", std::nullopt, false, false};
+    const DesktopEntry usable{"Application", "Editor", "editor %U", "editor",
+                              std::nullopt,  false,    false,       "/opt/editor/editor.png"};
     const std::set<std::string, std::less<>> installedPrograms{"editor", "/opt/editor/bin/editor"};
     const ProgramTest installed = [&](std::string_view program) {
         return installedPrograms.contains(program);
@@ -49,9 +51,11 @@ TEST(DesktopEntry, LeavesOutWhatMayNotBeStarted) {
     const auto accepted =
         applicationEntry(usable, "org.example.Editor", "/a/org.example.Editor.desktop", installed);
     ASSERT_TRUE(accepted.application);
-    EXPECT_EQ(
-        *accepted.application,
-        (InstalledApplication{"org.example.Editor", "Editor", {"editor"}, "/a/org.example.Editor.desktop"}));
+    EXPECT_EQ(*accepted.application, (InstalledApplication{"org.example.Editor",
+                                                           "Editor",
+                                                           {"editor"},
+                                                           "/a/org.example.Editor.desktop",
+                                                           "/opt/editor/editor.png"}));
 
     const struct {
         std::string_view what;

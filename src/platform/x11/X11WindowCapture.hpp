@@ -1,0 +1,100 @@
+#pragma once
+
+// Images of single windows with Composite and Render. A window manager's frame (decorations and
+// client) is redirected off screen, so that its pixmap holds all of it even where other windows cover
+// it; the pixmap is scaled down by the server with a picture transform into a pixmap of the size asked
+// for, read with one GetImage, and everything made for it is freed. Under a compositing manager every
+// window is redirected already, and nothing is redirected here.
+//
+// Nothing waits inside a call: captures and watches asked for during one loop turn are sent together
+// on the next one (one batch of reads finds their frames), and the images are collected on the loop
+// as their replies arrive. The request connection carries it all, in order, so a redirection taken for
+// a watch or for one capture is in place before the capture's requests and dropped only after them.
+
+#include "platform/Screens.hpp"
+#include "platform/WindowCapture.hpp"
+#include "platform/x11/X11Desktop.hpp"
+#include "platform/x11/X11FrameWindows.hpp"
+
+#include <xcb/render.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace quillmar {
+
+class X11WindowCapture final : public WindowCapture {
+public:
+    X11WindowCapture(X11Desktop& desktop, Screens& screens);
+    ~X11WindowCapture() override;
+
+    X11WindowCapture(const X11WindowCapture&) = delete;
+    X11WindowCapture& operator=(const X11WindowCapture&) = delete;
+
+    bool captureGranted() override;
+    std::optional<CaptureScreen> mainScreen() override;
+    void
+    shareableWindows(std::function<void(std::optional<std::vector<ShareableWindow>>)> completion) override;
+    void capture(std::uint32_t number, PixelSize size,
+                 std::function<void(std::optional<WindowImage>)> completion) override;
+    CaptureWatchToken watch(const std::vector<std::uint32_t>& numbers) override;
+    void unwatch(CaptureWatchToken token) override;
+
+    // The frames redirected for watches now, by client window.
+    const std::map<std::uint32_t, xcb_window_t>& redirected() const { return redirected_; }
+
+private:
+    // What the server offers, asked once.
+    struct Extensions {
+        bool usable = false;
+        xcb_render_pictformat_t argb32 = 0;
+        std::unordered_map<xcb_visualid_t, xcb_render_pictformat_t> formats;
+        // The selection a compositing manager owns on this screen.
+        xcb_atom_t compositingManager = XCB_NONE;
+    };
+    struct Asked {
+        std::uint32_t number = 0;
+        PixelSize size{};
+        std::function<void(std::optional<WindowImage>)> completion;
+    };
+    struct InFlight {
+        PixelSize size{};
+        std::function<void(std::optional<WindowImage>)> completion;
+        xcb_get_image_cookie_t image{};
+        // Requests whose failure means the image shows nothing of the window.
+        std::vector<unsigned int> checked;
+    };
+
+    const Extensions& extensions();
+    void sendSoon();
+    void send();
+    // The requests of one capture of `frame`; none when it cannot be asked for.
+    std::optional<InFlight> sendCapture(Asked& asked, const X11FrameWindow& frame, bool redirect);
+    void collectSoon();
+    void collect();
+    void later(std::function<void()> fn);
+
+    X11Desktop& desktop_;
+    Screens& screens_;
+    std::optional<Extensions> extensions_;
+    std::vector<Asked> asked_;
+    std::vector<InFlight> inFlight_;
+    bool sendPosted_ = false;
+    TimerId collectTimer_ = 0;
+    // Watch tokens and, per client window, how many of them name it.
+    std::map<CaptureWatchToken, std::vector<std::uint32_t>> tokens_;
+    std::map<std::uint32_t, int> watchCounts_;
+    CaptureWatchToken nextToken_ = 1;
+    // Client window to the frame redirected for it.
+    std::map<std::uint32_t, xcb_window_t> redirected_;
+    std::uint64_t destroyListener_ = 0;
+    // Expires with the capture, for the calls it posts on the loop.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace quillmar

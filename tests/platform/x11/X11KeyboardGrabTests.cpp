@@ -1,0 +1,146 @@
+// The switcher's keyboard grab on the private server, taken while its shortcut is held.
+
+#include "X11LoopSession.hpp"
+
+#include "platform/EventMonitors.hpp"
+#include "platform/x11/X11KeyboardGrab.hpp"
+
+namespace quillmar {
+namespace {
+
+using namespace x11test;
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t tabKey = 48, escapeKey = 53, option = 0x800;
+
+class X11Grab : public LoopSessionTest {
+public:
+    void grab() {
+        bundle->keyboardGrab->grab([this](const KeyPress& key) { keys.push_back(key); }, [this] { ++lost; });
+    }
+
+    std::vector<KeyPress> keys;
+    int lost = 0;
+    int shortcutPresses = 0;
+};
+
+// The switcher's shortcut: its first press takes the grab, as the switcher does when it opens.
+std::int32_t shortcut(const HotKeyEvent*, void* data) {
+    auto* test = static_cast<X11Grab*>(data);
+    if (++test->shortcutPresses == 1)
+        test->grab();
+    return 0;
+}
+
+TEST_F(X11Grab, TakenWhileTheShortcutIsHeldDeliversKeysInTheStoredCodeSpace) {
+    bundle->hotKeys.installPressedHandler(shortcut, this);
+    ASSERT_EQ(bundle->hotKeys.registerHotKey(tabKey, option, HotKeyID{0x516C4D72, 2}).status, 0);
+
+    ASSERT_EQ(run({"xdotool", "keydown", "alt", "keydown", "Tab"}), 0);
+    ASSERT_TRUE(loop->runUntil([&] { return platform->keyboardGrab().held(); }, 2s));
+    // The shortcut's own key goes up: the grab stays. Tab again with the modifier held is the shortcut
+    // again, not a key for the grab.
+    run({"xdotool", "keyup", "Tab"});
+    run({"xdotool", "key", "Tab"});
+    run({"xdotool", "key", "shift+Tab"});
+    run({"xdotool", "key", "Escape"});
+    run({"xdotool", "keyup", "alt"});
+    run({"xdotool", "key", "Tab"});
+    ASSERT_TRUE(loop->runUntil([&] { return keys.size() >= 3; }, 2s));
+    loop->runFor(50ms);
+    const std::vector<KeyPress> expected{
+        {tabKey, EventModifier::shift | EventModifier::option},
+        {escapeKey, EventModifier::option},
+        {tabKey, 0},
+    };
+    EXPECT_EQ(keys, expected) << "no releases, no modifier keys alone";
+    EXPECT_EQ(shortcutPresses, 2);
+    EXPECT_EQ(lost, 0);
+
+    bundle->keyboardGrab->release();
+    bundle->keyboardGrab->release();
+    run({"xdotool", "key", "Escape"});
+    loop->runFor(100ms);
+    EXPECT_EQ(keys.size(), 3u) << "nothing after the release";
+    EXPECT_EQ(lost, 0) << "a release is no loss";
+}
+
+TEST_F(X11Grab, AKeyboardHeldByAnotherClientIsAskedForAgainThenLost) {
+    X11Connection& other = client.connection();
+    auto grabFor = [&](X11Connection& c) {
+        auto* reply = xcb_grab_keyboard_reply(c.xcb(),
+                                              xcb_grab_keyboard(c.xcb(), 0, c.root(), XCB_CURRENT_TIME,
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                              nullptr);
+        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        return granted;
+    };
+    for (bool releasedSoon : {true, false}) {
+        SCOPED_TRACE(releasedSoon ? "released after 50 ms" : "held");
+        // Our release of the round before may reach the server after this grab.
+        ASSERT_TRUE(waitUntil([&] { return grabFor(other); }));
+        if (releasedSoon)
+            loop->postAfter(50ms, [&] {
+                xcb_ungrab_keyboard(other.xcb(), XCB_CURRENT_TIME);
+                other.flush();
+            });
+        lost = 0;
+        const auto start = std::chrono::steady_clock::now();
+        grab();
+        EXPECT_EQ(lost, 0) << "never inside the call";
+        loop->runUntil([&] { return lost > 0 || platform->keyboardGrab().held(); }, 2s);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (releasedSoon) {
+            EXPECT_TRUE(platform->keyboardGrab().held());
+            EXPECT_EQ(lost, 0);
+            bundle->keyboardGrab->release();
+        } else {
+            EXPECT_EQ(lost, 1);
+            EXPECT_GE(waited, 190ms) << "asked again for a while";
+            EXPECT_LT(waited, 1s);
+            loop->runFor(100ms);
+            EXPECT_EQ(lost, 1) << "once";
+            xcb_ungrab_keyboard(other.xcb(), XCB_CURRENT_TIME);
+            other.flush();
+        }
+    }
+}
+
+TEST(X11GrabEnd, OnlyTheServersFocusChangesAfterTheGrabEndIt) {
+    auto event = [](std::uint8_t mode, std::uint8_t detail, std::uint16_t sequence) {
+        xcb_focus_out_event_t e{};
+        e.mode = mode;
+        e.detail = detail;
+        e.sequence = sequence;
+        return e;
+    };
+    const struct {
+        const char* what;
+        xcb_focus_out_event_t event;
+        bool sent;
+        bool ends;
+    } cases[] = {
+        {"our grab broken", event(XCB_NOTIFY_MODE_UNGRAB, XCB_NOTIFY_DETAIL_INFERIOR, 100), false, true},
+        {"another grab", event(XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, 103), false, true},
+        {"after the sequence wrapped", event(XCB_NOTIFY_MODE_UNGRAB, XCB_NOTIFY_DETAIL_INFERIOR, 2), false,
+         true},
+        {"the end of the grab before ours", event(XCB_NOTIFY_MODE_UNGRAB, XCB_NOTIFY_DETAIL_INFERIOR, 99),
+         false, false},
+        {"sent by a client", event(XCB_NOTIFY_MODE_UNGRAB, XCB_NOTIFY_DETAIL_INFERIOR, 100), true, false},
+        {"an ordinary focus change", event(XCB_NOTIFY_MODE_NORMAL, XCB_NOTIFY_DETAIL_INFERIOR, 100), false,
+         false},
+        {"focus leaving none for our grab", event(XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_NONE, 100), false,
+         false},
+        {"focus leaving the pointer root", event(XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_POINTER_ROOT, 100),
+         false, false},
+    };
+    for (const auto& c : cases) {
+        const std::uint16_t grabSequence =
+            std::string_view(c.what) == "after the sequence wrapped" ? 0xFFF0 : 100;
+        EXPECT_EQ(X11KeyboardGrab::endsGrab(c.event, c.sent, grabSequence), c.ends) << c.what;
+    }
+}
+
+} // namespace
+} // namespace quillmar
