@@ -6,6 +6,7 @@
 
 #include "platform/x11/X11Discovery.hpp"
 #include "platform/x11/X11ProtocolCount.hpp"
+#include "platform/x11/X11Supplied.hpp"
 
 #include "platform/AXNames.hpp"
 #include "platform/MemoryUserDefaults.hpp"
@@ -67,10 +68,6 @@ int runClient(const char* title) {
     return 0;
 }
 
-struct NoURLs final : URLOpener {
-    bool open(std::string_view) override { return false; }
-};
-
 struct Desktop {
     Desktop() {
         std::string error;
@@ -89,7 +86,7 @@ struct Desktop {
         std::this_thread::sleep_for(300ms);
         application = std::make_unique<QCoreApplication>(argc, argv);
         loop = std::make_unique<QtLoop>();
-        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, urls, defaults));
+        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, parts.supplied()));
         service = std::make_unique<AccessibilityService>(*bundle);
         ready = windows.size() >= static_cast<std::size_t>(clientCount);
     }
@@ -128,8 +125,7 @@ struct Desktop {
     char name[10] = "x11-bench";
     char* argv[2] = {name, nullptr};
     MemoryLog log;
-    NoURLs urls;
-    MemoryUserDefaults defaults;
+    x11test::SuppliedParts parts;
     std::unique_ptr<X11Platform> platform;
     std::unique_ptr<X11Connection> raw;
     std::vector<std::pair<pid_t, int>> clients;

@@ -5,12 +5,17 @@
 
 #include "platform/Platform.hpp"
 #include "platform/x11/X11Accessibility.hpp"
+#include "platform/x11/X11ApplicationControl.hpp"
 #include "platform/x11/X11Desktop.hpp"
+#include "platform/x11/X11EventMonitors.hpp"
 #include "platform/x11/X11HotKeys.hpp"
+#include "platform/x11/X11Permissions.hpp"
+#include "platform/x11/X11Pointer.hpp"
 #include "platform/x11/X11ProcessFront.hpp"
 #include "platform/x11/X11Screens.hpp"
 #include "platform/x11/X11SystemWorkspace.hpp"
 #include "platform/x11/X11WindowList.hpp"
+#include "platform/x11/X11WorkspaceEvents.hpp"
 
 #include <memory>
 #include <string>
@@ -30,10 +35,17 @@ public:
     HotKeys& hotKeys() { return hotKeys_; }
     SystemWorkspace& workspace() { return workspace_; }
 
-    // The bundle for the coordinator and services. Opening addresses and keeping settings are the
-    // desktop's business, not X's: the program supplies them. Watches the event connection on `loop`
-    // from now on.
-    Platform bundle(Loop& loop, DescriptorWatcher& watcher, URLOpener& urls, UserDefaults& defaults);
+    // What the desktop provides besides X: opening addresses, keeping settings, files, the login item.
+    // The program supplies them; they outlive the bundle.
+    struct Supplied {
+        URLOpener& urls;
+        UserDefaults& defaults;
+        Files& files;
+        LoginItem& loginItem;
+    };
+
+    // The bundle for the coordinator and services. Watches the event connection on `loop` from now on.
+    Platform bundle(Loop& loop, DescriptorWatcher& watcher, Supplied supplied);
 
 private:
     explicit X11Platform(std::unique_ptr<X11Desktop> desktop);
@@ -45,6 +57,17 @@ private:
     X11Screens screens_;
     X11HotKeys hotKeys_;
     X11SystemWorkspace workspace_;
+
+    // ---- Workspace, applications, pointer, permissions, event monitors ----
+    X11WorkspaceEvents workspaceEvents_;
+    X11ApplicationControl applicationControl_;
+    X11Pointer pointer_;
+    X11Permissions permissions_;
+    X11EventMonitors eventMonitors_;
+
+    // ---- Window capture, keyboard grab, application icons ----
+    // Slots for their X11 implementations; until they are here the bundle leaves the three empty and
+    // is not complete.
 };
 
 } // namespace quillmar
