@@ -30,6 +30,7 @@ struct Desktop {
     RecordingProgramHost program{loop};
     RecordingSettingsHost settings;
     NullInteractiveFeatures features;
+    ScriptedDialogs dialogs{loop};
     std::unique_ptr<AppCoordinator> coordinator;
 
     Desktop() {
@@ -50,9 +51,9 @@ struct Desktop {
                                                       .frame = Rect(x, 40.0 + 3.0 * a, 1000, 700)});
             }
         }
-        AppPorts ports{program, settings,
-                       [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); }, features,
-                       localizer};
+        AppPorts ports{
+            program,  settings,  [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
+            features, localizer, dialogs};
         coordinator = std::make_unique<AppCoordinator>(sim.bundle(), std::move(ports));
         coordinator->start();
         loop.runUntilIdle();
