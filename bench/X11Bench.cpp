@@ -8,19 +8,27 @@
 
 #include "platform/x11/X11Discovery.hpp"
 #include "platform/x11/X11ProtocolCount.hpp"
+#include "platform/x11/X11Supplied.hpp"
 
+#include "app/AppCoordinator.hpp"
 #include "platform/AXNames.hpp"
 #include "platform/MemoryUserDefaults.hpp"
+#include "platform/sim/SimAppIcons.hpp"
+#include "platform/sim/SimDesktop.hpp"
+#include "platform/sim/SimKeyboardGrab.hpp"
+#include "platform/sim/SimWindowCapture.hpp"
 #include "platform/x11/X11FrameWindows.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
+#include "support/SimAppPorts.hpp"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/composite.h>
@@ -71,10 +79,6 @@ int runClient(const char* title) {
     return 0;
 }
 
-struct NoURLs final : URLOpener {
-    bool open(std::string_view) override { return false; }
-};
-
 struct Desktop {
     Desktop() {
         std::string error;
@@ -93,7 +97,7 @@ struct Desktop {
         std::this_thread::sleep_for(300ms);
         application = std::make_unique<QCoreApplication>(argc, argv);
         loop = std::make_unique<QtLoop>();
-        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, urls, defaults));
+        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, parts.supplied()));
         service = std::make_unique<AccessibilityService>(*bundle);
         ready = windows.size() >= static_cast<std::size_t>(clientCount);
     }
@@ -132,8 +136,7 @@ struct Desktop {
     char name[10] = "x11-bench";
     char* argv[2] = {name, nullptr};
     MemoryLog log;
-    NoURLs urls;
-    MemoryUserDefaults defaults;
+    x11test::SuppliedParts parts;
     std::unique_ptr<X11Platform> platform;
     std::unique_ptr<X11Connection> raw;
     std::vector<std::pair<pid_t, int>> clients;
@@ -431,6 +434,228 @@ BENCHMARK(BM_X11CaptureTo720)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+// The coordinator over the bench desktop's bundle, with recording ports; capture, the keyboard grab and
+// icons simulated (their X11 versions are not part of this bench).
+struct CoordinatorRig {
+    explicit CoordinatorRig(Desktop& d)
+        : program(*d.loop), dialogs(*d.loop), simDesktop(*d.loop), capture(*d.loop, simDesktop),
+          keyboardGrab(*d.loop) {
+        d.bundle->capture = &capture;
+        d.bundle->keyboardGrab = &keyboardGrab;
+        d.bundle->icons = &icons;
+        coordinator = std::make_unique<AppCoordinator>(
+            *d.bundle,
+            AppPorts{program, settings,
+                     [](AppCoordinator&) { return std::make_unique<testing::RecordingStatusMenu>(true); },
+                     features, localizer, dialogs});
+        coordinator->start();
+        d.loop->runUntil([&] { return coordinator->windows.get().size() >= 4; }, 5s);
+        settle(d);
+    }
+    ~CoordinatorRig() { coordinator->stop(); }
+
+    // Until no refresh or placement is pending.
+    void settle(Desktop& d) {
+        d.loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }, 10s);
+    }
+
+    Localizer localizer;
+    testing::RecordingProgramHost program;
+    testing::RecordingSettingsHost settings;
+    testing::RecordingFeatures features;
+    testing::ScriptedDialogs dialogs;
+    SimDesktop simDesktop;
+    SimWindowCapture capture;
+    SimKeyboardGrab keyboardGrab;
+    SimAppIcons icons;
+    std::unique_ptr<AppCoordinator> coordinator;
+};
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Puts the bench windows after the first `count` on desktop 1, where no discovery lists them.
+void keepOnCurrentDesktop(Desktop& d, std::size_t count) {
+    for (std::size_t i = 0; i < d.windows.size(); ++i)
+        xcb_ewmh_request_change_wm_desktop(&d.raw->ewmh(), d.raw->screenNumber(), d.windows[i],
+                                           i < count ? 0 : 1, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    d.raw->flush();
+    std::this_thread::sleep_for(200ms);
+}
+
+void BM_X11CoordinatorRefresh(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    keepOnCurrentDesktop(*d, d->windows.size());
+    CoordinatorRig rig(*d);
+    double total = 0;
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        bool published = false;
+        auto subscription = rig.coordinator->windows.subscribe([&](const auto&) { published = true; });
+        const auto start = std::chrono::steady_clock::now();
+        rig.coordinator->requestRefresh(false);
+        d->loop->runUntil([&] { return published; }, 5s);
+        total += seconds(start);
+        listed = rig.coordinator->windows.get().size();
+        rig.settle(*d);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["windows"] = static_cast<double>(listed);
+    state.counters["refresh_ms"] = total / n * 1000;
+    state.counters["after_debounce_ms"] = total / n * 1000 - 150;
+}
+BENCHMARK(BM_X11CoordinatorRefresh)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_X11ActivateLatency(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    keepOnCurrentDesktop(*d, 4);
+    CoordinatorRig rig(*d);
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(d->raw->xcb(), d->raw->root(), XCB_CW_EVENT_MASK, &rootEvents);
+    d->raw->flush();
+    double total = 0;
+    int missed = 0;
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const auto windows = rig.coordinator->windows.get();
+        const ManagedWindow& target = windows[turn++ % windows.size()];
+        xcb_window_t wanted = XCB_NONE;
+        for (xcb_window_t w : d->windows)
+            if (auto info = readWindow(*d->raw, w, X11Fields::title); info && info->title == target.title)
+                wanted = w;
+        if (readRootState(*d->raw).active == wanted)
+            continue;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(d->raw->xcb()))
+            std::free(e);
+        const auto start = std::chrono::steady_clock::now();
+        rig.coordinator->activate(target.id);
+        bool changed = false;
+        const bool reached = d->loop->runUntil(
+            [&] {
+                while (xcb_generic_event_t* e = xcb_poll_for_event(d->raw->xcb())) {
+                    if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+                        reinterpret_cast<xcb_property_notify_event_t*>(e)->atom ==
+                            d->raw->ewmh()._NET_ACTIVE_WINDOW)
+                        changed = true;
+                    std::free(e);
+                }
+                return changed && readRootState(*d->raw).active == wanted;
+            },
+            2s);
+        total += seconds(start);
+        missed += reached ? 0 : 1;
+        rig.settle(*d);
+    }
+    state.counters["activate_ms"] = total / static_cast<double>(state.iterations()) * 1000;
+    state.counters["missed"] = missed;
+}
+BENCHMARK(BM_X11ActivateLatency)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_X11TileWindows(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    keepOnCurrentDesktop(*d, count);
+    CoordinatorRig rig(*d);
+    double total = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        // Scatter them, then tile from scratch.
+        for (std::size_t i = 0; i < count; ++i)
+            requestPlaceFrame(*d->raw, d->windows[i],
+                              Point{40.0 + 13.0 * i + (flip ? 300 : 0), 40.0 + 9.0 * i}, Size{320, 240},
+                              readWindow(*d->raw, d->windows[i], X11Fields::geometry)->extents);
+        flip = !flip;
+        std::this_thread::sleep_for(100ms);
+        if (rig.coordinator->automatic.get())
+            rig.coordinator->toggleTiling();
+        rig.settle(*d);
+        const auto start = std::chrono::steady_clock::now();
+        rig.coordinator->toggleTiling();
+        d->loop->runUntil([&] { return rig.coordinator->busy.get(); }, 2s);
+        rig.settle(*d);
+        total += seconds(start);
+    }
+    state.counters["windows"] = static_cast<double>(rig.coordinator->windows.get().size());
+    state.counters["tile_ms"] = total / static_cast<double>(state.iterations()) * 1000;
+}
+BENCHMARK(BM_X11TileWindows)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_X11HotKeyToTarget(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    keepOnCurrentDesktop(*d, 4);
+    CoordinatorRig rig(*d);
+    const xcb_window_t w = d->windows.front();
+    double total = 0, tool = 0;
+    int missed = 0;
+    for (auto _ : state) {
+        requestPlaceFrame(*d->raw, w, Point{900, 300}, Size{400, 300},
+                          readWindow(*d->raw, w, X11Fields::geometry)->extents);
+        requestActivate(*d->raw, w, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
+        d->raw->flush();
+        d->loop->runUntil([&] { return rig.coordinator->focused.get().has_value(); }, 2s);
+        rig.settle(*d);
+        d->loop->runFor(300ms);
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = -1;
+        const char* press[] = {"xdotool", "key", "ctrl+alt+Left", nullptr};
+        posix_spawnp(&pid, "xdotool", nullptr, nullptr, const_cast<char* const*>(press), environ);
+        const bool reached = d->loop->runUntil(
+            [&] {
+                auto info = readWindow(*d->raw, w, X11Fields::geometry);
+                return info && info->frame().minX() < 20 && info->frame().height() > 900;
+            },
+            3s);
+        total += seconds(start);
+        missed += reached ? 0 : 1;
+        ::waitpid(pid, nullptr, 0);
+        // The tool's own share: the same command on a key nobody holds.
+        start = std::chrono::steady_clock::now();
+        const char* idle[] = {"xdotool", "key", "shift", nullptr};
+        posix_spawnp(&pid, "xdotool", nullptr, nullptr, const_cast<char* const*>(idle), environ);
+        ::waitpid(pid, nullptr, 0);
+        tool += seconds(start);
+        rig.settle(*d);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["hotkey_to_target_ms"] = total / n * 1000;
+    state.counters["xdotool_alone_ms"] = tool / n * 1000;
+    state.counters["missed"] = missed;
+}
+BENCHMARK(BM_X11HotKeyToTarget)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_X11CoordinatorIdle(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    keepOnCurrentDesktop(*d, d->windows.size());
+    CoordinatorRig rig(*d);
+    double cpu = 0, wall = 0;
+    auto cpuNow = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    for (auto _ : state) {
+        const double before = cpuNow();
+        const auto start = std::chrono::steady_clock::now();
+        d->loop->runFor(10s);
+        cpu += cpuNow() - before;
+        wall += seconds(start);
+    }
+    state.counters["idle_cpu_ms_per_s"] = cpu / wall * 1000;
+    state.counters["windows"] = static_cast<double>(rig.coordinator->windows.get().size());
+}
+BENCHMARK(BM_X11CoordinatorIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace quillmar

@@ -8,13 +8,15 @@
 #include "platform/StderrLog.hpp"
 #include "platform/WorkspaceEventsWithWake.hpp"
 #include "platform/linux/ChildReaper.hpp"
+#include "platform/linux/DesktopFiles.hpp"
 #include "platform/linux/LinuxFiles.hpp"
+#include "platform/linux/LinuxInstalledApplications.hpp"
 #include "platform/linux/LinuxLoginItem.hpp"
 #include "platform/linux/XdgURLOpener.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "runtime/qt/QtLoop.hpp"
-#include "services/InteractiveFeatures.hpp"
 #include "views/QtDialogs.hpp"
+#include "views/QtInteractiveFeatures.hpp"
 #include "views/QtProgramHost.hpp"
 #include "views/SettingsWindow.hpp"
 #include "views/StatusMenuView.hpp"
@@ -41,28 +43,6 @@ bool set(const char* name) {
     return value && *value;
 }
 
-// The interfaces the coordinator needs beyond the window system's own, taken from the X11 backend as it
-// provides them.
-template <class Backend>
-void addDesktopInterfaces(Backend& x11, Platform& platform) {
-    if constexpr (requires { x11.workspaceEvents(); })
-        platform.workspaceEvents = &x11.workspaceEvents();
-    if constexpr (requires { x11.applications(); })
-        platform.applications = &x11.applications();
-    if constexpr (requires { x11.pointer(); })
-        platform.pointer = &x11.pointer();
-    if constexpr (requires { x11.permissions(); })
-        platform.permissions = &x11.permissions();
-    if constexpr (requires { x11.eventMonitors(); })
-        platform.eventMonitors = &x11.eventMonitors();
-    if constexpr (requires { x11.capture(); })
-        platform.capture = &x11.capture();
-    if constexpr (requires { x11.keyboardGrab(); })
-        platform.keyboardGrab = &x11.keyboardGrab();
-    if constexpr (requires { x11.icons(); })
-        platform.icons = &x11.icons();
-}
-
 std::string missingInterfaces(const Platform& platform) {
     std::string missing;
     const auto note = [&](bool present, const char* name) {
@@ -79,6 +59,7 @@ std::string missingInterfaces(const Platform& platform) {
     note(platform.capture, "window capture");
     note(platform.keyboardGrab, "keyboard grab");
     note(platform.icons, "application icons");
+    note(platform.installedApplications, "installed applications");
     return missing;
 }
 
@@ -86,12 +67,11 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
           SingleInstance& instance, TerminationSignals& terminationSignals) {
     ChildReaper reaper(loop);
     XdgURLOpener urls(reaper);
-    Platform platform = x11.bundle(loop, loop, urls, defaults);
-    addDesktopInterfaces(x11, platform);
     LinuxLoginItem loginItem = LinuxLoginItem::fromEnvironment();
-    platform.loginItem = &loginItem;
     LinuxFiles files;
-    platform.files = &files;
+    LinuxInstalledApplications installed(loop, x11.desktop().log(), applicationFolders());
+    Platform platform =
+        x11.bundle(loop, loop, X11Platform::Supplied{urls, defaults, files, loginItem, installed});
     std::optional<WorkspaceEventsWithWake> workspaceEvents;
     if (platform.workspaceEvents) {
         workspaceEvents.emplace(*platform.workspaceEvents, loop);
@@ -107,7 +87,7 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
     SettingsWindow settings(defaults, localizer,
                             MainMenuCommands{[&] { quillmar->about(); }, [&] { quillmar->settings(); },
                                              [&] { program.terminate(); }});
-    NullInteractiveFeatures features;
+    QtInteractiveFeatures features(platform, localizer);
     QtDialogs dialogs([&] { return settings.window(); });
     SystemWorkspace& workspace = x11.workspace();
     AppPorts ports{program,

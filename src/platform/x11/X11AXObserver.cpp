@@ -89,6 +89,8 @@ void X11AXObserver::changed(const X11Change& change) {
     case X11ChangeKind::titleChanged:
         deliver(window, AXName::titleChanged);
         break;
+    case X11ChangeKind::currentDesktopChanged:
+        break;
     }
 }
 

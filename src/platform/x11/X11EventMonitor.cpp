@@ -69,7 +69,7 @@ void X11EventMonitor::dispatch() {
             if (std::chrono::steady_clock::now() > deadline)
                 break;
         }
-        if (!any && dirty_.empty() && !clientListDirty_ && !activeDirty_ && !screensDirty_)
+        if (!any && dirty_.empty() && !clientListDirty_ && !activeDirty_ && !desktopDirty_ && !screensDirty_)
             return;
         settle();
         if (alive.expired())
@@ -152,6 +152,8 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
             onMappingNotify(reinterpret_cast<xcb_mapping_notify_event_t*>(event));
         break;
     default:
+        if (onOtherEvent)
+            onOtherEvent(*event);
         break;
     }
 }
@@ -180,6 +182,8 @@ void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
             clientListDirty_ = true;
         else if (event.atom == e._NET_ACTIVE_WINDOW)
             activeDirty_ = true;
+        else if (event.atom == e._NET_CURRENT_DESKTOP)
+            desktopDirty_ = true;
         else if (event.atom == e._NET_WORKAREA || event.atom == e._NET_DESKTOP_GEOMETRY)
             screensDirty_ = true;
         return;
@@ -219,6 +223,13 @@ void X11EventMonitor::settle() {
     if (activeDirty_) {
         activeDirty_ = false;
         refreshActive();
+        if (alive.expired())
+            return;
+    }
+    if (desktopDirty_) {
+        desktopDirty_ = false;
+        // The manager writes it when it switches; a switch there and back within one read is one change.
+        emit(X11ChangeKind::currentDesktopChanged, connection_->root(), std::nullopt);
         if (alive.expired())
             return;
     }

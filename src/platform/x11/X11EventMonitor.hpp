@@ -2,9 +2,10 @@
 
 // The event connection: it follows the managed windows and the screens and turns the X events into
 // changes: a window appeared or went away, moved, resized, was minimized or restored, retitled, the
-// active window changed, the screens changed. Frames are read again after each configure event and a
-// move or resize is reported only when the outer frame really changed: managers send configure events
-// for requests that change nothing, and reporting those would make a placement answer itself.
+// active window or the current desktop changed, the screens changed. Frames are read again after each
+// configure event and a move or resize is reported only when the outer frame really changed: managers send
+// configure events for requests that change nothing, and reporting those would make a placement answer
+// itself.
 //
 // It is read on the main loop: the owner watches `fileDescriptor()` and calls `dispatch()` when it is
 // readable. Every callback runs inside `dispatch()`.
@@ -34,6 +35,8 @@ enum class X11ChangeKind {
     deminiaturized,
     titleChanged,
     activeWindowChanged,
+    // The current desktop changed; `window` is the root.
+    currentDesktopChanged,
 };
 
 struct X11Change {
@@ -79,6 +82,9 @@ public:
     std::function<void()> onQueued;
     // Every time a managed window was read again after an event, with what was read.
     std::function<void(const X11WindowInfo&)> onWindowRead;
+    // Events the monitor does not follow itself (those of extensions others selected on this
+    // connection: XInput, XKB), in the order they arrived.
+    std::function<void(const xcb_generic_event_t&)> onOtherEvent;
 
 private:
     struct Known {
@@ -118,6 +124,7 @@ private:
     xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
     bool clientListDirty_ = false;
     bool activeDirty_ = false;
+    bool desktopDirty_ = false;
     bool screensDirty_ = false;
     xcb_window_t active_ = XCB_NONE;
     // Expires with the monitor, so a callback that destroys it ends the dispatch safely.

@@ -119,30 +119,42 @@ Point primaryOrigin(X11Connection& x) {
 }
 
 PrimaryOriginRequest requestPrimaryOrigin(X11Connection& x) {
-    if (!x.hasRandR())
-        return {};
-    return PrimaryOriginRequest{true, xcb_randr_get_monitors(x.xcb(), x.root(), 1)};
+    PrimaryOriginRequest request;
+    request.root = xcb_get_geometry(x.xcb(), x.root());
+    if (x.hasRandR()) {
+        request.sent = true;
+        request.cookie = xcb_randr_get_monitors(x.xcb(), x.root(), 1);
+    }
+    return request;
 }
 
 Point primaryOriginReply(X11Connection& x, PrimaryOriginRequest request) {
-    if (!request.sent)
-        return Point{};
+    return primaryBoundsReply(x, request).origin;
+}
+
+Rect primaryBoundsReply(X11Connection& x, PrimaryOriginRequest request) {
     xcb_generic_error_t* error = nullptr;
+    XReply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(x.xcb(), request.root, &error));
+    std::free(error);
+    const Rect whole = root ? Rect(0, 0, root->width, root->height) : Rect(Point{}, x.screenSize());
+    if (!request.sent)
+        return whole;
+    error = nullptr;
     XReply<xcb_randr_get_monitors_reply_t> reply(
         xcb_randr_get_monitors_reply(x.xcb(), request.cookie, &error));
     std::free(error);
     if (!reply)
-        return Point{};
-    std::optional<Point> first;
+        return whole;
+    std::optional<Rect> first;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
          xcb_randr_monitor_info_next(&it)) {
-        const Point corner{static_cast<double>(it.data->x), static_cast<double>(it.data->y)};
+        const Rect bounds(it.data->x, it.data->y, it.data->width, it.data->height);
         if (it.data->primary)
-            return corner;
+            return bounds;
         if (!first)
-            first = corner;
+            first = bounds;
     }
-    return first.value_or(Point{});
+    return first.value_or(whole);
 }
 
 Size rootSize(X11Connection& x) {

@@ -43,13 +43,19 @@ std::optional<std::vector<X11Monitor>> readMonitors(X11Connection& connection);
 // space. The root's corner when RandR gives no answer.
 Point primaryOrigin(X11Connection& connection);
 
-// The same in two halves, so the question can travel with other requests in one round trip.
+// The same in two halves, so the question can travel with other requests in one round trip. Either
+// reply collects the request.
 struct PrimaryOriginRequest {
     bool sent = false;
     xcb_randr_get_monitors_cookie_t cookie{};
+    xcb_get_geometry_cookie_t root{};
 };
 PrimaryOriginRequest requestPrimaryOrigin(X11Connection& connection);
 Point primaryOriginReply(X11Connection& connection, PrimaryOriginRequest request);
+// The primary monitor's rectangle in root coordinates (RandR's first without a primary), or the whole
+// root without monitors: the first screen, against whose height the platform's screen space is turned
+// over.
+Rect primaryBoundsReply(X11Connection& connection, PrimaryOriginRequest request);
 
 // The root window's size now. The connection's setup gives the size at connection time, and RandR
 // resizes the root when monitors are added or removed.

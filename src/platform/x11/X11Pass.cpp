@@ -13,14 +13,18 @@ const X11RootState& X11Pass::root() {
     if (!root_) {
         const PrimaryOriginRequest origin = requestPrimaryOrigin(x_);
         root_ = readRootState(x_, checkWindow_);
-        primaryOrigin_ = primaryOriginReply(x_, origin);
+        primaryBounds_ = primaryBoundsReply(x_, origin);
     }
     return *root_;
 }
 
 Point X11Pass::primaryOrigin() {
+    return primaryBounds().origin;
+}
+
+Rect X11Pass::primaryBounds() {
     root();
-    return primaryOrigin_;
+    return primaryBounds_;
 }
 
 const std::vector<const X11WindowInfo*>& X11Pass::clients() {

@@ -29,6 +29,8 @@ public:
     const X11RootState& root();
     // The primary monitor's top-left corner in root coordinates: the origin of the global space.
     Point primaryOrigin();
+    // The primary monitor's rectangle in root coordinates, the whole root without monitors.
+    Rect primaryBounds();
 
     // The listed clients that exist, front to back (stacked ones first, then those not yet stacked),
     // read whole.
@@ -48,7 +50,7 @@ private:
     xcb_window_t& checkWindow_;
     X11Vanished& vanished_;
     std::optional<X11RootState> root_;
-    Point primaryOrigin_;
+    Rect primaryBounds_;
     std::optional<std::vector<const X11WindowInfo*>> clients_;
     std::unordered_map<xcb_window_t, std::optional<X11WindowInfo>> windows_;
     std::unordered_set<xcb_window_t> staleFrames_;

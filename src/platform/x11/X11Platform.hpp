@@ -5,8 +5,12 @@
 
 #include "platform/Platform.hpp"
 #include "platform/x11/X11Accessibility.hpp"
+#include "platform/x11/X11ApplicationControl.hpp"
 #include "platform/x11/X11Desktop.hpp"
+#include "platform/x11/X11EventMonitors.hpp"
 #include "platform/x11/X11HotKeys.hpp"
+#include "platform/x11/X11Permissions.hpp"
+#include "platform/x11/X11Pointer.hpp"
 #include "platform/x11/X11ProcessFront.hpp"
 #include "platform/x11/X11Screens.hpp"
 #include "platform/x11/X11SystemWorkspace.hpp"
@@ -15,6 +19,7 @@
 #include "platform/x11/X11AppIcons.hpp"
 #include "platform/x11/X11KeyboardGrab.hpp"
 #include "platform/x11/X11WindowCapture.hpp"
+#include "platform/x11/X11WorkspaceEvents.hpp"
 
 #include <memory>
 #include <string>
@@ -34,16 +39,24 @@ public:
     HotKeys& hotKeys() { return hotKeys_; }
     SystemWorkspace& workspace() { return workspace_; }
 
-    // Window images, the switcher's keyboard grab and application icons. The program hands the icons
-    // its installed applications, where desktop entries name icons.
+    // Window images, the switcher's keyboard grab and application icons.
     X11WindowCapture& capture() { return capture_; }
     X11KeyboardGrab& keyboardGrab() { return keyboardGrab_; }
     X11AppIcons& icons() { return icons_; }
 
-    // The bundle for the coordinator and services. Opening addresses and keeping settings are the
-    // desktop's business, not X's: the program supplies them. Watches the event connection on `loop`
-    // from now on.
-    Platform bundle(Loop& loop, DescriptorWatcher& watcher, URLOpener& urls, UserDefaults& defaults);
+    // What the desktop provides besides X: opening addresses, keeping settings, files, the login item and
+    // the installed applications (where desktop entries name icons). The program supplies them; they
+    // outlive the bundle.
+    struct Supplied {
+        URLOpener& urls;
+        UserDefaults& defaults;
+        Files& files;
+        LoginItem& loginItem;
+        InstalledApplications& installedApplications;
+    };
+
+    // The bundle for the coordinator and services. Watches the event connection on `loop` from now on.
+    Platform bundle(Loop& loop, DescriptorWatcher& watcher, Supplied supplied);
 
 private:
     explicit X11Platform(std::unique_ptr<X11Desktop> desktop);
@@ -56,7 +69,11 @@ private:
     X11HotKeys hotKeys_;
     X11SystemWorkspace workspace_;
 
-    // Window images, the switcher's keyboard grab and application icons.
+    X11WorkspaceEvents workspaceEvents_;
+    X11ApplicationControl applicationControl_;
+    X11Pointer pointer_;
+    X11Permissions permissions_;
+    X11EventMonitors eventMonitors_;
     X11WindowCapture capture_;
     X11KeyboardGrab keyboardGrab_;
     X11AppIcons icons_;

@@ -3,6 +3,7 @@
 
 #include "X11Discovery.hpp"
 #include "X11ProtocolCount.hpp"
+#include "X11Supplied.hpp"
 #include "X11TestSession.hpp"
 
 #include "platform/AXNames.hpp"
@@ -24,10 +25,6 @@ namespace {
 using namespace x11test;
 using namespace std::chrono_literals;
 
-struct NoURLs final : URLOpener {
-    bool open(std::string_view) override { return false; }
-};
-
 class X11OnTheLoop : public PlatformTest {
 protected:
     void SetUp() override {
@@ -36,7 +33,7 @@ protected:
             return;
         application = std::make_unique<QCoreApplication>(argc, argv);
         loop = std::make_unique<QtLoop>();
-        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, urls, defaults));
+        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, parts.supplied()));
     }
 
     void TearDown() override {
@@ -84,8 +81,7 @@ protected:
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<QtLoop> loop;
-    NoURLs urls;
-    MemoryUserDefaults defaults;
+    SuppliedParts parts;
     std::unique_ptr<Platform> bundle;
 };
 

@@ -1,5 +1,6 @@
 // The event connection read by the program's Qt loop, as in the running program.
 
+#include "X11Supplied.hpp"
 #include "X11TestSession.hpp"
 
 #include "platform/AXNames.hpp"
@@ -33,11 +34,8 @@ TEST_F(X11MainLoop, DeliversNotificationsAndHotKeysOnTheQtLoop) {
     std::string error;
     auto platform = X11Platform::open(nullptr, log, error);
     ASSERT_TRUE(platform) << error;
-    struct NoURLs final : URLOpener {
-        bool open(std::string_view) override { return false; }
-    } urls;
-    MemoryUserDefaults defaults;
-    Platform bundle = platform->bundle(loop, loop, urls, defaults);
+    SuppliedParts parts;
+    Platform bundle = platform->bundle(loop, loop, parts.supplied());
 
     std::vector<std::string> received;
     AXError status = AXError::failure;

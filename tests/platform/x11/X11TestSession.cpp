@@ -302,3 +302,21 @@ void joinMonitors() {
 }
 
 } // namespace quillmar::x11test
+
+namespace quillmar::x11test {
+
+Started start(X11Connection& x, std::vector<std::string> arguments, const std::string& title) {
+    Started started;
+    started.process = std::make_unique<ExternalClient>(std::move(arguments));
+    if (!waitUntil([&] { return clientsTitled(x, title).size() == 1; }, std::chrono::seconds(5)))
+        return started;
+    started.window = clientsTitled(x, title).front();
+    // Listed before the manager framed and placed it.
+    waitUntil([&] {
+        auto info = readWindow(x, started.window, X11Fields::geometry | X11Fields::status);
+        return info && info->viewable && info->extents != FrameExtents{};
+    });
+    return started;
+}
+
+} // namespace quillmar::x11test

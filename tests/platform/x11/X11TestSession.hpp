@@ -93,6 +93,13 @@ private:
     int pipe_ = -1;
 };
 
+// A client the test starts (xterm, xlogo) and its one managed window once the manager lists it.
+struct Started {
+    std::unique_ptr<ExternalClient> process;
+    xcb_window_t window = XCB_NONE;
+};
+Started start(X11Connection& x, std::vector<std::string> arguments, const std::string& title);
+
 // The managed client windows whose title is `title`.
 std::vector<xcb_window_t> clientsTitled(X11Connection& connection, const std::string& title);
 
@@ -107,6 +114,11 @@ int run(const std::vector<std::string>& arguments);
 // origin is not the root's; a failed step is a fatal test failure. The second undoes it.
 void splitIntoTwoMonitors();
 void joinMonitors();
+
+// The monitors joined again at the end of the scope, whatever the test did.
+struct JoinedAtEnd {
+    ~JoinedAtEnd() { joinMonitors(); }
+};
 
 // A test that needs the private session and a connection to it.
 class SessionTest : public ::testing::Test {

@@ -1,0 +1,303 @@
+// The coordinator on the Qt loop over the X11 bundle, with recording ports above it, driving real
+// clients: activation, discovery and refresh, automatic tiling, hot keys and display recovery.
+// Window capture, the keyboard grab and application icons are simulated stand-ins here.
+
+#include "X11LoopFixture.hpp"
+
+#include "app/AppCoordinator.hpp"
+#include "layouts/CoordinateConverter.hpp"
+#include "layouts/Geometry.hpp"
+#include "layouts/SnapTarget.hpp"
+#include "layouts/TilingEngine.hpp"
+#include "platform/sim/SimAppIcons.hpp"
+#include "platform/sim/SimDesktop.hpp"
+#include "platform/sim/SimKeyboardGrab.hpp"
+#include "platform/sim/SimWindowCapture.hpp"
+#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11RootState.hpp"
+#include "support/SimAppPorts.hpp"
+
+#include <algorithm>
+
+namespace quillmar {
+namespace {
+
+using namespace x11test;
+using namespace std::chrono_literals;
+using testing::RecordingFeatures;
+using testing::RecordingProgramHost;
+using testing::RecordingSettingsHost;
+using testing::RecordingStatusMenu;
+using testing::ScriptedDialogs;
+
+struct Ports {
+    explicit Ports(Loop& loop) : program(loop), dialogs(loop) {}
+
+    AppPorts app() {
+        return AppPorts{
+            program,  settings,  [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
+            features, localizer, dialogs};
+    }
+
+    Localizer localizer;
+    RecordingProgramHost program;
+    RecordingSettingsHost settings;
+    RecordingFeatures features;
+    ScriptedDialogs dialogs;
+};
+
+// The parts another backend file will provide, as simulations.
+struct StandIns {
+    explicit StandIns(Loop& loop) : desktop(loop), capture(loop, desktop), keyboardGrab(loop) {}
+
+    SimDesktop desktop;
+    SimWindowCapture capture;
+    SimKeyboardGrab keyboardGrab;
+    SimAppIcons icons;
+};
+
+class X11Coordinator : public LoopTest {
+protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        standIns = std::make_unique<StandIns>(*loop);
+        bundle->capture = &standIns->capture;
+        bundle->keyboardGrab = &standIns->keyboardGrab;
+        bundle->icons = &standIns->icons;
+        ASSERT_TRUE(bundle->complete());
+        ports = std::make_unique<Ports>(*loop);
+    }
+
+    void TearDown() override {
+        if (coordinator)
+            coordinator->stop();
+        coordinator.reset();
+        ports.reset();
+        standIns.reset();
+        LoopTest::TearDown();
+    }
+
+    AppCoordinator& startCoordinator() {
+        coordinator = std::make_unique<AppCoordinator>(*bundle, ports->app());
+        coordinator->start();
+        loop->runFor(300ms);
+        return *coordinator;
+    }
+
+    std::optional<ManagedWindow> listed(const std::string& title) {
+        for (const ManagedWindow& w : coordinator->windows.get())
+            if (w.title == title)
+                return w;
+        return std::nullopt;
+    }
+
+    // The outer frame as the server has it, in the global space (origin at the primary's corner).
+    Rect frameOf(xcb_window_t w) {
+        auto info = readWindow(*x, w, X11Fields::geometry);
+        const Point origin = primaryOrigin(*x);
+        return info ? info->frame().offsetBy(-origin.x, -origin.y) : Rect::null();
+    }
+
+    xcb_window_t active() { return readRootState(*x).active; }
+    std::optional<std::uint32_t> desktop() { return readRootState(*x).currentDesktop; }
+
+    std::unique_ptr<StandIns> standIns;
+    std::unique_ptr<Ports> ports;
+    std::unique_ptr<AppCoordinator> coordinator;
+};
+
+TEST_F(X11Coordinator, ActivatingAnXtermIsOneActivationAndItsWindowIsPublished) {
+    Started logo = start(*x, {"xlogo", "-title", "Other Logo"}, "Other Logo");
+    Started term = start(*x, {"xterm", "-title", "Focus Term"}, "Focus Term");
+    ASSERT_NE(term.window, XCB_NONE);
+    ASSERT_NE(logo.window, XCB_NONE);
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(logo.window)}), 0);
+    startCoordinator();
+    ASSERT_TRUE(loop->runUntil(
+        [&] { return coordinator->externalApp && coordinator->externalApp->pid == logo.process->pid(); },
+        2s));
+
+    int activations = 0;
+    bundle->workspaceEvents->addObserver(WorkspaceEvent::applicationActivated, [&] { ++activations; });
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(term.window)}), 0);
+    EXPECT_TRUE(loop->runUntil(
+        [&] {
+            const auto& focused = coordinator->focused.get();
+            return coordinator->externalApp && coordinator->externalApp->pid == term.process->pid() &&
+                   focused && focused->title == "Focus Term";
+        },
+        2s));
+    barrier();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(coordinator->externalApp->bundle, "XTerm");
+}
+
+TEST_F(X11Coordinator, ANewClientIsListedByTheFirstRefreshAfterIt) {
+    startCoordinator();
+    std::vector<bool> publications;
+    auto subscription = coordinator->windows.subscribe([&](const std::vector<ManagedWindow>& list) {
+        publications.push_back(std::any_of(list.begin(), list.end(),
+                                           [](const ManagedWindow& w) { return w.title == "Late Logo"; }));
+    });
+    Started late = start(*x, {"xlogo", "-title", "Late Logo"}, "Late Logo");
+    ASSERT_NE(late.window, XCB_NONE);
+    ASSERT_TRUE(loop->runUntil([&] { return !publications.empty(); }, 2s));
+    EXPECT_TRUE(publications.front());
+}
+
+TEST_F(X11Coordinator, SwitchingDesktopsRefreshesTheList) {
+    Started logo = start(*x, {"xlogo", "-title", "Desk Logo"}, "Desk Logo");
+    ASSERT_NE(logo.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(loop->runUntil([&] { return listed("Desk Logo").has_value(); }, 2s));
+    ASSERT_EQ(run({"xdotool", "set_desktop", "1"}), 0);
+    EXPECT_TRUE(loop->runUntil([&] { return !listed("Desk Logo"); }, 2s)) << "only the current desktop's";
+    ASSERT_EQ(run({"xdotool", "set_desktop", "0"}), 0);
+    EXPECT_TRUE(loop->runUntil([&] { return listed("Desk Logo").has_value(); }, 2s));
+}
+
+TEST_F(X11Coordinator, ActivatingAWindowOnAnotherDesktopSwitchesToIt) {
+    Started term = start(*x, {"xterm", "-title", "Far Term"}, "Far Term");
+    Started logo = start(*x, {"xlogo", "-title", "Near Logo"}, "Near Logo");
+    ASSERT_NE(term.window, XCB_NONE);
+    ASSERT_NE(logo.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(loop->runUntil([&] { return listed("Far Term").has_value(); }, 2s));
+    const WindowID id = listed("Far Term")->id;
+    ASSERT_EQ(run({"xdotool", "set_desktop_for_window", std::to_string(term.window), "1"}), 0);
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(logo.window)}), 0);
+    barrier();
+
+    coordinator->activate(id);
+    EXPECT_TRUE(loop->runUntil([&] { return desktop() == 1u && active() == term.window; }, 3s));
+    ASSERT_EQ(run({"xdotool", "set_desktop", "0"}), 0);
+}
+
+// Whether a window whose size steps keep it from filling `tile` stands in it as the anchor rule puts it:
+// no larger than the tile, short of it by less than one step, hugging the edges the rule chooses.
+bool constrainedIn(Rect frame, Rect tile, Rect usable) {
+    constexpr double step = 14;
+    const Point anchored = Geometry::anchor(frame.size, tile, usable);
+    return frame.width() <= tile.width() + 2 && frame.height() <= tile.height() + 2 &&
+           frame.width() > tile.width() - step && frame.height() > tile.height() - step &&
+           std::abs(frame.minX() - anchored.x) <= 2 && std::abs(frame.minY() - anchored.y) <= 2;
+}
+
+TEST_F(X11Coordinator, AutomaticTilingPutsEachClientInItsGridTile) {
+    std::vector<Started> clients;
+    for (std::string title : {"Grid Logo 1", "Grid Logo 2", "Grid Logo 3"})
+        clients.push_back(start(*x, {"xlogo", "-title", title, "-geometry", "200x150+50+50"}, title));
+    clients.push_back(start(*x, {"xterm", "-title", "Grid Term", "-geometry", "60x15+300+300"}, "Grid Term"));
+    for (const Started& c : clients)
+        ASSERT_NE(c.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 4; }, 2s));
+    coordinator->toggleTiling();
+    ASSERT_TRUE(coordinator->automatic.get());
+
+    const DisplayInfo display = coordinator->displays.get().front();
+    const Preferences& settings = coordinator->preferences();
+    auto tiled = [&] {
+        const std::vector<ManagedWindow> ordered = coordinator->orderedWindows();
+        if (ordered.size() != 4)
+            return false;
+        const std::vector<Rect> tiles = TilingEngine::frames(
+            coordinator->layout(display), 4, coordinator->area(display), settings.gap, settings.ratio);
+        for (std::size_t i = 0; i < ordered.size(); ++i) {
+            const Rect frame = frameOf(clientsTitled(*x, ordered[i].title).front());
+            const bool placed = ordered[i].title == "Grid Term"
+                                    ? constrainedIn(frame, tiles[i], display.usable)
+                                    : Geometry::approximatelyEqual(frame, tiles[i], 2);
+            if (!placed)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(loop->runUntil(tiled, 5s));
+    ASSERT_TRUE(
+        loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }, 3s));
+    barrier();
+    EXPECT_TRUE(tiled()) << "and it stays there: the xterm's shortfall does not start another pass";
+}
+
+TEST_F(X11Coordinator, TheLeftHalfHotKeyMovesTheFocusedXtermAndUndoBringsItBack) {
+    Started term = start(*x, {"xterm", "-title", "Snap Term", "-geometry", "60x15+700+300"}, "Snap Term");
+    ASSERT_NE(term.window, XCB_NONE);
+    startCoordinator();
+    EXPECT_FALSE(coordinator->shortcutErrors.get().contains("snap.Left Half"));
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(term.window)}), 0);
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            const auto& focused = coordinator->focused.get();
+            return focused && focused->title == "Snap Term";
+        },
+        2s));
+
+    const Rect before = frameOf(term.window);
+    const DisplayInfo display = coordinator->displays.get().front();
+    const Rect half =
+        *SnapTarget::frame(Snap::left, before, coordinator->area(display), coordinator->preferences().gap);
+    ASSERT_LE(half.maxX(), display.usable.midX() + 1);
+    ASSERT_EQ(run({"xdotool", "key", "ctrl+alt+Left"}), 0);
+    EXPECT_TRUE(
+        loop->runUntil([&] { return constrainedIn(frameOf(term.window), half, display.usable); }, 3s));
+
+    // The placement ends with its settle waits; undo is the next command after it.
+    ASSERT_TRUE(loop->runUntil([&] { return !coordinator->busy.get(); }, 3s));
+    coordinator->runShortcut("undo");
+    EXPECT_TRUE(
+        loop->runUntil([&] { return Geometry::approximatelyEqual(frameOf(term.window), before, 2); }, 3s));
+}
+
+TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace) {
+    splitIntoTwoMonitors();
+    JoinedAtEnd joined;
+    std::vector<Started> clients;
+    clients.push_back(start(*x, {"xlogo", "-title", "Left A", "-geometry", "300x200+100+100"}, "Left A"));
+    clients.push_back(start(*x, {"xlogo", "-title", "Left B", "-geometry", "250x300+400+500"}, "Left B"));
+    for (const Started& c : clients)
+        ASSERT_NE(c.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(loop->runUntil(
+        [&] { return coordinator->displays.get().size() == 2 && listed("Left A") && listed("Left B"); }, 2s));
+    const auto displays = coordinator->displays.get();
+    const DisplayInfo left = *std::find_if(displays.begin(), displays.end(),
+                                           [](const DisplayInfo& d) { return d.bounds.minX() < 0; });
+    const DisplayInfo right = *std::find_if(displays.begin(), displays.end(),
+                                            [](const DisplayInfo& d) { return d.bounds.minX() >= 0; });
+    std::vector<Rect> fractions;
+    for (const Started& c : clients)
+        fractions.push_back(CoordinateConverter::normalize(frameOf(c.window), left.usable));
+
+    // RIGHT takes the output over, or the output's own monitor would show up where LEFT was.
+    ASSERT_EQ(run({"xrandr", "--delmonitor", "LEFT"}), 0);
+    ASSERT_EQ(run({"xrandr", "--delmonitor", "RIGHT"}), 0);
+    ASSERT_EQ(run({"xrandr", "--setmonitor", "*RIGHT", "960/254x1080/286+960+0", "screen"}), 0);
+    ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
+    auto onRight = [&] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [&](const Started& c) { return frameOf(c.window).maxX() > right.bounds.minX(); });
+    };
+    // The manager may rescue them first, partly onto RIGHT; then they are shown and stay where it put
+    // them.
+    // Shown on RIGHT: openbox keeps every window partly on a monitor and may rescue them before the
+    // recovery runs; a window it rescued is shown, so the recovery leaves it where it is.
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->detached().size() == 2 && onRight(); }, 5s));
+
+    ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "none"}), 0);
+    ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
+    auto back = [&] {
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            if (!Geometry::approximatelyEqual(frameOf(clients[i].window),
+                                              CoordinateConverter::denormalize(fractions[i], left.usable), 2))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(loop->runUntil(back, 5s));
+    EXPECT_TRUE(coordinator->detached().empty());
+}
+
+} // namespace
+} // namespace quillmar
