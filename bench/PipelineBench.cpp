@@ -31,7 +31,6 @@ struct Desktop {
     RecordingProgramHost program{loop};
     RecordingSettingsHost settings;
     NullInteractiveFeatures features;
-    ScriptedDialogs dialogs{loop};
     std::unique_ptr<AppCoordinator> coordinator;
 
     Desktop() {

@@ -2,9 +2,9 @@
 
 // A session test with the whole backend bundled on the program's Qt loop, as the program runs it.
 
+#include "X11Supplied.hpp"
 #include "X11TestSession.hpp"
 
-#include "platform/MemoryUserDefaults.hpp"
 #include "runtime/qt/QtLoop.hpp"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ protected:
             return;
         application = std::make_unique<QCoreApplication>(argc, argv);
         loop = std::make_unique<QtLoop>();
-        bundle.emplace(platform->bundle(*loop, *loop, urls, defaults));
+        bundle.emplace(platform->bundle(*loop, *loop, parts.supplied()));
     }
     void TearDown() override {
         bundle.reset();
@@ -31,17 +31,12 @@ protected:
         application.reset();
     }
 
-    struct NoURLs final : URLOpener {
-        bool open(std::string_view) override { return false; }
-    };
-
     int argc = 1;
     char name[10] = "x11-tests";
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<QtLoop> loop;
-    NoURLs urls;
-    MemoryUserDefaults defaults;
+    SuppliedParts parts;
     std::optional<Platform> bundle;
 };
 

@@ -51,6 +51,10 @@ tray_icons() {
     xwininfo -children -id "$window" | sed -n 's/^ *\([0-9]*\) child.*/\1/p'
 }
 
+has_tray_icon() {
+    [ "$(tray_icons)" -ge 1 ]
+}
+
 click_tray() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$(tray_window)")"
@@ -58,6 +62,12 @@ click_tray() {
 }
 
 # frame_x TITLE: the left edge of the managed window with that title.
+# Whether the window titled $1 stands at the left edge of the screen, within the default margin and its
+# frame's border; read afresh at every call, so it can be waited for.
+at_left_edge() {
+    [ "$(frame_x "$1")" -le 20 ]
+}
+
 frame_x() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name "^$1\$" | head -1)")"

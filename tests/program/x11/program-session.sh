@@ -21,7 +21,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
-trap 'stop_started; rm -rf "$work"' EXIT
+trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
 
 passed=0
 failed=0
@@ -51,7 +51,7 @@ wait_for 5 xdotool search --name "^Quillmar Test Terminal\$"
 
 start quillmar "$quillmar"
 quillmar_pid=$last
-check "the tray icon is shown" wait_for 10 test "$(tray_icons)" -ge 1
+check "the tray icon is shown" wait_for 10 has_tray_icon
 screenshot "$artefacts/tray.png"
 
 click_tray 1
@@ -65,12 +65,12 @@ xdotool windowactivate --sync "$(xdotool search --name "^Quillmar Test Terminal\
 click_tray 1
 sleep 0.5
 xdotool key Down Down Right Return # "Snap Current Window" ▸ "Left Half"
-check "the menu snaps the terminal to the left half" wait_for 5 test "$(frame_x "Quillmar Test Terminal")" -eq 0
+check "the menu snaps the terminal to the left half" wait_for 5 at_left_edge "Quillmar Test Terminal"
 screenshot "$artefacts/snapped.png"
 xdotool windowmove "$(xdotool search --name "^Quillmar Test Terminal\$" | head -1)" 500 300
 xdotool windowactivate --sync "$(xdotool search --name "^Quillmar Test Terminal\$" | head -1)"
 xdotool key ctrl+alt+Left
-check "the Left Half shortcut snaps it" wait_for 5 test "$(frame_x "Quillmar Test Terminal")" -eq 0
+check "the Left Half shortcut snaps it" wait_for 5 at_left_edge "Quillmar Test Terminal"
 
 "$quillmar" >"$work/second.log" 2>&1
 check "a second start exits 0" test $? -eq 0
