@@ -6,8 +6,8 @@
 // What an implementation must do:
 // - build: make the window with the settings view over `coordinator` as its content (view state:
 //   nothing being recorded, empty workspace and group names, "save only the selected windows" off),
-//   with the spec's title, identifier, content size and minimum size, resizable, hidden rather than
-//   destroyed when closed; centre it on the screen, then restore the frame saved under the spec's
+//   with the title, identifier, content size and minimum size that `description` gives, resizable, hidden
+//   rather than destroyed when closed; centre it on the screen, then restore the frame saved under its
 //   autosave name (a saved frame wins) and keep saving it. Called once;
 // - show: make the window key and bring it to the front (the coordinator activates the program
 //   first);
@@ -39,7 +39,7 @@ class SettingsHost {
 public:
     virtual ~SettingsHost() = default;
 
-    virtual void build(AppCoordinator& coordinator, const SettingsWindowSpec& spec) = 0;
+    virtual void build(AppCoordinator& coordinator, const SettingsWindowSpec& description) = 0;
     virtual void show() = 0;
     virtual void close() = 0;
     virtual bool isVisible() const = 0;

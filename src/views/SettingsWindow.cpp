@@ -96,15 +96,15 @@ SettingsWindow::~SettingsWindow() {
         saveFrame();
 }
 
-void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec& spec) {
-    frameKey_ = "Window Frame " + std::string(spec.autosaveName);
+void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec& description) {
+    frameKey_ = "Window Frame " + std::string(description.autosaveName);
     window_ = std::make_unique<Frame>(*this);
     QWidget& window = *window_;
-    window.setWindowTitle(qtText(localizer_.text(spec.title)));
-    window.setObjectName(qtText(spec.identifier));
+    window.setWindowTitle(qtText(localizer_.text(description.title)));
+    window.setObjectName(qtText(description.identifier));
     window.setWindowIcon(symbolIcon("quillmar"));
-    window.setMinimumSize(static_cast<int>(spec.minimumSize.width),
-                          static_cast<int>(spec.minimumSize.height));
+    window.setMinimumSize(static_cast<int>(description.minimumSize.width),
+                          static_cast<int>(description.minimumSize.height));
 
     auto* outer = new QVBoxLayout(&window);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +156,8 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     recordingWatch_ = state_.recording.subscribe(
         [this](const std::optional<ShortcutAction>& action) { showRecordingSheet(action); });
 
-    window.resize(static_cast<int>(spec.contentSize.width), static_cast<int>(spec.contentSize.height));
+    window.resize(static_cast<int>(description.contentSize.width),
+                  static_cast<int>(description.contentSize.height));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     if (const auto saved = defaults_.data(frameKey_))

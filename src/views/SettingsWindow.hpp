@@ -34,7 +34,7 @@ public:
     SettingsWindow(UserDefaults& defaults, const Localizer& localizer, MainMenuCommands mainMenu);
     ~SettingsWindow() override;
 
-    void build(AppCoordinator& coordinator, const SettingsWindowSpec& spec) override;
+    void build(AppCoordinator& coordinator, const SettingsWindowSpec& description) override;
     void show() override;
     void close() override;
     bool isVisible() const override;
