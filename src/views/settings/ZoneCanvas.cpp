@@ -119,7 +119,7 @@ void ZoneCanvas::paintZone(QPainter& painter, const ZoneFigure& figure) {
                  figure.selected ? 2 : 1);
 
     if (figure.labelled) {
-        QFont font = painter.font();
+        QFont font = this->font();
         font.setPointSizeF(font.pointSizeF() * 0.85);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
@@ -137,8 +137,9 @@ void ZoneCanvas::paintZone(QPainter& painter, const ZoneFigure& figure) {
 }
 
 const QPixmap& ZoneCanvas::handleArrow(const QColor& tint) {
-    if (!arrow_.isNull() && arrowTint_ == tint)
-        return arrow_;
+    for (const auto& [rgba, arrow] : arrows_)
+        if (rgba == tint.rgba())
+            return arrow;
     const double ratio = devicePixelRatioF();
     QPixmap tinted = symbolIcon("arrow.down.right").pixmap(QSize(arrowSide, arrowSide), ratio);
     if (tinted.isNull()) {
@@ -150,9 +151,11 @@ const QPixmap& ZoneCanvas::handleArrow(const QColor& tint) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRectF(QPointF(0, 0), QSizeF(tinted.size()) / tinted.devicePixelRatio()), tint);
     painter.end();
-    arrowTint_ = tint;
-    arrow_ = tinted;
-    return arrow_;
+    // An appearance change brings a new accent colour; the old ones are not drawn again.
+    if (arrows_.size() >= 4)
+        arrows_.clear();
+    arrows_.emplace_back(tint.rgba(), tinted);
+    return arrows_.back().second;
 }
 
 void ZoneCanvas::resizeEvent(QResizeEvent* event) {

@@ -73,9 +73,8 @@ private:
     std::optional<Rect> draft_;
     std::optional<Press> press_;
     std::vector<QAbstractButton*> zoneButtons_;
-    // The handle's arrow in the tint it was last drawn in, drawn once per tint.
-    QColor arrowTint_;
-    QPixmap arrow_;
+    // The handle's arrow, drawn once per tint (the accent colour and orange).
+    std::vector<std::pair<QRgb, QPixmap>> arrows_;
 };
 
 } // namespace quillmar
