@@ -8,6 +8,7 @@
 #include "views/settings/ZoneSteppers.hpp"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -291,12 +292,20 @@ TEST_F(ZoneEditorTest, EachZoneIsAnAccessibleButtonThatSelectsIt) {
     ASSERT_EQ(buttons.size(), 4u);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         EXPECT_EQ(buttons[i]->accessibleName(), QString("Zone %1").arg(i + 1));
+        const Rect frame = figure(i).frame;
         EXPECT_EQ(buttons[i]->geometry(),
-                  QRect(QPointF(figure(i).frame.minX(), figure(i).frame.minY()).toPoint(),
-                        QSizeF(figure(i).frame.width(), figure(i).frame.height()).toSize())
-                      .united(buttons[i]->geometry()));
+                  QRectF(frame.minX(), frame.minY(), frame.width(), frame.height()).toAlignedRect());
     }
-    buttons[2]->click();
+    // Assistive technology sees a button named after the zone, whose press selects it.
+    QAccessibleInterface* third = QAccessible::queryAccessibleInterface(buttons[2]);
+    ASSERT_TRUE(third && third->actionInterface());
+    EXPECT_EQ(third->role(), QAccessible::Button);
+    EXPECT_EQ(third->text(QAccessible::Name), "Zone 3");
+    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QElapsedTimer waited;
+    waited.start();
+    while (editor->selectedZone() != stored().zones[2].id && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(editor->selectedZone(), stored().zones[2].id);
     EXPECT_EQ(saves(), 0);
 }

@@ -20,10 +20,11 @@ constexpr std::array<std::pair<ZoneAxis, std::string_view>, 4> titles{{
     {ZoneAxis::height, "Height"},
 }};
 
-QToolButton* stepButton(const QString& glyph, const QString& name) {
+// Named by its glyph, and described by the stepper's title.
+QToolButton* stepButton(const QString& glyph, const QString& title) {
     auto* button = new QToolButton();
     button->setText(glyph);
-    button->setAccessibleName(name);
+    button->setAccessibleDescription(title);
     button->setAutoRaise(false);
     return button;
 }
