@@ -23,7 +23,7 @@ void dragFrame(benchmark::State& state) {
     std::vector<Zone> zones;
     for (int i = 0; i < 8; ++i)
         zones.push_back(Zone::make(Rect((i % 4) * 0.25, (i / 4) * 0.5, 0.25, 0.5)));
-    canvas.setLayout(CustomLayout::make("Eight", std::nullopt, zones, 8, 8), Rect(0, 0, 1440, 900));
+    canvas.setPreview(CustomLayout::make("Eight", std::nullopt, zones, 8, 8), Rect(0, 0, 1440, 900));
     const ZoneFigure first = canvas.figures().front();
     const QPointF from(first.frame.midX(), first.frame.midY());
     QMouseEvent press(QEvent::MouseButtonPress, from, canvas.mapToGlobal(from), Qt::LeftButton,

@@ -67,7 +67,7 @@ ZoneCanvas::ZoneCanvas(const Localizer& localizer, Actions actions, QWidget* par
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void ZoneCanvas::setLayout(const CustomLayout& layout, Rect usable) {
+void ZoneCanvas::setPreview(const CustomLayout& layout, Rect usable) {
     layout_ = layout;
     usable_ = usable;
     if (press_ && !findById(layout_.zones, press_->hit.id))

@@ -35,7 +35,7 @@ public:
     ZoneCanvas(const Localizer& localizer, Actions actions, QWidget* parent = nullptr);
 
     // The layout as stored and the usable rectangle of the display it is previewed on.
-    void setLayout(const CustomLayout& layout, Rect usable);
+    void setPreview(const CustomLayout& layout, Rect usable);
     void setSelected(const std::optional<UUID>& zoneID);
     // Ends a gesture without handing it over.
     void cancelGesture();

@@ -63,12 +63,12 @@ void ZoneEditor::show(const CustomLayout* layout) {
     }
     if (layout) {
         layout_ = *layout;
-        canvas_->setLayout(*layout, previewUsable(layout->display, context_.coordinator.displays.get(),
-                                                  context_.coordinator.activeDisplay()));
+        canvas_->setPreview(*layout, previewUsable(layout->display, context_.coordinator.displays.get(),
+                                                   context_.coordinator.activeDisplay()));
     } else {
         layout_.reset();
         canvas_->cancelGesture();
-        canvas_->setLayout(CustomLayout{}, {});
+        canvas_->setPreview(CustomLayout{}, {});
     }
     syncControls();
 }
