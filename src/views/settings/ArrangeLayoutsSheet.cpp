@@ -45,20 +45,26 @@ void LayoutOrderList::startDrag(Qt::DropActions) {
 }
 
 void LayoutOrderList::dropEvent(QDropEvent* event) {
-    std::vector<UUID> moving;
-    for (const QListWidgetItem* item : selectedItems())
-        if (const auto id = idOf(*item))
-            moving.push_back(*id);
-    if (moving.empty()) {
+    stopAutoScroll();
+    setState(QAbstractItemView::NoState);
+    viewport()->update();
+    if (!dropAt(event->position().toPoint())) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    stopAutoScroll();
-    setState(QAbstractItemView::NoState);
-    viewport()->update();
-    moved_(moving, rowAfter(event->position().toPoint()));
+}
+
+bool LayoutOrderList::dropAt(QPoint position) {
+    std::vector<UUID> moving;
+    for (const QListWidgetItem* item : selectedItems())
+        if (const auto id = idOf(*item))
+            moving.push_back(*id);
+    if (moving.empty())
+        return false;
+    moved_(moving, rowAfter(position));
+    return true;
 }
 
 std::optional<UUID> LayoutOrderList::rowAfter(QPoint position) const {

@@ -30,6 +30,9 @@ public:
 
     // The row's layout id.
     static std::optional<UUID> idOf(const QListWidgetItem& item);
+    // What a drop at `position` (in the viewport) does: reports the selected rows moving there.
+    // False when no row is selected.
+    bool dropAt(QPoint position);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
