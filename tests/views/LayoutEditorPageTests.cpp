@@ -85,6 +85,18 @@ TEST_F(LayoutEditorPageTest, APresetAppendsOneLayoutAndSelectsItWhateverIsSelect
     EXPECT_EQ(editor.layoutPicker().itemText(7), "Quarters");
 }
 
+TEST_F(LayoutEditorPageTest, EachShowingOfTheSectionStartsAgainFromTheFirstLayout) {
+    seedLayouts(DefaultLayouts::all());
+    LayoutEditorPage& editor = page();
+    editor.layoutPicker().activated(4);
+    EXPECT_EQ(editor.selection(), stored()[3].id);
+    editor.hide();
+    editor.show();
+    EXPECT_EQ(editor.selection(), stored()[0].id);
+    EXPECT_EQ(editor.nameField().text(), "Halves");
+    EXPECT_EQ(saves(), 0);
+}
+
 TEST_F(LayoutEditorPageTest, EveryKeystrokeOfTheNameIsOneSaveOfThatLayoutAndTheFieldKeepsFocus) {
     seedLayouts(DefaultLayouts::all());
     LayoutEditorPage& editor = page();

@@ -94,5 +94,24 @@ TEST_F(LayoutEditorOverApp, DeletingTakesTheLayoutAndItsShortcutAndSelectsTheFir
     EXPECT_TRUE(editor().restoreItem().isEnabled());
 }
 
+TEST_F(LayoutEditorOverApp, DeletingTheOnlyLayoutLeavesTheEmptyState) {
+    AppCoordinator& app = open(SettingsSection::editor);
+    app.updatePreferences([](Preferences& p) { p.layouts.resize(1); });
+    settle();
+    ASSERT_TRUE(editor().selection());
+    menuItem(editor().actionsMenu(), "Delete Layout\u2026")->trigger();
+    ASSERT_TRUE(editor().deleteDialog());
+    for (QAbstractButton* button : editor().deleteDialog()->buttons())
+        if (editor().deleteDialog()->buttonRole(button) == QMessageBox::DestructiveRole)
+            button->click();
+    settle();
+    EXPECT_TRUE(app.preferences().layouts.empty());
+    EXPECT_FALSE(editor().selection());
+    EXPECT_FALSE(editor().emptyState().isHidden());
+    EXPECT_TRUE(editor().editingColumn().isHidden());
+    EXPECT_EQ(editor().layoutPicker().count(), 1);
+    picture("layout-editor-empty");
+}
+
 } // namespace
 } // namespace quillmar::testing
