@@ -62,8 +62,7 @@ struct ScopedVariable {
 
 class X11Commands : public X11Coordinator {
 protected:
-    // The client frames within 2 px of each of `frames`, one client each; false when any frame has none
-    // or two frames share one.
+    // Whether every one of `frames` is held, within 2 px, by a client of its own.
     bool eachTakenOnce(const std::vector<Rect>& frames, const std::vector<xcb_window_t>& clients) {
         std::vector<xcb_window_t> used;
         for (const Rect& frame : frames) {
