@@ -1,19 +1,28 @@
-// Encoding and decoding of a large settings record, the work behind every save and every start.
+// Encoding and decoding of a large settings record, the work behind every save and every start; and one
+// save per change through the file store (encoding, a temporary file, fsync, rename) with the default
+// record and with a large one.
 
+#include "app/AppCoordinator.hpp"
 #include "models/StoredForm.hpp"
+#include "platform/FileUserDefaults.hpp"
+#include "platform/Log.hpp"
+#include "services/SettingsStore.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
 using namespace quillmar;
 
-Preferences largeSettings() {
+Preferences largeSettings(int workspaceCount = 100) {
     Preferences p;
     const std::vector<DisplayInfo> displays{
         {"DISPLAY-1", "Built-in", Rect(0, 0, 1440, 900), Rect(0, 25, 1440, 800), true},
         {"DISPLAY-2", "External", Rect(1440, 0, 2560, 1440), Rect(1440, 0, 2560, 1440), false}};
-    for (int w = 0; w < 100; ++w) {
+    for (int w = 0; w < workspaceCount; ++w) {
         std::vector<WindowAssignment> assignments;
         for (int a = 0; a < 50; ++a)
             assignments.push_back(
@@ -65,5 +74,48 @@ void decodeLargeSettings(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stored.size()));
 }
 BENCHMARK(decodeLargeSettings)->Unit(benchmark::kMillisecond);
+
+// A folder of its own for the store, removed at the end.
+struct StoreFolder {
+    StoreFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillmar-settings-bench.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~StoreFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// Each change saves the whole record: the preferences observer's write through the file store. Two
+// records that differ in one field are saved in turn, as a user's changes would be. The argument: the
+// large record's workspaces (95 store about 860 KB), or 0 for the default record.
+void saveSettingsPerChange(benchmark::State& state) {
+    const int workspaces = static_cast<int>(state.range(0));
+    const Preferences settings =
+        AppCoordinator::seeded(workspaces == 0 ? Preferences{} : largeSettings(workspaces));
+    StoreFolder folder;
+    if (folder.path.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    FileUserDefaults defaults(folder.path);
+    MemoryLog log;
+    SettingsStore store(defaults, log);
+    Preferences changed = settings;
+    changed.gap += 1;
+    bool flip = false;
+    for (auto _ : state) {
+        store.save((flip = !flip) ? changed : settings);
+    }
+    const auto stored = defaults.data(SettingsStore::key);
+    const double bytes = stored ? static_cast<double>(stored->size()) : 0;
+    state.counters["stored_KB"] = bytes / 1000;
+    state.SetBytesProcessed(static_cast<std::int64_t>(static_cast<double>(state.iterations()) * bytes));
+}
+BENCHMARK(saveSettingsPerChange)->Arg(0)->Arg(95)->Unit(benchmark::kMillisecond);
 
 } // namespace
