@@ -169,8 +169,11 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
     for (const Started& c : clients)
         ASSERT_NE(c.window, XCB_NONE);
     startCoordinator();
+    // The waits for the monitors' changes bound only a failure: the window manager and the recovery
+    // answer in their own time, slow on a loaded machine.
     ASSERT_TRUE(loop->runUntil(
-        [&] { return coordinator->displays.get().size() == 2 && listed("Left A") && listed("Left B"); }, 2s));
+        [&] { return coordinator->displays.get().size() == 2 && listed("Left A") && listed("Left B"); },
+        10s));
     const auto displays = coordinator->displays.get();
     const DisplayInfo left = *std::find_if(displays.begin(), displays.end(),
                                            [](const DisplayInfo& d) { return d.bounds.minX() < 0; });
@@ -193,7 +196,7 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
     // them.
     // Shown on RIGHT: openbox keeps every window partly on a monitor and may rescue them before the
     // recovery runs; a window it rescued is shown, so the recovery leaves it where it is.
-    ASSERT_TRUE(loop->runUntil([&] { return coordinator->detached().size() == 2 && onRight(); }, 5s));
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->detached().size() == 2 && onRight(); }, 15s));
 
     ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "none"}), 0);
     ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
@@ -204,7 +207,7 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
                 return false;
         return true;
     };
-    EXPECT_TRUE(loop->runUntil(back, 5s));
+    EXPECT_TRUE(loop->runUntil(back, 15s));
     EXPECT_TRUE(coordinator->detached().empty());
 }
 

@@ -23,20 +23,6 @@ mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 . "$here/desktop.sh"
 trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $name"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
-
 # Skip, not fail, while the backend lacks what the coordinator needs.
 probe=$("$quillmar" 2>&1 </dev/null & pid=$!; sleep 3; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null)
 if grep -q "backend lacks" <<<"$probe"; then
