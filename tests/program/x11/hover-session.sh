@@ -213,11 +213,16 @@ point_at_strip "$back" "$middle"
 check "pointing at the back window's strip shows a preview" watched_panel
 echo "preview shown ${delay_ms} ms after the pointer came to rest"
 check "beside the pointer" beside_pointer "$panel"
+check "without taking the focus from the front window" is_active "$front"
 panel_image "$panel" preview
 back_pixels=$(pixels_of "$(colour_of "$back")" "$work/preview.ppm")
 check "of the back window's colour ($back_pixels pixels)" test "$back_pixels" -ge 2000
 check "none of the covering ones'" test "$(pixels_of "$(colour_of "$middle")" "$work/preview.ppm")" -eq 0 -a \
     "$(pixels_of "$(colour_of "$front")" "$work/preview.ppm")" -eq 0
+
+# Along the strip the preview stays (the next tick has seen the move before the check).
+xdotool mousemove_relative 200 0 sleep 0.4
+check "moving along the strip keeps the preview" panel_shown "$panel"
 
 # A click on the strip brings the back window forward, into the front slot.
 xdotool click 1
@@ -239,6 +244,10 @@ point_at_strip "$back" "$middle"
 check "the new back window previews in its own colour" watched_panel
 panel_image "$panel" second
 check "(its colour)" test "$(pixels_of "$(colour_of "$back")" "$work/second.ppm")" -ge 2000
+xdotool mousemove_relative 0 300
+check "moving onto the window covering it takes the preview away" wait_for 5 panel_gone "$panel"
+point_at_strip "$back" "$middle"
+watched_panel
 if [ -n "${HOVER_HOLD_SECONDS:-}" ]; then
     echo "CPU with the preview held up: $(cpu_over "$HOVER_HOLD_SECONDS")"
     xdotool mousemove 960 $((front_top + 300))
