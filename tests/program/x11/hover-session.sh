@@ -159,18 +159,26 @@ beside_pointer() {
     [ $((px - left - width)) -ge 26 ] && [ $((px - left - width)) -le 30 ]
 }
 
-# cpu_over SECONDS: the share of one core the program used over that long, in percent.
+# cpu_over SECONDS: the share of one core the program, and the X server (which scales the captures), used
+# over that long.
 cpu_over() {
-    local before after
-    before=$(cpu_ticks)
+    local server program server_ticks
+    # The session's server is the one started by scripts/x11-session, our parent.
+    server=$(pgrep -P "$PPID" -x Xvfb)
+    program=$(cpu_ticks "$quillmar_pid")
+    server_ticks=$(cpu_ticks "$server")
     sleep "$1"
-    after=$(cpu_ticks)
-    awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$1" \
-        'BEGIN { printf "%.1f%% of a core over %s s (%d ms of CPU)\n", t * 100 / hz / s, s, t * 1000 / hz }'
+    echo "program $(cpu_share $(($(cpu_ticks "$quillmar_pid") - program)) "$1")," \
+        "X server $(cpu_share $(($(cpu_ticks "$server") - server_ticks)) "$1") over $1 s"
 }
-# cpu_ticks: the program's user and system time so far, in clock ticks.
+# cpu_ticks PID: the process's user and system time so far, in clock ticks.
 cpu_ticks() {
-    sed 's/^.*) //' "/proc/$quillmar_pid/stat" | awk '{ print $12 + $13 }'
+    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+# cpu_share TICKS SECONDS: as a percentage of one core, and in ms of CPU.
+cpu_share() {
+    awk -v t="$1" -v hz="$(getconf CLK_TCK)" -v s="$2" \
+        'BEGIN { printf "%.1f%% of a core (%d ms)", t * 100 / hz / s, t * 1000 / hz }'
 }
 
 # panel_image ID NAME: the panel's pixels as $work/NAME.ppm, cut from a screenshot of the whole screen;
