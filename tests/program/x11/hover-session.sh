@@ -47,10 +47,11 @@ if grep -q "backend lacks" <<<"$probe"; then
 fi
 
 # No stack command is bound by default: bind Ctrl+Alt+S to it (key code 1 is S, 0x1800 Control+Option).
-# Previews are on by default, after 0.2 s.
+# Previews are on by default, after 0.2 s; said here too, as the conditions of the time reported.
 mkdir -p "$XDG_CONFIG_HOME/quillmar"
 cat >"$XDG_CONFIG_HOME/quillmar/Quillmar.localConfiguration" <<'EOF'
-{"version":1,"preferences":{"shortcuts":{"stack":{"key":1,"modifiers":6144,"label":"S"}}}}
+{"version":1,"preferences":{"shortcuts":{"stack":{"key":1,"modifiers":6144,"label":"S"}},
+ "stackPreviews":true,"previewDelay":0.2,"previewSize":"Medium"}}
 EOF
 
 # window TITLE: the client window with that title.
