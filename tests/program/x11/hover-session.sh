@@ -7,8 +7,9 @@
 #
 #   hover-session.sh QUILLMAR ARTEFACT_FOLDER AWAIT_MAP
 #
-# Screenshots are left in ARTEFACT_FOLDER. With HOVER_HOLD_SECONDS set, it also reports the program's CPU
-# use while a preview stays up (and is refreshed) that long, against as long with the pointer elsewhere.
+# Screenshots are left in ARTEFACT_FOLDER. With HOVER_HOLD_SECONDS set, it also reports the CPU used by the
+# program and the X server while a preview stays up (and is refreshed) that long, against as long with the
+# pointer elsewhere.
 set -uo pipefail
 quillmar=$1
 artefacts=$2
@@ -212,6 +213,7 @@ for _ in 1 2 3; do
     wait_for 5 stacked && break
 done
 check "the stack command stacks the three windows" stacked
+# The alignment pass after the placement may still adjust the frames.
 sleep 1
 screenshot "$artefacts/stacked.png"
 read -r back middle front < <(by_height | tr '\n' ' ')
@@ -256,14 +258,14 @@ check "(its colour)" test "$(pixels_of "$(colour_of "$back")" "$work/second.ppm"
 xdotool mousemove_relative 0 300
 check "moving onto the window covering it takes the preview away" wait_for 5 panel_gone "$panel"
 point_at_strip "$back" "$middle"
-watched_panel
+check "back on its strip, the preview returns" watched_panel
 if [ -n "${HOVER_HOLD_SECONDS:-}" ]; then
     echo "CPU with the preview held up: $(cpu_over "$HOVER_HOLD_SECONDS")"
     xdotool mousemove 960 $((front_top + 300))
     wait_for 5 panel_gone "$panel"
     echo "CPU with the pointer on the front window: $(cpu_over "$HOVER_HOLD_SECONDS")"
     point_at_strip "$back" "$middle"
-    watched_panel
+    check "the preview returns after the reading" watched_panel
 fi
 xdotool windowminimize "$back"
 check "minimizing it takes its preview away" wait_for 5 panel_gone "$panel"
