@@ -1,7 +1,23 @@
-# Shared by the program's integration test and scripts/demo: helpers for driving `quillmar` on a private
+# Shared by the program's integration tests and scripts/demo: helpers for driving `quillmar` on a private
 # X session (scripts/x11-session) with a tray host. Only processes started here are ever stopped, by pid.
 
 started=()
+
+# open_session NAME ARTEFACT_FOLDER: refuses to run outside scripts/x11-session, so a test never moves
+# the windows of a desktop someone works on; gives the program a private home in $work, removed at exit,
+# whose logs are kept in the artefact folder when a check failed.
+open_session() {
+    if [ -z "${QUILLMAR_X11_SESSION:-}" ] || [ "${QUILLMAR_X11_SESSION}" != "${DISPLAY:-}" ]; then
+        echo "run this through scripts/x11-session" >&2
+        exit 2
+    fi
+    artefacts=$2
+    mkdir -p "$artefacts"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-$1.XXXXXX")
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+    trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
+}
 
 # start NAME COMMAND...: runs a client in the background, output to $work/NAME.log; its pid in $last.
 start() {

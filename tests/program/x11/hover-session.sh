@@ -15,37 +15,9 @@ quillmar=$1
 artefacts=$2
 await_map=$3
 here=$(dirname "$0")
-if [ -z "${QUILLMAR_X11_SESSION:-}" ] || [ "${QUILLMAR_X11_SESSION}" != "${DISPLAY:-}" ]; then
-    echo "run this through scripts/x11-session" >&2
-    exit 2
-fi
-mkdir -p "$artefacts"
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-hover.XXXXXX")
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
-trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
-
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $name"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
-
-probe=$("$quillmar" 2>&1 </dev/null & pid=$!; sleep 3; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null)
-if grep -q "backend lacks" <<<"$probe"; then
-    echo "skipped: $(grep "backend lacks" <<<"$probe")"
-    exit 77
-fi
+open_session hover "$artefacts"
 
 # No stack command is bound by default: bind Ctrl+Alt+S to it (key code 1 is S, 0x1800 Control+Option).
 # Previews are on by default, after 0.2 s; said here too, as the conditions of the time reported.

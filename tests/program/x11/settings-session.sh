@@ -9,23 +9,15 @@ set -uo pipefail
 quillmar=$1
 artefacts=$2
 here=$(dirname "$0")
-if [ -z "${QUILLMAR_X11_SESSION:-}" ] || [ "${QUILLMAR_X11_SESSION}" != "${DISPLAY:-}" ]; then
-    echo "run this through scripts/x11-session" >&2
-    exit 2
-fi
 for tool in trayer xdotool xterm xwininfo; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is missing (scripts/install-deps installs it)"
         exit 77
     fi
 done
-mkdir -p "$artefacts"
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-settings.XXXXXX")
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
-trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
+open_session settings "$artefacts"
 
 # The menu's last items: "Settings…", "About Quillmar", "Quit Quillmar"; Up from none selects the last.
 settings_item=(Up Up Up Return)
