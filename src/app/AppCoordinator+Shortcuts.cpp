@@ -74,10 +74,9 @@ void AppCoordinator::runFixed(FixedCommand command) {
 std::vector<ShortcutAction> AppCoordinator::shortcutActions() const {
     std::vector<ShortcutAction> actions = ShortcutAction::builtIn(ports_.localizer);
     for (const Workspace& workspace : preferences().workspaces)
-        actions.push_back(
-            {"workspace." + workspace.id.uuidString(), withText(text("Restore %@"), workspace.name)});
+        actions.push_back(ShortcutAction::restoring(workspace, ports_.localizer));
     for (const CustomLayout& layout : preferences().layouts)
-        actions.push_back({"layout." + layout.id.uuidString(), withText(text("Apply %@"), layout.name)});
+        actions.push_back(ShortcutAction::applying(layout, ports_.localizer));
     return actions;
 }
 

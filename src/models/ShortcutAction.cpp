@@ -1,6 +1,7 @@
 #include "models/ShortcutAction.hpp"
 
 #include "models/Snap.hpp"
+#include "models/TextArgument.hpp"
 #include "models/Titles.hpp"
 
 #include <array>
@@ -91,6 +92,14 @@ const std::vector<std::string>& ShortcutAction::originalDefaultIDs() {
         return list;
     }();
     return ids;
+}
+
+ShortcutAction ShortcutAction::restoring(const Workspace& workspace, const Localizer& localizer) {
+    return {"workspace." + workspace.id.uuidString(), withText(localizer.text("Restore %@"), workspace.name)};
+}
+
+ShortcutAction ShortcutAction::applying(const CustomLayout& layout, const Localizer& localizer) {
+    return {"layout." + layout.id.uuidString(), withText(localizer.text("Apply %@"), layout.name)};
 }
 
 } // namespace quillmar

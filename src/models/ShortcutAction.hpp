@@ -2,8 +2,10 @@
 
 // The commands a user can bind to a global shortcut, and the bindings they come with.
 
+#include "models/CustomLayout.hpp"
 #include "models/Localizer.hpp"
 #include "models/Shortcut.hpp"
+#include "models/Workspace.hpp"
 
 #include <map>
 #include <string>
@@ -18,6 +20,11 @@ struct ShortcutAction {
     // The 33 fixed actions: one per snap position in snap order, then the fixed commands.
     // Titles come from the localizer at the time of the call; identifiers never change.
     static std::vector<ShortcutAction> builtIn(const Localizer& localizer = Localizer{});
+
+    // The action that restores a saved workspace: "workspace." and its id, "Restore <name>" as one phrase.
+    static ShortcutAction restoring(const Workspace& workspace, const Localizer& localizer);
+    // The action that applies a custom layout: "layout." and its id, "Apply <name>" as one phrase.
+    static ShortcutAction applying(const CustomLayout& layout, const Localizer& localizer);
 
     // The nine bindings a new settings record has, by action identifier.
     static const std::map<std::string, Shortcut>& defaults();

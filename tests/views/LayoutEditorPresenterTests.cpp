@@ -156,7 +156,7 @@ TEST(LayoutEditorPresenter, TheApplyActionIsNamedByTheUpperCaseIDAndTheName) {
     const Localizer localizer;
     CustomLayout layout = named("Quarters");
     layout.id = *UUID::parse("6a0b6f3e-2d5c-4b9a-8e21-7c1d3f4a5b04");
-    const ShortcutAction action = applyLayoutAction(layout, localizer);
+    const ShortcutAction action = ShortcutAction::applying(layout, localizer);
     EXPECT_EQ(action.id, "layout.6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B04");
     EXPECT_EQ(action.title, "Apply Quarters");
 }

@@ -39,13 +39,14 @@ TEST(WorkspacesPresenter, RowsMarkOnlyTheDefaultAndCountWindowsAndDisplays) {
 TEST(WorkspacesPresenter, TheRestoreActionIsNamedByTheUpperCaseID) {
     const Localizer localizer;
     const Workspace office = Workspace::make("B\u00FCro & Co", Tiling::grid, std::nullopt, {}, {});
-    const ShortcutAction action = restoreAction(office, localizer);
+    const ShortcutAction action = ShortcutAction::restoring(office, localizer);
     ASSERT_EQ(action.id.size(), std::string("workspace.").size() + 36);
     EXPECT_EQ(action.id, "workspace." + office.id.uuidString());
     EXPECT_EQ(action.id.find_first_of("abcdef", 10), std::string::npos);
     EXPECT_EQ(action.title, "Restore B\u00FCro & Co");
-    EXPECT_EQ(restoreAction(Workspace::make("", Tiling::grid, std::nullopt, {}, {}), localizer).title,
-              "Restore ");
+    EXPECT_EQ(
+        ShortcutAction::restoring(Workspace::make("", Tiling::grid, std::nullopt, {}, {}), localizer).title,
+        "Restore ");
 }
 
 } // namespace

@@ -163,7 +163,7 @@ QWidget* LayoutEditorPage::makeColumn(const SettingsContext& context) {
     };
     connect(actionsMenu_->addAction(text("Assign Shortcut\u2026")), &QAction::triggered, this, [this] {
         if (const CustomLayout* layout = stored())
-            viewState().recording = applyLayoutAction(*layout, localizer());
+            viewState().recording = ShortcutAction::applying(*layout, localizer());
     });
     item("Arrange Layouts\u2026", &LayoutEditorPage::arrange);
     actionsMenu_->addSeparator();

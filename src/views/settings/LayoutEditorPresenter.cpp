@@ -1,7 +1,6 @@
 #include "views/settings/LayoutEditorPresenter.hpp"
 
 #include "models/DefaultLayouts.hpp"
-#include "models/TextArgument.hpp"
 
 #include <algorithm>
 
@@ -99,10 +98,6 @@ Picker<std::optional<std::string>> layoutDisplayPicker(const CustomLayout& layou
 
 bool canApplyLayout(bool trusted, bool busy, const CustomLayout& layout, bool hasCandidates) {
     return trusted && !busy && !layout.zones.empty() && hasCandidates;
-}
-
-ShortcutAction applyLayoutAction(const CustomLayout& layout, const Localizer& localizer) {
-    return {"layout." + layout.id.uuidString(), withText(localizer.text("Apply %@"), layout.name)};
 }
 
 std::vector<CustomLayout> movedLayouts(const std::vector<CustomLayout>& layouts,

@@ -58,9 +58,6 @@ Picker<std::optional<std::string>> layoutDisplayPicker(const CustomLayout& layou
 
 bool canApplyLayout(bool trusted, bool busy, const CustomLayout& layout, bool hasCandidates);
 
-// The action a hot key binds to apply the layout, as the shortcut list names it.
-ShortcutAction applyLayoutAction(const CustomLayout& layout, const Localizer& localizer);
-
 // The layouts `moving` (in their list order) taken out and put back before the first layout from
 // `before` on that is not moving; at the end when `before` is none, gone or followed only by moving ones.
 std::vector<CustomLayout> movedLayouts(const std::vector<CustomLayout>& layouts,

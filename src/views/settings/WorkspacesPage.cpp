@@ -138,7 +138,7 @@ WorkspaceRowView* WorkspacesPage::makeRow(const UUID& id) {
     });
     item("Assign Shortcut\u2026", [this, id] {
         if (const auto workspace = stored(id))
-            viewState().recording = restoreAction(*workspace, localizer());
+            viewState().recording = ShortcutAction::restoring(*workspace, localizer());
     });
     item("Delete", [this, id] { coordinator().deleteWorkspace(id); });
     return row;

@@ -28,8 +28,4 @@ std::vector<WorkspaceRow> workspaceRows(const Preferences& preferences, const Lo
     return rows;
 }
 
-ShortcutAction restoreAction(const Workspace& workspace, const Localizer& localizer) {
-    return {"workspace." + workspace.id.uuidString(), withText(localizer.text("Restore %@"), workspace.name)};
-}
-
 } // namespace quillmar

@@ -30,7 +30,4 @@ bool canRestoreWorkspace(bool trusted, bool busy);
 
 std::vector<WorkspaceRow> workspaceRows(const Preferences& preferences, const Localizer& localizer);
 
-// The action a hot key binds to restore the workspace, as the shortcut list names it.
-ShortcutAction restoreAction(const Workspace& workspace, const Localizer& localizer);
-
 } // namespace quillmar
