@@ -37,7 +37,6 @@ ShortcutSheet::ShortcutSheet(CoordinatorPort& app, ShortcutAction action, const 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(14);
-    stack->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* title = new QLabel(qtText(action_.title));
     title->setTextFormat(Qt::PlainText);

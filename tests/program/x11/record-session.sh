@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Recording a global shortcut in the settings window of the real program on a private X session: the
+# settings command's button opens the recording sheet, a combination typed into it is stored and closes
+# the sheet, and the same keys then open the settings window. Prints the key-to-result latencies.
+#
+#   record-session.sh QUILLMAR ARTEFACT_FOLDER
+#
+# A screenshot of the sheet is left in ARTEFACT_FOLDER. Exits 77 (skipped) when this build's X11 backend
+# cannot serve the coordinator.
+set -uo pipefail
+quillmar=$1
+artefacts=$2
+here=$(dirname "$0")
+if [ -z "${QUILLMAR_X11_SESSION:-}" ] || [ "${QUILLMAR_X11_SESSION}" != "${DISPLAY:-}" ]; then
+    echo "run this through scripts/x11-session" >&2
+    exit 2
+fi
+mkdir -p "$artefacts"
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-record.XXXXXX")
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=desktop.sh
+. "$here/desktop.sh"
+trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() {
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok: $name"
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name"
+    fi
+}
+
+settings_shown() {
+    xdotool search --onlyvisible --name "^Quillmar Settings\$"
+}
+# The recording sheet is a window of its own, titled by the command it records for.
+sheet_shown() {
+    xdotool search --onlyvisible --name "^Open Quillmar Settings\$"
+}
+settings_hidden() {
+    ! settings_shown >/dev/null 2>&1
+}
+# The program's visible windows: the settings window, and a sheet while one is open.
+program_windows() {
+    xdotool search --onlyvisible --class quillmar 2>/dev/null | wc -l
+}
+more_windows_than() {
+    [ "$(program_windows)" -gt "$1" ]
+}
+# The settings command's stored binding, as the settings file holds it.
+stored_binding() {
+    grep -rhos '"settings": *{[^}]*}' "$XDG_CONFIG_HOME/quillmar" | head -1
+}
+sheet_gone_and_stored() {
+    ! sheet_shown >/dev/null 2>&1 && grep -q '⌃⌥Y' <<<"$(stored_binding)"
+}
+ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+milliseconds() {
+    echo $(($(date +%s%N) / 1000000))
+}
+# latency LIMIT_SECONDS COMMAND...: polls every 5 ms from now until the command succeeds; prints the
+# milliseconds taken, fails when the limit passes.
+latency() {
+    local limit=$1 begin now
+    shift
+    begin=$(milliseconds)
+    while :; do
+        "$@" >/dev/null 2>&1 && break
+        now=$(milliseconds)
+        ((now - begin > limit * 1000)) && return 1
+        sleep 0.005
+    done
+    echo $(($(milliseconds) - begin))
+}
+# Another program takes the focus: the settings window closes when no sheet holds it.
+focus_elsewhere() {
+    xdotool windowactivate --sync "$(xdotool search --name "^xlogo\$" | head -1)"
+}
+
+start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false
+wait_for 5 tray_window
+start xlogo xlogo -geometry 200x200+1500+700
+wait_for 5 xdotool search --name "^xlogo\$"
+
+start quillmar "$quillmar"
+quillmar_pid=$last
+if ! wait_for 10 has_tray_icon; then
+    if grep -q "backend lacks" "$work/quillmar.log"; then
+        echo "skipped: $(grep "backend lacks" "$work/quillmar.log")"
+        exit 77
+    fi
+    echo "FAILED: the tray icon is not shown"
+    exit 1
+fi
+
+timeout 10 "$quillmar" >"$work/second.log" 2>&1
+check "a second start opens the settings window" wait_for 10 settings_shown
+window=$(settings_shown | head -1)
+xdotool windowactivate --sync "$window"
+# The sections' list: a click in its empty lower part gives it the focus, typing picks "Shortcuts".
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
+xdotool type --delay 30 "Sho"
+sleep 0.3
+# From the list to the section's buttons: "Reset All Shortcuts to Defaults", then one button per command
+# in the list's order; "Open Quillmar Settings" comes after the 19 snap positions and the switcher. The
+# buttons around it are tried in turn: a sheet for another command is cancelled with Escape.
+xdotool key --delay 20 $(printf 'Tab %.0s' $(seq 21))
+for _ in 1 2 3 4 5 6; do
+    before=$(program_windows)
+    xdotool key Tab space
+    wait_for 10 more_windows_than "$before"
+    sheet_shown >/dev/null 2>&1 && break
+    xdotool key Escape
+    wait_for 10 test "$(program_windows)" -le "$before"
+done
+check "the settings command's button opens the recording sheet" wait_for 10 sheet_shown
+sleep 0.5 # drawn, for the pictures
+screenshot "$artefacts/recording-sheet-desktop.png"
+# The sheet's own window: a root capture may show a freshly mapped window still black.
+xwd -id "$(sheet_shown | head -1)" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$artefacts/recording-sheet.png"
+
+xdotool key ctrl+alt+y
+recorded=$(latency 10 sheet_gone_and_stored)
+check "Ctrl+Alt+Y typed into the sheet is stored and closes it" test -n "$recorded"
+check "the settings window stays open" wait_for 1 settings_shown
+stored=$(stored_binding)
+echo "stored: $stored"
+check "as key 16 with control and option (0x1800)" grep -q '"key": *16, *"modifiers": *6144' <<<"$stored"
+screenshot "$artefacts/recorded.png"
+
+focus_elsewhere
+check "another program's focus closes the settings window" wait_for 10 settings_hidden
+xdotool key ctrl+alt+y
+opened=$(latency 10 settings_shown)
+check "Ctrl+Alt+Y opens the settings window" test -n "$opened"
+
+focus_elsewhere
+wait_for 10 settings_hidden
+xdotool key ctrl+alt+p
+sleep 1
+check "the replaced Ctrl+Alt+P no longer does" settings_hidden
+
+echo "latency: Ctrl+Alt+Y pressed to the sheet closed with the binding stored: ${recorded:-none} ms"
+echo "latency: Ctrl+Alt+Y pressed to the settings window shown: ${opened:-none} ms"
+
+kill -TERM "$quillmar_pid"
+wait_for 10 ended "$quillmar_pid"
+wait "$quillmar_pid"
+check "SIGTERM ends it with status 0" test $? -eq 0
+
+echo "$passed passed, $failed failed"
+((failed == 0))
