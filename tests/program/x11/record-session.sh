@@ -114,7 +114,9 @@ sleep 0.3
 # From the list to the section's buttons: "Reset All Shortcuts to Defaults", then one button per command
 # in the list's order; "Open Quillmar Settings" comes after the 19 snap positions and the switcher. The
 # buttons around it are tried in turn: a sheet for another command is cancelled with Escape.
-xdotool key --delay 20 $(printf 'Tab %.0s' $(seq 21))
+tabs=()
+for _ in $(seq 21); do tabs+=(Tab); done
+xdotool key --delay 20 "${tabs[@]}"
 for _ in 1 2 3 4 5 6; do
     before=$(program_windows)
     xdotool key Tab space
