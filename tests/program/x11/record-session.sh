@@ -89,7 +89,7 @@ focus_elsewhere() {
 start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false
 wait_for 5 tray_window
 start xlogo xlogo -geometry 200x200+1500+700
-wait_for 5 xdotool search --name "^xlogo\$"
+wait_for 10 xdotool search --onlyvisible --name "^xlogo\$"
 
 start quillmar "$quillmar"
 quillmar_pid=$last
@@ -102,9 +102,18 @@ if ! wait_for 10 has_tray_icon; then
     exit 1
 fi
 
-timeout 10 "$quillmar" >"$work/second.log" 2>&1
-check "a second start opens the settings window" wait_for 10 settings_shown
+# A second start asks the first to open its settings. Should another window take the focus meanwhile,
+# the window closes again (the program resigned active): ask once more.
+for _ in 1 2 3; do
+    timeout 30 "$quillmar" >>"$work/second.log" 2>&1
+    wait_for 10 settings_shown && break
+done
+check "a second start opens the settings window" settings_shown
 window=$(settings_shown | head -1)
+if [ -z "$window" ]; then
+    echo "$passed passed, $((failed)) failed"
+    exit 1
+fi
 xdotool windowactivate --sync "$window"
 # The sections' list: a click in its empty lower part gives it the focus, typing picks "Shortcuts".
 eval "$(xdotool getwindowgeometry --shell "$window")"
