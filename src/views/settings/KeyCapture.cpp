@@ -31,7 +31,7 @@ void KeyCapture::showEvent(QShowEvent* event) {
     // On a later turn, once the window that holds it is shown and can take the focus; the timer dies
     // with this widget.
     QTimer::singleShot(0, this, [this] {
-        if (window() && isVisible())
+        if (isVisible())
             setFocus(Qt::OtherFocusReason);
     });
 }

@@ -58,6 +58,9 @@ more_windows_than() {
 stored_binding() {
     grep -rhos '"settings": *{[^}]*}' "$XDG_CONFIG_HOME/quillmar" | head -1
 }
+sheet_gone() {
+    ! sheet_shown >/dev/null 2>&1
+}
 sheet_gone_and_stored() {
     ! sheet_shown >/dev/null 2>&1 && grep -q '⌃⌥Y' <<<"$(stored_binding)"
 }
@@ -143,14 +146,22 @@ xwd -id "$(sheet_shown | head -1)" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$
 xdotool key ctrl+alt+y
 recorded=$(latency 10 sheet_gone_and_stored)
 check "Ctrl+Alt+Y typed into the sheet is stored and closes it" test -n "$recorded"
-check "the settings window stays open" wait_for 1 settings_shown
+check "the settings window stays open" settings_shown
 stored=$(stored_binding)
 echo "stored: $stored"
 check "as key 16 with control and option (0x1800)" grep -q '"key": *16, *"modifiers": *6144' <<<"$stored"
 screenshot "$artefacts/recorded.png"
 
+# The button that opened the sheet keeps the focus: the sheet again, then another program takes the focus.
+xdotool key space
+check "the sheet opens again" wait_for 10 sheet_shown
 focus_elsewhere
-check "another program's focus closes the settings window" wait_for 10 settings_hidden
+check "another program's focus closes the sheet" wait_for 10 sheet_gone
+check "and leaves the settings window open" settings_shown
+
+xdotool windowactivate --sync "$window"
+focus_elsewhere
+check "without a sheet, another program's focus closes the settings window" wait_for 10 settings_hidden
 xdotool key ctrl+alt+y
 opened=$(latency 10 settings_shown)
 check "Ctrl+Alt+Y opens the settings window" test -n "$opened"
