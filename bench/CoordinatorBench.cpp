@@ -3,11 +3,9 @@
 // publication), the same discovery on its own for comparison, and how many discoveries a burst of 300
 // change notifications causes.
 
-#include "app/AppCoordinator.hpp"
+#include "SimBenchDesktop.hpp"
+
 #include "platform/AXNames.hpp"
-#include "platform/sim/SimPlatform.hpp"
-#include "runtime/VirtualLoop.hpp"
-#include "support/SimAppPorts.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -18,39 +16,16 @@
 namespace {
 
 using namespace quillmar;
-using namespace quillmar::testing;
 
 constexpr int applicationCount = 50;
 constexpr int windowsPerApplication = 4;
 
-struct Desktop {
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    Localizer localizer;
-    RecordingProgramHost program{loop};
-    RecordingSettingsHost settings;
-    RecordingFeatures features;
-    ScriptedDialogs dialogs{loop};
-    std::vector<AXElement> windows;
-    std::unique_ptr<AppCoordinator> coordinator;
-
+struct Desktop : bench::SimBenchDesktop {
     Desktop() {
         sim.screens.add(ScreenDescription{1, "Main", Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1415), {}});
-        for (int app = 0; app < applicationCount; ++app) {
-            const std::int32_t pid = 100 + app;
-            const std::string bundle = "org.example.app" + std::to_string(app);
-            sim.desktop.addApplication(SimApplication{.pid = pid, .bundle = bundle, .name = bundle});
-            for (int window = 0; window < windowsPerApplication; ++window)
-                windows.push_back(sim.desktop.openWindow(
-                    pid, SimWindow{.title = "Document " + std::to_string(window),
-                                   .frame = Rect(20.0 * window, 30.0 * window, 1000, 700)}));
-        }
-        AppPorts ports{
-            program,  settings,  [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
-            features, localizer, dialogs};
-        coordinator = std::make_unique<AppCoordinator>(sim.bundle(), ports);
-        coordinator->start();
-        loop.runUntilIdle();
+        addApplications(applicationCount, windowsPerApplication,
+                        [](int, int window) { return Rect(20.0 * window, 30.0 * window, 1000, 700); });
+        start();
     }
 
     std::size_t discoveries() const {

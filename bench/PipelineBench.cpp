@@ -3,10 +3,7 @@
 // refused (no trust during the timed passes), so only the pass itself is measured; the virtual time the
 // batch then takes to place is reported beside it, since its settle waits are what the user waits for.
 
-#include "app/AppCoordinator.hpp"
-#include "platform/sim/SimPlatform.hpp"
-#include "runtime/VirtualLoop.hpp"
-#include "support/SimAppPorts.hpp"
+#include "SimBenchDesktop.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -17,22 +14,12 @@
 namespace {
 
 using namespace quillmar;
-using namespace quillmar::testing;
 
 constexpr int displayCount = 4;
 constexpr int applicationCount = 50;
 constexpr int windowsPerApplication = 4;
 
-struct Desktop {
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    Localizer localizer;
-    ScriptedDialogs dialogs{loop};
-    RecordingProgramHost program{loop};
-    RecordingSettingsHost settings;
-    NullInteractiveFeatures features;
-    std::unique_ptr<AppCoordinator> coordinator;
-
+struct Desktop : bench::SimBenchDesktop {
     Desktop() {
         for (int d = 0; d < displayCount; ++d) {
             const Rect frame(2560.0 * d, 0, 2560, 1440);
@@ -41,22 +28,10 @@ struct Desktop {
             sim.screens.add(
                 ScreenDescription{static_cast<std::uint32_t>(d + 1), "Screen", frame, visible, {}});
         }
-        for (int a = 0; a < applicationCount; ++a) {
-            const std::int32_t pid = 100 + a;
-            sim.desktop.addApplication(
-                SimApplication{.pid = pid, .bundle = "org.example.app" + std::to_string(a)});
-            for (int w = 0; w < windowsPerApplication; ++w) {
-                const double x = 2560.0 * (w % displayCount) + 7.0 * a;
-                sim.desktop.openWindow(pid, SimWindow{.title = "Document " + std::to_string(w),
-                                                      .frame = Rect(x, 40.0 + 3.0 * a, 1000, 700)});
-            }
-        }
-        AppPorts ports{
-            program,  settings,  [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
-            features, localizer, dialogs};
-        coordinator = std::make_unique<AppCoordinator>(sim.bundle(), std::move(ports));
-        coordinator->start();
-        loop.runUntilIdle();
+        addApplications(applicationCount, windowsPerApplication, [](int a, int w) {
+            return Rect(2560.0 * (w % displayCount) + 7.0 * a, 40.0 + 3.0 * a, 1000, 700);
+        });
+        start(Features::none);
         coordinator->automatic = true;
     }
 };

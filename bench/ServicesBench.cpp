@@ -1,7 +1,14 @@
-// Cost of the switcher's ordering and of the workspace matcher at sizes well past real use.
+// Cost of the switcher's ordering and of the workspace matcher at sizes well past real use, and of a
+// stack hover tick.
 
+#include "platform/sim/SimEventMonitors.hpp"
+#include "platform/sim/SimWindowCapture.hpp"
+#include "runtime/VirtualLoop.hpp"
+#include "services/StackHover.hpp"
 #include "services/SwitcherLogic.hpp"
 #include "services/WorkspaceMatcher.hpp"
+#include "support/FakeCoordinator.hpp"
+#include "support/RecordingStackPreview.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -61,5 +68,61 @@ void BM_SwitcherLogicOrder(benchmark::State& state) {
         benchmark::DoNotOptimize(SwitcherLogic::order(windows, visible, focused));
 }
 BENCHMARK(BM_SwitcherLogicOrder);
+
+} // namespace
+
+// Stack hovering: one pointer tick (the 0.25 s timer) while 10 stacks of 3 windows are watched, over the
+// simulated desktop. Each tick finds the pointer moved, so every member's strip is tested; the pointer
+// stays off the strips, as it mostly does, so no preview starts.
+namespace {
+
+using namespace quillmar;
+using namespace quillmar::testing;
+
+void BM_StackHoverTickTenGroups(benchmark::State& state) {
+    VirtualLoop loop;
+    SimPlatform sim{loop};
+    SimEventMonitors events{loop};
+    SimWindowCapture capture{loop, sim.desktop};
+    FakeCoordinator coordinator{sim};
+    RecordingStackPreview panel;
+    StackHover monitor{
+        coordinator,
+        StackHoverPlatform{loop, events, sim.pointer, sim.screens, sim.windowList, sim.desktop, capture},
+        panel};
+    sim.screens.add(ScreenDescription{1, "Main", Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1415), {}});
+    coordinator.trusted = true;
+    coordinator.hover = &monitor;
+
+    // Ten stacks side by side, each three windows 52 points apart.
+    std::vector<FrameResult> results;
+    std::vector<StackPlacement> stacks;
+    for (int g = 0; g < 10; ++g) {
+        const Rect area(g * 250, 25, 240, 800);
+        StackPlacement stack{{}, area, TilingEngine::StackStyle::desktop, StackRevealMode::top, false};
+        for (int m = 0; m < 3; ++m) {
+            const WindowID id{100 + g, UUID::random()};
+            const Rect frame(area.minX(), area.minY() + 52 * m, area.width(), area.height() - 104);
+            results.push_back({id, frame, frame, true});
+            stack.windows.push_back(id);
+        }
+        stacks.push_back(stack);
+    }
+    monitor.placed(results, stacks);
+    loop.runUntilIdle();
+    if (monitor.groups().size() != 10 || !monitor.isMonitoring())
+        state.SkipWithError("the stacks are not watched");
+
+    // Low on the screen (the platform's y is up), below every strip; a new place at each tick.
+    double x = 10;
+    for (auto _ : state) {
+        x = x > 2400 ? 10 : x + 1;
+        sim.pointer.position = {x, 100};
+        loop.advance(std::chrono::milliseconds(250));
+    }
+    if (!monitor.hoveredIDs().empty() || monitor.preview())
+        state.SkipWithError("the pointer hovered a strip");
+}
+BENCHMARK(BM_StackHoverTickTenGroups)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "support/SimApp.hpp"
 #include "views/StatusMenuView.hpp"
+#include "views/ViewsTestApplication.hpp"
 
 #include <QApplication>
 #include <QMenu>
@@ -11,17 +12,6 @@
 
 namespace quillmar::testing {
 namespace {
-
-QApplication& benchApplication() {
-    static int argc = 1;
-    static char name[] = "quillmar_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // 50 custom layouts, 20 groups, 20 workspaces.
 void fill(SimApp& s) {
@@ -50,7 +40,7 @@ void StatusMenuModelBuild(benchmark::State& state) {
 BENCHMARK(StatusMenuModelBuild)->Unit(benchmark::kMillisecond);
 
 void StatusMenuRebuild(benchmark::State& state) {
-    benchApplication();
+    viewsTestApplication(); // the one application object, shared with the settings bench
     SimApp s;
     s.start();
     fill(s);

@@ -4,10 +4,7 @@
 // virtual time from the command to the end of the batch is what the user waits for; the wall time is our own
 // work.
 
-#include "app/AppCoordinator.hpp"
-#include "platform/sim/SimPlatform.hpp"
-#include "runtime/VirtualLoop.hpp"
-#include "support/SimAppPorts.hpp"
+#include "SimBenchDesktop.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -19,37 +16,16 @@
 namespace {
 
 using namespace quillmar;
-using namespace quillmar::testing;
 
 constexpr int applicationCount = 10;
 constexpr int windowsPerApplication = 2;
 
-struct Desktop {
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    Localizer localizer;
-    RecordingProgramHost program{loop};
-    RecordingSettingsHost settings;
-    RecordingFeatures features;
-    ScriptedDialogs dialogs{loop};
-    std::unique_ptr<AppCoordinator> coordinator;
-
+struct Desktop : bench::SimBenchDesktop {
     Desktop() {
         sim.screens.add(ScreenDescription{1, "Main", Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1415), {}});
-        for (int app = 0; app < applicationCount; ++app) {
-            const std::int32_t pid = 100 + app;
-            const std::string bundle = "org.example.app" + std::to_string(app);
-            sim.desktop.addApplication(SimApplication{.pid = pid, .bundle = bundle, .name = bundle});
-            for (int window = 0; window < windowsPerApplication; ++window)
-                sim.desktop.openWindow(pid, SimWindow{.title = "Document " + std::to_string(window),
-                                                      .frame = Rect(40.0 * app, 30.0 * window, 1000, 700)});
-        }
-        AppPorts ports{
-            program,  settings,  [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
-            features, localizer, dialogs};
-        coordinator = std::make_unique<AppCoordinator>(sim.bundle(), ports);
-        coordinator->start();
-        loop.runUntilIdle();
+        addApplications(applicationCount, windowsPerApplication,
+                        [](int app, int window) { return Rect(40.0 * app, 30.0 * window, 1000, 700); });
+        start();
     }
 
     // Every window in a cell of a grid of `columns` × (20 / `columns`), so that the two grids differ in

@@ -11,6 +11,7 @@
 #include "platform/x11/X11Supplied.hpp"
 
 #include "app/AppCoordinator.hpp"
+#include "models/Workspace.hpp"
 #include "platform/AXNames.hpp"
 #include "platform/MemoryUserDefaults.hpp"
 #include "platform/sim/SimAppIcons.hpp"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -35,6 +37,7 @@
 #include <xcb/randr.h>
 #include <xcb/res.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -106,15 +109,18 @@ struct Desktop {
         service.reset();
         bundle.reset();
         platform.reset();
-        for (auto [pid, input] : clients) {
+        // Every input closed before any wait: a client that ends waits for nothing of another.
+        for (auto [pid, input] : clients)
             ::close(input);
+        for (auto [pid, input] : clients)
             ::waitpid(pid, nullptr, 0);
-        }
     }
 
     void startClient(const std::string& title) {
+        // Close-on-exec, so no later client (nor any program the bench starts) holds this one's input
+        // open; the copy on the client's standard input keeps it.
         int fds[2];
-        if (::pipe(fds) != 0)
+        if (::pipe2(fds, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -475,6 +481,14 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// This process's CPU time, user and system.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Puts the bench windows after the first `count` on desktop 1, where no discovery lists them.
 void keepOnCurrentDesktop(Desktop& d, std::size_t count) {
     for (std::size_t i = 0; i < d.windows.size(); ++i)
@@ -639,23 +653,157 @@ void BM_X11CoordinatorIdle(benchmark::State& state) {
     keepOnCurrentDesktop(*d, d->windows.size());
     CoordinatorRig rig(*d);
     double cpu = 0, wall = 0;
-    auto cpuNow = [] {
-        rusage usage{};
-        ::getrusage(RUSAGE_SELF, &usage);
-        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    };
     for (auto _ : state) {
-        const double before = cpuNow();
+        const double before = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         d->loop->runFor(10s);
-        cpu += cpuNow() - before;
+        cpu += cpuSeconds() - before;
         wall += seconds(start);
     }
     state.counters["idle_cpu_ms_per_s"] = cpu / wall * 1000;
     state.counters["windows"] = static_cast<double>(rig.coordinator->windows.get().size());
 }
 BENCHMARK(BM_X11CoordinatorIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Real clients of their own (xlogo, xterm) on the current desktop, the bench clients sent to desktop 1;
+// stopped by their pids at the end.
+struct OwnClients {
+    OwnClients(Desktop& d, const std::vector<std::vector<std::string>>& commands) : d(d) {
+        keepOnCurrentDesktop(d, 0);
+        for (const auto& command : commands) {
+            std::vector<char*> argv;
+            std::vector<std::string> copy = command;
+            for (std::string& argument : copy)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            pid_t pid = -1;
+            if (posix_spawnp(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) == 0)
+                pids.push_back(pid);
+        }
+        const std::size_t wanted = d.windows.size() + pids.size();
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (readRootState(*d.raw).clients.size() < wanted && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        for (xcb_window_t w : readRootState(*d.raw).clients)
+            if (std::find(d.windows.begin(), d.windows.end(), w) == d.windows.end())
+                windows.push_back(w);
+        std::this_thread::sleep_for(300ms);
+    }
+    ~OwnClients() {
+        for (pid_t pid : pids)
+            ::kill(pid, SIGTERM);
+        for (pid_t pid : pids)
+            ::waitpid(pid, nullptr, 0);
+        // The bench clients back where the other figures expect them.
+        keepOnCurrentDesktop(d, d.windows.size());
+    }
+    bool ready() const { return windows.size() == pids.size(); }
+
+    Desktop& d;
+    std::vector<pid_t> pids;
+    std::vector<xcb_window_t> windows;
+};
+
+// Scatters the windows so that the next placement moves and resizes each of them.
+void scatter(Desktop& d, const std::vector<xcb_window_t>& windows, bool flip) {
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (auto info = readWindow(*d.raw, windows[i], X11Fields::geometry))
+            requestPlaceFrame(*d.raw, windows[i], Point{40.0 + 17.0 * i + (flip ? 300 : 0), 40.0 + 11.0 * i},
+                              Size{320.0 + (flip ? 40 : 0), 240}, info->extents);
+    d.raw->flush();
+    std::this_thread::sleep_for(100ms);
+}
+
+// Restoring a saved workspace of 20 xlogo windows (all running, so nothing is launched): two workspaces
+// that give every window another position and size are restored in turn; the wall time runs from the
+// command to the end of the placement batch, its settle waits included.
+void BM_X11RestoreWorkspace(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    constexpr int count = 20;
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 0; i < count; ++i)
+        commands.push_back(
+            {"xlogo", "-title", "Restore Logo " + std::to_string(i), "-geometry", "200x150+60+60"});
+    OwnClients logos(*d, commands);
+    if (!logos.ready()) {
+        state.SkipWithError("the window manager did not list the xlogo clients");
+        return;
+    }
+    CoordinatorRig rig(*d);
+    d->loop->runUntil([&] { return rig.coordinator->windows.get().size() == count; }, 5s);
+    const DisplayInfo display = rig.coordinator->displays.get().front();
+    std::vector<Workspace> workspaces;
+    for (int variant = 0; variant < 2; ++variant) {
+        std::vector<WindowAssignment> assignments;
+        int i = 0;
+        for (const ManagedWindow& window : rig.coordinator->windows.get()) {
+            const double column = (i % 5) / 5.0, row = (i / 5) / 4.0;
+            const double shrink = variant == 0 ? 0.2 : 0.15;
+            assignments.push_back(
+                WindowAssignment{window.bundle, window.title, std::nullopt, display.id,
+                                 Rect(column + (variant ? 0.02 : 0), row, shrink, 0.25 - 0.01 * variant)});
+            ++i;
+        }
+        workspaces.push_back(Workspace::make("Bench " + std::to_string(variant), Tiling::grid, std::nullopt,
+                                             std::move(assignments), rig.coordinator->displays.get()));
+    }
+    double total = 0;
+    std::size_t turn = 0;
+    std::string message;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        rig.coordinator->restore(workspaces[turn++ % 2]);
+        rig.settle(*d);
+        total += seconds(start);
+        message = rig.coordinator->message.get();
+    }
+    state.counters["windows"] = static_cast<double>(rig.coordinator->windows.get().size());
+    state.counters["restore_ms"] = total / static_cast<double>(state.iterations()) * 1000;
+    state.counters["all_placed"] = message.starts_with("20 ") && message.find("Skipped") == std::string::npos;
+    state.SetLabel(message);
+}
+BENCHMARK(BM_X11RestoreWorkspace)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Stacking five windows (four xlogo, one xterm whose size steps make the alignment pass move the others)
+// from scattered frames: wall time from the command to the end of the batch, and this process's CPU.
+void BM_X11StackFive(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 0; i < 4; ++i)
+        commands.push_back(
+            {"xlogo", "-title", "Stack Logo " + std::to_string(i), "-geometry", "200x150+60+60"});
+    commands.push_back({"xterm", "-fn", "fixed", "-title", "Stack Term", "-geometry", "60x15+300+300"});
+    OwnClients clients(*d, commands);
+    if (!clients.ready()) {
+        state.SkipWithError("the window manager did not list the stack's clients");
+        return;
+    }
+    CoordinatorRig rig(*d);
+    d->loop->runUntil([&] { return rig.coordinator->windows.get().size() == 5; }, 5s);
+    double wall = 0, cpu = 0;
+    bool flip = false;
+    int aligned = 0;
+    for (auto _ : state) {
+        scatter(*d, clients.windows, flip = !flip);
+        rig.settle(*d);
+        const double before = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        rig.coordinator->arrange(false, std::nullopt);
+        rig.settle(*d);
+        wall += seconds(start);
+        cpu += cpuSeconds() - before;
+        aligned += rig.coordinator->message.get() == "5 windows aligned in the stack." ? 1 : 0;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["stack_ms"] = wall / n * 1000;
+    state.counters["stack_cpu_ms"] = cpu / n * 1000;
+    state.counters["aligned_runs"] = aligned;
+}
+BENCHMARK(BM_X11StackFive)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
 } // namespace quillmar

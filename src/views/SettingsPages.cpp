@@ -7,6 +7,7 @@
 #include "views/settings/ApplicationsPage.hpp"
 #include "views/settings/GeneralPage.hpp"
 #include "views/settings/GroupsPage.hpp"
+#include "views/settings/LayoutEditorPage.hpp"
 #include "views/settings/ShortcutsPage.hpp"
 #include "views/settings/SnappingPage.hpp"
 #include "views/settings/TilingPage.hpp"
@@ -42,6 +43,8 @@ QWidget* makeSettingsPage(SettingsSection section, const SettingsContext& contex
         return new SnappingPage(context);
     case SettingsSection::layouts:
         return new TilingPage(context);
+    case SettingsSection::editor:
+        return new LayoutEditorPage(context);
     case SettingsSection::shortcuts:
         return new ShortcutsPage(context);
     case SettingsSection::applications:

@@ -40,8 +40,8 @@ public:
     std::vector<WindowID> activatedWindows;
     std::vector<OtherSpaceActivation> otherSpaceActivations;
     std::vector<std::int32_t> activatedApplications;
-    // The arguments of the group and workspace commands, in call order: names given, ids of the
-    // groups and workspaces acted on, the workspace records handed over and the windows toggled.
+    // The arguments of the group, workspace and layout commands, in call order: names given, ids of the
+    // groups, workspaces and layouts acted on, the workspace records handed over and the windows toggled.
     std::vector<std::string> names;
     std::vector<UUID> ids;
     std::vector<Workspace> workspaces;
@@ -50,6 +50,8 @@ public:
     std::optional<DisplayInfo> active;
     std::vector<ManagedWindow> actionList;
     std::vector<RunningApp> withoutWindows;
+    // What customCandidates() answers for every layout.
+    std::vector<ManagedWindow> candidates;
     bool windowControl = true;
     // When set, place() also runs the batch's completion at once, as a finished batch would.
     bool completeBatches = false;
@@ -139,10 +141,19 @@ public:
         ids.push_back(id);
     }
 
-    std::vector<ManagedWindow> customCandidates(const CustomLayout&) override { return {}; }
-    void applyCustom(const CustomLayout&) override { calls.push_back("applyCustom"); }
-    void setDragLayout(const UUID&, bool) override { calls.push_back("setDragLayout"); }
-    void deleteLayout(const UUID&) override { calls.push_back("deleteLayout"); }
+    std::vector<ManagedWindow> customCandidates(const CustomLayout&) override { return candidates; }
+    void applyCustom(const CustomLayout& layout) override {
+        calls.push_back("applyCustom");
+        ids.push_back(layout.id);
+    }
+    void setDragLayout(const UUID& layoutID, bool enabled) override {
+        calls.push_back(enabled ? "setDragLayout(true)" : "setDragLayout(false)");
+        ids.push_back(layoutID);
+    }
+    void deleteLayout(const UUID& id) override {
+        calls.push_back("deleteLayout");
+        ids.push_back(id);
+    }
 
     void exportSettings() override { calls.push_back("exportSettings"); }
     void importSettings() override { calls.push_back("importSettings"); }

@@ -16,14 +16,6 @@ namespace {
 constexpr std::string_view screenRecordingPage =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
 
-QPushButton* prominent(QPushButton* made) {
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
-    made->setPalette(palette);
-    return made;
-}
-
 } // namespace
 
 GeneralPage::GeneralPage(const SettingsContext& context)
@@ -106,7 +98,8 @@ GeneralPage::PermissionGroup GeneralPage::addPermissionGroup(const PermissionTex
     group.addRow(widgetRow({made.symbol, made.status}));
     group.addText(text(texts.explanation), Font::body, true);
     made.hint = group.addText(text(texts.hint), Font::callout, true);
-    made.request = prominent(button(text(texts.request)));
+    made.request = button(text(texts.request));
+    applyProminent(*made.request);
     made.openPage = button(text(texts.openPage));
     QPushButton* check = button(text("Check Permission"));
     group.addRow(widgetRow({made.request, made.openPage, check}));

@@ -3,6 +3,7 @@
 #include "models/Localizer.hpp"
 #include "views/QtText.hpp"
 #include "views/SymbolIcon.hpp"
+#include "views/settings/PickerSync.hpp"
 #include "views/settings/RulePresenter.hpp"
 #include "views/settings/SettingsForm.hpp"
 #include "views/settings/SyncWidgets.hpp"
@@ -26,27 +27,6 @@ QToolButton* iconButton(std::string_view symbol, const QString& title) {
     made->setAccessibleName(title);
     made->setToolTip(title);
     return made;
-}
-
-// Puts the picker's titles into the box when they changed, and returns what each entry stands for.
-template <typename Value>
-std::vector<Value> syncPicker(QComboBox& box, const Picker<Value>& picker) {
-    QStringList titles;
-    std::vector<Value> values;
-    for (const auto& option : picker.options) {
-        titles.push_back(qtText(option.title));
-        values.push_back(option.value);
-    }
-    QStringList shown;
-    for (int i = 0; i < box.count(); ++i)
-        shown.push_back(box.itemText(i));
-    if (shown != titles) {
-        const QSignalBlocker block(&box);
-        box.clear();
-        box.addItems(titles);
-    }
-    syncIndex(box, picker.selected ? static_cast<int>(*picker.selected) : -1);
-    return values;
 }
 
 } // namespace

@@ -17,21 +17,8 @@ std::vector<PlacementRule>::const_iterator findRule(const std::vector<PlacementR
 Picker<std::optional<std::string>> displayPicker(const PlacementRule& rule,
                                                  const std::vector<DisplayInfo>& displays,
                                                  const Localizer& localizer) {
-    Picker<std::optional<std::string>> picker;
-    picker.options.push_back({localizer.text("Current display"), std::nullopt});
-    const bool connected = std::any_of(displays.begin(), displays.end(), [&](const DisplayInfo& display) {
-        return display.id == rule.display;
-    });
-    if (rule.display && !connected)
-        picker.options.push_back({localizer.text("Disconnected display"), rule.display});
-    for (const DisplayInfo& display : displays)
-        picker.options.push_back({display.name, display.id});
-    for (std::size_t i = 0; i < picker.options.size(); ++i)
-        if (picker.options[i].value == rule.display) {
-            picker.selected = i;
-            break;
-        }
-    return picker;
+    return displayPicker(rule.display, displays, localizer.text("Current display"),
+                         localizer.text("Disconnected display"));
 }
 
 Picker<std::optional<Snap>> regionPicker(const std::optional<Snap>& region, const Localizer& localizer) {

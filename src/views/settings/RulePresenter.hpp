@@ -10,29 +10,13 @@
 #include "models/PlacementRule.hpp"
 #include "models/Snap.hpp"
 #include "models/UUID.hpp"
+#include "views/settings/Picker.hpp"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillmar {
-
-template <typename Value>
-struct PickerOption {
-    std::string title;
-    Value value;
-
-    friend bool operator==(const PickerOption&, const PickerOption&) = default;
-};
-
-template <typename Value>
-struct Picker {
-    std::vector<PickerOption<Value>> options;
-    // The option standing for the stored value; none when no option does.
-    std::optional<std::size_t> selected;
-
-    friend bool operator==(const Picker&, const Picker&) = default;
-};
 
 // "Current display", "Disconnected display" while the rule's display is absent, then the displays.
 Picker<std::optional<std::string>> displayPicker(const PlacementRule& rule,

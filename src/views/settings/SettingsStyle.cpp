@@ -33,6 +33,13 @@ void applyTextColor(QWidget& widget, const QColor& color) {
     widget.setPalette(palette);
 }
 
+void applyProminent(QWidget& button) {
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    button.setPalette(palette);
+}
+
 QColor statusGreen() {
     return QColor(0x2f, 0xa0, 0x4e);
 }

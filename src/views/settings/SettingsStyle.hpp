@@ -18,6 +18,8 @@ void applySecondary(QWidget& widget);
 void applyTitleFont(QWidget& widget, double scale);
 // A fixed colour for the text of a label or button, whatever the appearance.
 void applyTextColor(QWidget& widget, const QColor& color);
+// The look of the one button of a view that does its main action: the accent as its background.
+void applyProminent(QWidget& button);
 
 QColor statusGreen();
 QColor statusOrange();

@@ -13,7 +13,9 @@
 #include "platform/x11/X11WindowInfo.hpp"
 
 #include <QCoreApplication>
+#include <pthread.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -161,8 +163,20 @@ TEST_F(X11OnTheLoop, AClientFloodingTheClientListDoesNotHoldATimer) {
     ASSERT_NE(real, XCB_NONE);
     loop->runFor(50ms);
     std::atomic<bool> stop = false;
+    // What a held timer means is the loop working on after it was due: the loop thread's CPU time from
+    // the timer's due time to its run, read by the flood at the due time. Unlike the wall-clock time,
+    // a loaded machine that leaves this thread waiting for a processor does not count.
+    clockid_t loopCpu{};
+    ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &loopCpu), 0);
+    const auto cpuTime = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    const TimePoint due = loop->now() + 1s;
+    std::atomic<std::chrono::nanoseconds> cpuWhenDue = std::chrono::nanoseconds::max();
     // Two lists of 2,000 made-up ids, in turns, as fast as the server takes them.
-    std::thread flood([&stop] {
+    std::thread flood([&] {
         auto c = connect();
         std::vector<std::uint32_t> ids[2];
         for (std::uint32_t i = 0; i < 2000; ++i) {
@@ -174,16 +188,19 @@ TEST_F(X11OnTheLoop, AClientFloodingTheClientListDoesNotHoldATimer) {
             xcb_change_property(c->xcb(), XCB_PROP_MODE_REPLACE, c->root(), c->ewmh()._NET_CLIENT_LIST,
                                 XCB_ATOM_WINDOW, 32, static_cast<std::uint32_t>(list.size()), list.data());
             std::free(xcb_get_input_focus_reply(c->xcb(), xcb_get_input_focus(c->xcb()), nullptr));
+            if (cpuWhenDue.load() == std::chrono::nanoseconds::max() && Clock::now() >= due)
+                cpuWhenDue = cpuTime(loopCpu);
         }
     });
-    const TimePoint start = loop->now();
-    std::optional<TimePoint> fired;
-    loop->postAfter(1s, [&] { fired = loop->now(); });
-    loop->runUntil([&] { return fired.has_value(); }, 5s);
+    std::optional<std::chrono::nanoseconds> cpuWhenFired;
+    loop->postAfter(due - loop->now(), [&] { cpuWhenFired = cpuTime(CLOCK_THREAD_CPUTIME_ID); });
+    // Bounds only a failure: a loop that never runs the timer.
+    loop->runUntil([&] { return cpuWhenFired.has_value(); }, 20s);
     stop = true;
     flood.join();
-    ASSERT_TRUE(fired) << "the loop stalled";
-    EXPECT_LT(*fired - start, 1250ms);
+    ASSERT_TRUE(cpuWhenFired) << "the loop stalled";
+    ASSERT_NE(cpuWhenDue.load(), std::chrono::nanoseconds::max());
+    EXPECT_LT(*cpuWhenFired - cpuWhenDue.load(), 250ms) << "the loop worked on past the timer";
 
     // The manager writes its own list again when it next manages a window.
     Heard heard;

@@ -2,20 +2,12 @@
 // clients: activation, discovery and refresh, automatic tiling, hot keys and display recovery.
 // Window capture, the keyboard grab and application icons are simulated stand-ins here.
 
-#include "X11LoopFixture.hpp"
+#include "X11CoordinatorFixture.hpp"
 
-#include "app/AppCoordinator.hpp"
 #include "layouts/CoordinateConverter.hpp"
 #include "layouts/Geometry.hpp"
 #include "layouts/SnapTarget.hpp"
 #include "layouts/TilingEngine.hpp"
-#include "platform/sim/SimAppIcons.hpp"
-#include "platform/sim/SimDesktop.hpp"
-#include "platform/sim/SimKeyboardGrab.hpp"
-#include "platform/sim/SimWindowCapture.hpp"
-#include "platform/x11/X11Monitors.hpp"
-#include "platform/x11/X11RootState.hpp"
-#include "support/SimAppPorts.hpp"
 
 #include <algorithm>
 
@@ -24,89 +16,6 @@ namespace {
 
 using namespace x11test;
 using namespace std::chrono_literals;
-using testing::RecordingFeatures;
-using testing::RecordingProgramHost;
-using testing::RecordingSettingsHost;
-using testing::RecordingStatusMenu;
-using testing::ScriptedDialogs;
-
-struct Ports {
-    explicit Ports(Loop& loop) : program(loop), dialogs(loop) {}
-
-    AppPorts app() {
-        return AppPorts{
-            program,  settings,  [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
-            features, localizer, dialogs};
-    }
-
-    Localizer localizer;
-    RecordingProgramHost program;
-    RecordingSettingsHost settings;
-    RecordingFeatures features;
-    ScriptedDialogs dialogs;
-};
-
-// The parts another backend file will provide, as simulations.
-struct StandIns {
-    explicit StandIns(Loop& loop) : desktop(loop), capture(loop, desktop), keyboardGrab(loop) {}
-
-    SimDesktop desktop;
-    SimWindowCapture capture;
-    SimKeyboardGrab keyboardGrab;
-    SimAppIcons icons;
-};
-
-class X11Coordinator : public LoopTest {
-protected:
-    void SetUp() override {
-        LoopTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        standIns = std::make_unique<StandIns>(*loop);
-        bundle->capture = &standIns->capture;
-        bundle->keyboardGrab = &standIns->keyboardGrab;
-        bundle->icons = &standIns->icons;
-        ASSERT_TRUE(bundle->complete());
-        ports = std::make_unique<Ports>(*loop);
-    }
-
-    void TearDown() override {
-        if (coordinator)
-            coordinator->stop();
-        coordinator.reset();
-        ports.reset();
-        standIns.reset();
-        LoopTest::TearDown();
-    }
-
-    AppCoordinator& startCoordinator() {
-        coordinator = std::make_unique<AppCoordinator>(*bundle, ports->app());
-        coordinator->start();
-        loop->runFor(300ms);
-        return *coordinator;
-    }
-
-    std::optional<ManagedWindow> listed(const std::string& title) {
-        for (const ManagedWindow& w : coordinator->windows.get())
-            if (w.title == title)
-                return w;
-        return std::nullopt;
-    }
-
-    // The outer frame as the server has it, in the global space (origin at the primary's corner).
-    Rect frameOf(xcb_window_t w) {
-        auto info = readWindow(*x, w, X11Fields::geometry);
-        const Point origin = primaryOrigin(*x);
-        return info ? info->frame().offsetBy(-origin.x, -origin.y) : Rect::null();
-    }
-
-    xcb_window_t active() { return readRootState(*x).active; }
-    std::optional<std::uint32_t> desktop() { return readRootState(*x).currentDesktop; }
-
-    std::unique_ptr<StandIns> standIns;
-    std::unique_ptr<Ports> ports;
-    std::unique_ptr<AppCoordinator> coordinator;
-};
 
 TEST_F(X11Coordinator, ActivatingAnXtermIsOneActivationAndItsWindowIsPublished) {
     Started logo = start(*x, {"xlogo", "-title", "Other Logo"}, "Other Logo");
@@ -260,8 +169,11 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
     for (const Started& c : clients)
         ASSERT_NE(c.window, XCB_NONE);
     startCoordinator();
+    // The waits for the monitors' changes bound only a failure: the window manager and the recovery
+    // answer in their own time, slow on a loaded machine.
     ASSERT_TRUE(loop->runUntil(
-        [&] { return coordinator->displays.get().size() == 2 && listed("Left A") && listed("Left B"); }, 2s));
+        [&] { return coordinator->displays.get().size() == 2 && listed("Left A") && listed("Left B"); },
+        10s));
     const auto displays = coordinator->displays.get();
     const DisplayInfo left = *std::find_if(displays.begin(), displays.end(),
                                            [](const DisplayInfo& d) { return d.bounds.minX() < 0; });
@@ -284,7 +196,7 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
     // them.
     // Shown on RIGHT: openbox keeps every window partly on a monitor and may rescue them before the
     // recovery runs; a window it rescued is shown, so the recovery leaves it where it is.
-    ASSERT_TRUE(loop->runUntil([&] { return coordinator->detached().size() == 2 && onRight(); }, 5s));
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->detached().size() == 2 && onRight(); }, 15s));
 
     ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "none"}), 0);
     ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
@@ -295,7 +207,7 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
                 return false;
         return true;
     };
-    EXPECT_TRUE(loop->runUntil(back, 5s));
+    EXPECT_TRUE(loop->runUntil(back, 15s));
     EXPECT_TRUE(coordinator->detached().empty());
 }
 

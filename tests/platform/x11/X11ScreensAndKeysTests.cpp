@@ -28,8 +28,14 @@ protected:
     int screenChanges = 0;
 };
 
+// The window manager answers the new monitors and the dock's strut in its own time, slow on a loaded
+// machine: the waits bound only a failure, so they are generous.
+constexpr int screenChangeWait = 10000;
+
 TEST_F(X11TwoMonitors, ADockShrinksOnlyItsOwnMonitor) {
-    EXPECT_TRUE(pump(*monitor, [&] { return screenChanges > 0; })) << "the change is announced";
+    EXPECT_TRUE(pump(
+        *monitor, [&] { return screenChanges > 0; }, screenChangeWait))
+        << "the change is announced";
 
     auto monitors = readMonitors(*x);
     ASSERT_TRUE(monitors);
@@ -43,7 +49,9 @@ TEST_F(X11TwoMonitors, ADockShrinksOnlyItsOwnMonitor) {
 
     screenChanges = 0;
     ASSERT_NE(client.create(bottomDock("Dock", 960, 1040, 960, 40)), XCB_NONE);
-    EXPECT_TRUE(pump(*monitor, [&] { return screenChanges > 0; })) << "a new strut is a screen change";
+    EXPECT_TRUE(pump(
+        *monitor, [&] { return screenChanges > 0; }, screenChangeWait))
+        << "a new strut is a screen change";
 
     const Size root{1920, 1080};
     auto struts = readStruts(*x, readRootState(*x).clients, root);

@@ -1,7 +1,23 @@
-# Shared by the program's integration test and scripts/demo: helpers for driving `quillmar` on a private
+# Shared by the program's integration tests and scripts/demo: helpers for driving `quillmar` on a private
 # X session (scripts/x11-session) with a tray host. Only processes started here are ever stopped, by pid.
 
 started=()
+
+# open_session NAME ARTEFACT_FOLDER: refuses to run outside scripts/x11-session, so a test never moves
+# the windows of a desktop someone works on; gives the program a private home in $work, removed at exit,
+# whose logs are kept in the artefact folder when a check failed.
+open_session() {
+    if [ -z "${QUILLMAR_X11_SESSION:-}" ] || [ "${QUILLMAR_X11_SESSION}" != "${DISPLAY:-}" ]; then
+        echo "run this through scripts/x11-session" >&2
+        exit 2
+    fi
+    artefacts=$2
+    mkdir -p "$artefacts"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-$1.XXXXXX")
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+    trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
+}
 
 # start NAME COMMAND...: runs a client in the background, output to $work/NAME.log; its pid in $last.
 start() {
@@ -43,16 +59,17 @@ tray_window() {
     xdotool search --onlyvisible --class trayer 2>/dev/null | tail -1
 }
 
-# tray_icons: how many icons the tray holds (the children of its window).
-tray_icons() {
+# tray_icons_of CLASS: a line for each window of that class embedded in the tray. Trayer holds each
+# icon in a child window of its own and keeps one empty child besides, so its children are no count.
+tray_icons_of() {
     local window
     window=$(tray_window) || return 1
     [ -n "$window" ] || return 1
-    xwininfo -children -id "$window" | sed -n 's/^ *\([0-9]*\) child.*/\1/p'
+    xwininfo -tree -id "$window" | grep "(\"$1\" "
 }
 
 has_tray_icon() {
-    [ "$(tray_icons)" -ge 1 ]
+    [ -n "$(tray_icons_of quillmar)" ]
 }
 
 click_tray() {
@@ -72,4 +89,45 @@ frame_x() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name "^$1\$" | head -1)")"
     echo "$X"
+}
+
+# menu_window: the program's open pop-up menu, if one is shown: a top-level window of the program that
+# bypasses the window manager (its tray icon's window does too, but sits inside the tray).
+menu_window() {
+    local window
+    for window in $(xdotool search --onlyvisible --class quillmar 2>/dev/null); do
+        if xwininfo -children -id "$window" 2>/dev/null | grep -q 'Parent window id: .*(the root window)' &&
+            xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# choose_from_tray_menu KEY...: opens the tray menu with a click and types the keys into it.
+choose_from_tray_menu() {
+    click_tray 1
+    wait_for 5 menu_window || return 1
+    xdotool key "$@"
+}
+
+# settings_window: the settings window while it is shown.
+settings_window() {
+    xdotool search --onlyvisible --name "^Quillmar Settings\$" 2>/dev/null | head -1 | grep .
+}
+
+# check NAME COMMAND...: runs one check and counts it in $passed or $failed.
+passed=0
+failed=0
+check() {
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok: $name"
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name"
+    fi
 }

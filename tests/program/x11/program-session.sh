@@ -3,46 +3,16 @@
 #
 #   program-session.sh QUILLMAR ARTEFACT_FOLDER GRAB_KEY
 #
-# Screenshots are left in ARTEFACT_FOLDER. Exits 77 (skipped) when this build's X11 backend cannot yet
-# serve the coordinator, saying which interfaces it lacks.
+# Screenshots are left in ARTEFACT_FOLDER; the logs too when a check fails.
 set -uo pipefail
 quillmar=$1
 artefacts=$2
 grab_key=$3
 left=0xff51 ctrl_alt=0x0c p=0x70
 here=$(dirname "$0")
-if [ -z "${QUILLMAR_X11_SESSION:-}" ] || [ "${QUILLMAR_X11_SESSION}" != "${DISPLAY:-}" ]; then
-    echo "run this through scripts/x11-session" >&2
-    exit 2
-fi
-mkdir -p "$artefacts"
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-program.XXXXXX")
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
-trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
-
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $name"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
-
-# Skip, not fail, while the backend lacks what the coordinator needs.
-probe=$("$quillmar" 2>&1 </dev/null & pid=$!; sleep 3; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null)
-if grep -q "backend lacks" <<<"$probe"; then
-    echo "skipped: $(grep "backend lacks" <<<"$probe")"
-    exit 77
-fi
+open_session program "$artefacts"
 
 start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false
 wait_for 5 tray_window
@@ -55,9 +25,8 @@ check "the tray icon is shown" wait_for 10 has_tray_icon
 screenshot "$artefacts/tray.png"
 
 click_tray 1
-sleep 1
+check "a click opens the menu" wait_for 5 menu_window
 screenshot "$artefacts/menu.png"
-check "a click opens the menu" wait_for 3 xdotool search --onlyvisible --class quillmar
 xdotool key Escape
 
 # The focused terminal snaps by the menu and by its shortcut.

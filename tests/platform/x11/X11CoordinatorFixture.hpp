@@ -1,0 +1,108 @@
+#pragma once
+
+// The coordinator on the Qt loop over the X11 bundle, with recording ports above it. Window capture,
+// the keyboard grab and application icons are simulated stand-ins here.
+
+#include "X11LoopFixture.hpp"
+
+#include "app/AppCoordinator.hpp"
+#include "platform/sim/SimAppIcons.hpp"
+#include "platform/sim/SimDesktop.hpp"
+#include "platform/sim/SimKeyboardGrab.hpp"
+#include "platform/sim/SimWindowCapture.hpp"
+#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11RootState.hpp"
+#include "support/SimAppPorts.hpp"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quillmar::x11test {
+
+using quillmar::testing::RecordingFeatures;
+using quillmar::testing::RecordingProgramHost;
+using quillmar::testing::RecordingSettingsHost;
+using quillmar::testing::RecordingStatusMenu;
+using quillmar::testing::ScriptedDialogs;
+
+struct Ports {
+    explicit Ports(Loop& loop) : program(loop), dialogs(loop) {}
+
+    AppPorts app() {
+        return AppPorts{
+            program,  settings,  [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); },
+            features, localizer, dialogs};
+    }
+
+    Localizer localizer;
+    RecordingProgramHost program;
+    RecordingSettingsHost settings;
+    RecordingFeatures features;
+    ScriptedDialogs dialogs;
+};
+
+// The parts another backend file will provide, as simulations.
+struct StandIns {
+    explicit StandIns(Loop& loop) : desktop(loop), capture(loop, desktop), keyboardGrab(loop) {}
+
+    SimDesktop desktop;
+    SimWindowCapture capture;
+    SimKeyboardGrab keyboardGrab;
+    SimAppIcons icons;
+};
+
+class X11Coordinator : public LoopTest {
+protected:
+    void SetUp() override {
+        LoopTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        standIns = std::make_unique<StandIns>(*loop);
+        bundle->capture = &standIns->capture;
+        bundle->keyboardGrab = &standIns->keyboardGrab;
+        bundle->icons = &standIns->icons;
+        ASSERT_TRUE(bundle->complete());
+        ports = std::make_unique<Ports>(*loop);
+    }
+
+    void TearDown() override {
+        if (coordinator)
+            coordinator->stop();
+        coordinator.reset();
+        ports.reset();
+        standIns.reset();
+        LoopTest::TearDown();
+    }
+
+    AppCoordinator& startCoordinator() {
+        coordinator = std::make_unique<AppCoordinator>(*bundle, ports->app());
+        coordinator->start();
+        loop->runFor(std::chrono::milliseconds(300));
+        return *coordinator;
+    }
+
+    std::optional<ManagedWindow> listed(const std::string& title) {
+        for (const ManagedWindow& w : coordinator->windows.get())
+            if (w.title == title)
+                return w;
+        return std::nullopt;
+    }
+
+    // The outer frame as the server has it, in the global space (origin at the primary's corner).
+    Rect frameOf(xcb_window_t w) {
+        auto info = readWindow(*x, w, X11Fields::geometry);
+        const Point origin = primaryOrigin(*x);
+        return info ? info->frame().offsetBy(-origin.x, -origin.y) : Rect::null();
+    }
+
+    xcb_window_t active() { return readRootState(*x).active; }
+    std::optional<std::uint32_t> desktop() { return readRootState(*x).currentDesktop; }
+
+    std::unique_ptr<StandIns> standIns;
+    std::unique_ptr<Ports> ports;
+    std::unique_ptr<AppCoordinator> coordinator;
+};
+
+} // namespace quillmar::x11test
