@@ -5,47 +5,27 @@
 #
 #   record-session.sh QUILLMAR ARTEFACT_FOLDER
 #
-# A screenshot of the sheet is left in ARTEFACT_FOLDER. Exits 77 (skipped) when this build's X11 backend
-# cannot serve the coordinator.
+# Screenshots of the sheet are left in ARTEFACT_FOLDER; the logs too when a check fails.
 set -uo pipefail
 quillmar=$1
 artefacts=$2
 here=$(dirname "$0")
-if [ -z "${QUILLMAR_X11_SESSION:-}" ] || [ "${QUILLMAR_X11_SESSION}" != "${DISPLAY:-}" ]; then
-    echo "run this through scripts/x11-session" >&2
-    exit 2
-fi
-mkdir -p "$artefacts"
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-record.XXXXXX")
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+for tool in trayer xdotool xlogo xwd; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is missing (scripts/install-deps installs it)"
+        exit 77
+    fi
+done
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
-trap 'stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
+open_session record "$artefacts"
 
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $name"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
-
-settings_shown() {
-    xdotool search --onlyvisible --name "^Quillmar Settings\$"
-}
 # The recording sheet is a window of its own, titled by the command it records for.
 sheet_shown() {
     xdotool search --onlyvisible --name "^Open Quillmar Settings\$"
 }
 settings_hidden() {
-    ! settings_shown >/dev/null 2>&1
+    ! settings_window >/dev/null 2>&1
 }
 # The program's visible windows: the settings window, and a sheet while one is open.
 program_windows() {
@@ -96,23 +76,19 @@ wait_for 10 xdotool search --onlyvisible --name "^xlogo\$"
 
 start quillmar "$quillmar"
 quillmar_pid=$last
-if ! wait_for 10 has_tray_icon; then
-    if grep -q "backend lacks" "$work/quillmar.log"; then
-        echo "skipped: $(grep "backend lacks" "$work/quillmar.log")"
-        exit 77
-    fi
-    echo "FAILED: the tray icon is not shown"
+wait_for 10 has_tray_icon || {
+    echo "FAILED: no tray icon"
     exit 1
-fi
+}
 
 # A second start asks the first to open its settings. Should another window take the focus meanwhile,
 # the window closes again (the program resigned active): ask once more.
 for _ in 1 2 3; do
     timeout 30 "$quillmar" >>"$work/second.log" 2>&1
-    wait_for 10 settings_shown && break
+    wait_for 10 settings_window && break
 done
-check "a second start opens the settings window" settings_shown
-window=$(settings_shown | head -1)
+check "a second start opens the settings window" settings_window
+window=$(settings_window | head -1)
 if [ -z "$window" ]; then
     echo "$passed passed, $((failed)) failed"
     exit 1
@@ -146,7 +122,7 @@ xwd -id "$(sheet_shown | head -1)" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$
 xdotool key ctrl+alt+y
 recorded=$(latency 10 sheet_gone_and_stored)
 check "Ctrl+Alt+Y typed into the sheet is stored and closes it" test -n "$recorded"
-check "the settings window stays open" settings_shown
+check "the settings window stays open" settings_window
 stored=$(stored_binding)
 echo "stored: $stored"
 check "as key 16 with control and option (0x1800)" grep -q '"key": *16, *"modifiers": *6144' <<<"$stored"
@@ -157,13 +133,13 @@ xdotool key space
 check "the sheet opens again" wait_for 10 sheet_shown
 focus_elsewhere
 check "another program's focus closes the sheet" wait_for 10 sheet_gone
-check "and leaves the settings window open" settings_shown
+check "and leaves the settings window open" settings_window
 
 xdotool windowactivate --sync "$window"
 focus_elsewhere
 check "without a sheet, another program's focus closes the settings window" wait_for 10 settings_hidden
 xdotool key ctrl+alt+y
-opened=$(latency 10 settings_shown)
+opened=$(latency 10 settings_window)
 check "Ctrl+Alt+Y opens the settings window" test -n "$opened"
 
 focus_elsewhere
