@@ -75,6 +75,8 @@ public:
     const std::string& permissionMessage() const { return permissionMessage_; }
     // The platform it runs on; the settings window asks it for the permission prompts and pages.
     const Platform& platform() const { return platform_; }
+    // This program's process; the settings window's sheets follow its activation.
+    ProgramHost& program() { return ports_.program; }
 
     // ---- Refresh ----
 

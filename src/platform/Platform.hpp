@@ -13,6 +13,7 @@
 #include "platform/Files.hpp"
 #include "platform/HotKeys.hpp"
 #include "platform/InstalledApplications.hpp"
+#include "platform/KeyTranslator.hpp"
 #include "platform/KeyboardGrab.hpp"
 #include "platform/Log.hpp"
 #include "platform/LoginItem.hpp"
@@ -52,6 +53,8 @@ struct Platform {
     KeyboardGrab* keyboardGrab = nullptr;
     AppIcons* icons = nullptr;
     InstalledApplications* installedApplications = nullptr;
+    // For the views alone (the shortcut recorder); the coordinator does not need it.
+    KeyTranslator* keyTranslator = nullptr;
 
     // Whether every interface is there.
     bool complete() const {

@@ -6,6 +6,7 @@
 #include "views/SettingsPages.hpp"
 #include "views/SymbolIcon.hpp"
 #include "views/settings/SettingsStyle.hpp"
+#include "views/settings/ShortcutSheet.hpp"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -22,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace quillmar {
 
@@ -71,6 +75,8 @@ protected:
     }
     void hideEvent(QHideEvent* event) override {
         host_.saveFrame();
+        // A sheet is a window of its own: it would stay behind on screen.
+        host_.dismissSheet();
         QWidget::hideEvent(event);
     }
     void moveEvent(QMoveEvent* event) override {
@@ -92,12 +98,15 @@ SettingsWindow::SettingsWindow(UserDefaults& defaults, const Localizer& localize
 
 SettingsWindow::~SettingsWindow() {
     sectionWatch_ = Subscription();
+    recordingWatch_ = Subscription();
+    resignWatch_ = Subscription();
     if (window_ && window_->isVisible())
         saveFrame();
 }
 
 void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec& description) {
     frameKey_ = "Window Frame " + std::string(description.autosaveName);
+    coordinator_ = &coordinator;
     window_ = std::make_unique<Frame>(*this);
     QWidget& window = *window_;
     window.setWindowTitle(qtText(localizer_.text(description.title)));
@@ -155,6 +164,8 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     showSection(rowOf(coordinator.settingsSection.get()));
     recordingWatch_ = state_.recording.subscribe(
         [this](const std::optional<ShortcutAction>& action) { showRecordingSheet(action); });
+    resignWatch_ =
+        coordinator.program().observe(ProgramEvent::resignedActive, [this] { dismissSheetLater(); });
 
     window.resize(static_cast<int>(description.contentSize.width),
                   static_cast<int>(description.contentSize.height));
@@ -227,8 +238,44 @@ void SettingsWindow::syncBanner(const std::string& message) {
     banner_->setVisible(shown);
 }
 
-void SettingsWindow::showRecordingSheet(const std::optional<ShortcutAction>&) {
-    // The recording sheet is not built yet: a section that asks for it changes nothing else.
+void SettingsWindow::showRecordingSheet(const std::optional<ShortcutAction>& action) {
+    if (sheet_ && action && sheet_->action().id == action->id)
+        return;
+    // Let go of it first: its end must not clear the action that replaces it.
+    if (ShortcutSheet* replaced = std::exchange(sheet_, nullptr))
+        replaced->reject();
+    if (!action || !window_ || !coordinator_)
+        return;
+    auto* sheet = new ShortcutSheet(*coordinator_, *action, localizer_,
+                                    coordinator_->platform().keyTranslator, window_.get());
+    sheet_ = sheet;
+    QObject::connect(sheet, &QDialog::finished, window_.get(), [this, sheet] { sheetFinished(sheet); });
+    sheet->open();
+}
+
+void SettingsWindow::sheetFinished(ShortcutSheet* sheet) {
+    sheet->deleteLater();
+    if (sheet != sheet_)
+        return;
+    sheet_ = nullptr;
+    if (state_.recording.get())
+        state_.recording = std::nullopt;
+}
+
+void SettingsWindow::dismissSheet() {
+    if (sheet_)
+        sheet_->reject();
+}
+
+// After everyone else has heard that the program resigned active: the coordinator keeps the window
+// open only while it sees the sheet attached.
+void SettingsWindow::dismissSheetLater() {
+    if (!sheet_ || !coordinator_)
+        return;
+    coordinator_->platform().loop.post([sheet = QPointer<ShortcutSheet>(sheet_)] {
+        if (sheet)
+            sheet->reject();
+    });
 }
 
 void SettingsWindow::show() {

@@ -29,6 +29,8 @@ class QWidget;
 
 namespace quillmar {
 
+class ShortcutSheet;
+
 class SettingsWindow final : public SettingsHost {
 public:
     SettingsWindow(UserDefaults& defaults, const Localizer& localizer, MainMenuCommands mainMenu);
@@ -44,11 +46,14 @@ public:
     // The window once built, else null.
     QWidget* window() const { return window_.get(); }
     SettingsViewState& viewState() { return state_; }
+    // The recording sheet while one is presented, else null.
+    ShortcutSheet* sheet() const { return sheet_; }
 
     // Called by the window itself.
     void willClose();
     void frameChanged();
     void saveFrame();
+    void dismissSheet();
 
 private:
     class Frame;
@@ -57,6 +62,8 @@ private:
     QWidget* makeBanner(AppCoordinator& coordinator);
     void syncBanner(const std::string& message);
     void showRecordingSheet(const std::optional<ShortcutAction>& action);
+    void sheetFinished(ShortcutSheet* sheet);
+    void dismissSheetLater();
 
     UserDefaults& defaults_;
     const Localizer& localizer_;
@@ -75,6 +82,9 @@ private:
     Subscription sectionWatch_;
     std::unique_ptr<CoalescedSync> bannerSync_;
     Subscription recordingWatch_;
+    AppCoordinator* coordinator_ = nullptr;
+    ShortcutSheet* sheet_ = nullptr;
+    Subscription resignWatch_;
     std::shared_ptr<std::vector<std::pair<std::uint64_t, std::function<void()>>>> closeHandlers_;
     std::uint64_t nextHandler_ = 1;
 };

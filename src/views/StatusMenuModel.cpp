@@ -4,6 +4,7 @@
 #include "models/Titles.hpp"
 #include "platform/SystemWorkspace.hpp"
 #include "services/CoordinatorPort.hpp"
+#include "views/ShortcutText.hpp"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ public:
         if (!action.empty() && !state_.shortcutErrors.contains(std::string(action))) {
             const auto bound = state_.shortcuts.find(std::string(action));
             if (bound != state_.shortcuts.end())
-                entry.displayTitle = title + "    " + bound->second.label;
+                entry.displayTitle = title + "    " + shortcutText(bound->second.label);
         }
         entry.title = std::move(title);
         return entry;

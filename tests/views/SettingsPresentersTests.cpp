@@ -133,7 +133,7 @@ TEST(ShortcutsPresenter, RowsShowTheBindingOrRecordAndTheProblem) {
     const std::map<std::string, std::string> errors{{"settings", "The combination is taken."}};
     const auto rows = shortcutRows(actions, bindings, errors, Localizer{});
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].button, "⌃⌥,"); // a failed binding still shows its label
+    EXPECT_EQ(rows[0].button, "Ctrl+Alt+,"); // a failed binding still shows its label
     EXPECT_EQ(rows[0].error, "The combination is taken.");
     EXPECT_EQ(rows[0].accessibleName, "Edit Open Quillmar Settings shortcut");
     EXPECT_EQ(rows[1].button, "Record…");

@@ -160,7 +160,7 @@ TEST_F(SettingsSectionsTest, ShortcutRowsRecordAndTheResetAlwaysStoresTheDefault
         p.shortcuts.erase(p.shortcuts.begin());
     });
     settle();
-    auto* bound = find<QPushButton>(SettingsSection::shortcuts, "⌃⌥1");
+    auto* bound = find<QPushButton>(SettingsSection::shortcuts, "Ctrl+Alt+1");
     ASSERT_TRUE(bound);
     EXPECT_EQ(bound->accessibleName(), "Edit Restore Writing shortcut");
     std::optional<ShortcutAction> recorded;
@@ -177,7 +177,7 @@ TEST_F(SettingsSectionsTest, ShortcutRowsRecordAndTheResetAlwaysStoresTheDefault
     find<QPushButton>(SettingsSection::shortcuts, "Reset All Shortcuts to Defaults")->click();
     EXPECT_EQ(saves, 2);
     settle();
-    EXPECT_FALSE(find<QPushButton>(SettingsSection::shortcuts, "⌃⌥1"));
+    EXPECT_FALSE(find<QPushButton>(SettingsSection::shortcuts, "Ctrl+Alt+1"));
 }
 
 TEST_F(SettingsSectionsTest, TheLoginToggleShowsWhatTheCoordinatorReadsBack) {

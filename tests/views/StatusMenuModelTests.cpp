@@ -86,7 +86,7 @@ TEST(StatusMenuModel, EnabledStatesCheckMarksAndShownTitles) {
     const std::vector<Row> rows{
         {"ready", same, {"Window Switcher"}, true},
         {"ready", same, {"Snap Current Window"}, true},
-        {"ready", same, {"Snap Current Window", "Left Half"}, true, -1, "Left Half    ⌃⌥←"},
+        {"ready", same, {"Snap Current Window", "Left Half"}, true, -1, "Left Half    Ctrl+Alt+Left"},
         {"ready", same, {"Snap Current Window", "Right Half"}, true, -1, "Right Half"},
         {"ready", same, {"Move to Another Display"}, true},
         {"ready", same, {"Automatic Tiling"}, true, 0},
@@ -248,9 +248,9 @@ TEST(StatusMenuModel, CustomLayoutWorkspaceAndSwitcherRowsShowTheirBindings) {
     state.shortcuts["workspace." + state.workspaces[0].id.uuidString()] = Shortcut{2, 0x100, "⌘D"};
     state.shortcuts["switcher"] = Shortcut{48, 0x800, "⌥⇥"};
     const auto menu = buildStatusMenu(state, Localizer{});
-    EXPECT_EQ(find(menu, {"Custom Layouts", "Code & Docs"})->displayTitle, "Code & Docs    ⌘S");
-    EXPECT_EQ(find(menu, {"Saved Workspaces", "Morning"})->displayTitle, "Morning    ⌘D");
-    EXPECT_EQ(find(menu, {"Window Switcher"})->displayTitle, "Window Switcher    ⌥⇥");
+    EXPECT_EQ(find(menu, {"Custom Layouts", "Code & Docs"})->displayTitle, "Code & Docs    Super+S");
+    EXPECT_EQ(find(menu, {"Saved Workspaces", "Morning"})->displayTitle, "Morning    Super+D");
+    EXPECT_EQ(find(menu, {"Window Switcher"})->displayTitle, "Window Switcher    Alt+Tab");
     // Rows without an action identifier never show a label, even when one is bound under their title.
     state.shortcuts["Quit Quillmar"] = Shortcut{12, 0x100, "⌘Q"};
     EXPECT_EQ(find(buildStatusMenu(state, Localizer{}), {"Quit Quillmar"})->displayTitle, "Quit Quillmar");

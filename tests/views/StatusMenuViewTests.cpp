@@ -89,7 +89,7 @@ TEST_F(StatusMenuViewTest, TheSwitcherOpensAMomentAfterTheMenuCloses) {
         while (clock.elapsed() < milliseconds)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
-    action(view.menu(), "Window Switcher    ⌥⇥")->trigger();
+    action(view.menu(), "Window Switcher    Alt+Tab")->trigger();
     runQtFor(100);
     EXPECT_EQ(shows(), 0);
     runQtFor(150);

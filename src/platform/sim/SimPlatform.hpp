@@ -13,6 +13,7 @@
 #include "platform/sim/SimFiles.hpp"
 #include "platform/sim/SimHotKeys.hpp"
 #include "platform/sim/SimInstalledApplications.hpp"
+#include "platform/sim/SimKeyTranslator.hpp"
 #include "platform/sim/SimKeyboardGrab.hpp"
 #include "platform/sim/SimLoginItem.hpp"
 #include "platform/sim/SimPermissions.hpp"
@@ -34,10 +35,12 @@ struct SimPlatform {
     SimPlatform& operator=(const SimPlatform&) = delete;
 
     Platform bundle() {
-        return Platform{
+        Platform platform{
             loop,       desktop, desktop,        desktop,          log,           windowList, processFront,
             screens,    hotKeys, defaults,       &workspaceEvents, &applications, &pointer,   &permissions,
             &loginItem, &files,  &eventMonitors, &capture,         &keyboardGrab, &icons,     &installed};
+        platform.keyTranslator = &keys;
+        return platform;
     }
 
     Loop& loop;
@@ -59,6 +62,7 @@ struct SimPlatform {
     SimKeyboardGrab keyboardGrab;
     SimAppIcons icons;
     SimInstalledApplications installed;
+    SimKeyTranslator keys;
 };
 
 } // namespace quillmar

@@ -140,13 +140,19 @@ std::optional<std::uint64_t> X11HotKeyGrabs::match(const xcb_key_press_event_t& 
 }
 
 std::optional<KeyPress> X11HotKeyGrabs::keyPress(const xcb_key_press_event_t& event) const {
+    if (auto key = storedKey(event.detail))
+        return KeyPress{key->keyCode, eventFlags(event.state)};
+    return std::nullopt;
+}
+
+std::optional<X11HotKeyGrabs::StoredKey> X11HotKeyGrabs::storedKey(xcb_keycode_t key) const {
     if (!symbols_)
         return std::nullopt;
     // The unshifted symbol first; the keypad's digits sit in the second column.
     for (int column = 0; column < 4; ++column) {
-        const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols_, event.detail, column);
+        const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols_, key, column);
         if (auto code = keyCodeForKeysym(keysym))
-            return KeyPress{*code, eventFlagsFor(event.state, bits_)};
+            return StoredKey{*code, keysym};
     }
     return std::nullopt;
 }

@@ -42,6 +42,15 @@ public:
     // stored code (the modifier keys alone among them).
     std::optional<KeyPress> keyPress(const xcb_key_press_event_t& event) const;
 
+    // An X key's stored code, with the symbol of the key that gave it; none for a key without one.
+    struct StoredKey {
+        std::uint32_t keyCode = 0;
+        X11Keysym keysym = 0;
+    };
+    std::optional<StoredKey> storedKey(xcb_keycode_t key) const;
+    // The event modifier flags of an X key or button state, by this server's modifier mapping.
+    std::uint64_t eventFlags(std::uint16_t state) const { return eventFlagsFor(state, bits_); }
+
     // After a MappingNotify for the keyboard or the modifiers.
     void mappingChanged(xcb_mapping_notify_event_t* event);
 

@@ -29,6 +29,9 @@ public:
     // grab receives. A combination's own presses, repeats included, stay the hot key's.
     std::function<void(const KeyPress&)> onOtherKey;
 
+    // The keyboard map and modifier mapping the grabs use, kept up to date with the server's.
+    const X11HotKeyGrabs& grabs() const { return grabs_; }
+
 private:
     void pressed(const xcb_key_press_event_t& event);
 

@@ -51,6 +51,46 @@ std::optional<std::uint32_t> keyCodeForKeysym(X11Keysym keysym) {
     return std::nullopt;
 }
 
+namespace {
+
+std::string utf8(std::uint32_t codePoint) {
+    std::string text;
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> textForKeysym(X11Keysym keysym) {
+    constexpr X11Keysym unicodeBase = 0x01000000;
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+        return utf8(keysym);
+    // Surrogates are no characters.
+    if (keysym >= unicodeBase + 0xA0 && keysym <= unicodeBase + 0x10FFFF &&
+        !(keysym >= unicodeBase + 0xD800 && keysym <= unicodeBase + 0xDFFF))
+        return utf8(keysym - unicodeBase);
+    // The keypad's digits and operators: KP_Multiply 0xFFAA to KP_9 0xFFB9 type "*" to "9", KP_Equal "=".
+    if (keysym >= 0xFFAA && keysym <= 0xFFB9)
+        return utf8(keysym - 0xFF80);
+    if (keysym == 0xFFBD)
+        return std::string("=");
+    return std::nullopt;
+}
+
 std::uint16_t modifierMaskFor(std::uint32_t modifiers, const X11ModifierBits& bits) {
     constexpr std::uint32_t command = 0x100, shift = 0x200, option = 0x800, control = 0x1000;
     std::uint16_t mask = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace quillmar {
 
@@ -18,6 +19,10 @@ std::optional<X11Keysym> keysymForKeyCode(std::uint32_t keyCode);
 // The virtual key code of a keysym; none for symbols without one (modifier keys among them). Shift with
 // Tab is ISO_Left_Tab on most keyboards: it is Tab.
 std::optional<std::uint32_t> keyCodeForKeysym(X11Keysym keysym);
+
+// The text a key symbol types, in UTF-8: Latin-1 and Unicode symbols and the keypad's characters; none
+// for symbols that type nothing (function, cursor and modifier keys).
+std::optional<std::string> textForKeysym(X11Keysym keysym);
 
 // Which X modifier bit each logical modifier is bound to on this server.
 struct X11ModifierBits {

@@ -14,7 +14,7 @@ X11Platform::X11Platform(std::unique_ptr<X11Desktop> desktop)
       processFront_(*desktop_), screens_(*desktop_), hotKeys_(*desktop_), workspace_(*desktop_),
       workspaceEvents_(*desktop_), applicationControl_(*desktop_), pointer_(*desktop_),
       eventMonitors_(*desktop_), capture_(*desktop_, screens_), keyboardGrab_(*desktop_, hotKeys_),
-      icons_(*desktop_) {}
+      icons_(*desktop_), keyTranslator_(hotKeys_.grabs()) {}
 
 Platform X11Platform::bundle(Loop& loop, DescriptorWatcher& watcher, Supplied supplied) {
     desktop_->watch(loop, watcher);
@@ -32,6 +32,7 @@ Platform X11Platform::bundle(Loop& loop, DescriptorWatcher& watcher, Supplied su
     icons_.useInstalledApplications(&supplied.installedApplications);
     platform.icons = &icons_;
     platform.installedApplications = &supplied.installedApplications;
+    platform.keyTranslator = &keyTranslator_;
     return platform;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/x11/X11WindowList.hpp"
 // Window images, the switcher's keyboard grab and application icons.
 #include "platform/x11/X11AppIcons.hpp"
+#include "platform/x11/X11KeyTranslator.hpp"
 #include "platform/x11/X11KeyboardGrab.hpp"
 #include "platform/x11/X11WindowCapture.hpp"
 #include "platform/x11/X11WorkspaceEvents.hpp"
@@ -77,6 +78,7 @@ private:
     X11WindowCapture capture_;
     X11KeyboardGrab keyboardGrab_;
     X11AppIcons icons_;
+    X11KeyTranslator keyTranslator_;
 };
 
 } // namespace quillmar

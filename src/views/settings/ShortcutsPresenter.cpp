@@ -1,6 +1,7 @@
 #include "views/settings/ShortcutsPresenter.hpp"
 
 #include "models/TextArgument.hpp"
+#include "views/ShortcutText.hpp"
 
 namespace quillmar {
 
@@ -15,7 +16,7 @@ std::vector<ShortcutRow> shortcutRows(const std::vector<ShortcutAction>& actions
     for (const ShortcutAction& action : actions) {
         ShortcutRow row{action, record, withText(edit, action.title), std::nullopt};
         if (const auto bound = bindings.find(action.id); bound != bindings.end())
-            row.button = bound->second.label;
+            row.button = shortcutText(bound->second.label);
         if (const auto failed = errors.find(action.id); failed != errors.end())
             row.error = failed->second;
         rows.push_back(std::move(row));

@@ -15,7 +15,7 @@ namespace quillmar {
 
 struct ShortcutRow {
     ShortcutAction action;
-    std::string button;               // the binding's label, else "Record…" localized
+    std::string button;               // the binding as this desktop writes it, else "Record…" localized
     std::string accessibleName;       // "Edit %@ shortcut" with the title
     std::optional<std::string> error; // why the binding could not be registered
 

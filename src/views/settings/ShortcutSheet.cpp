@@ -1,0 +1,131 @@
+#include "views/settings/ShortcutSheet.hpp"
+
+#include "services/CoordinatorPort.hpp"
+#include "views/QtText.hpp"
+#include "views/settings/CaptureResult.hpp"
+#include "views/settings/KeyCapture.hpp"
+#include "views/settings/SettingsStyle.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quillmar {
+
+namespace {
+
+// Clicking a button must not take the focus from the capture field, or the next press would go to the
+// button instead of being recorded.
+QPushButton* sheetButton(const QString& title) {
+    auto* button = new QPushButton(title);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+ShortcutSheet::ShortcutSheet(CoordinatorPort& app, ShortcutAction action, const Localizer& localizer,
+                             const KeyTranslator* translator, QWidget* parent)
+    : QDialog(parent), app_(app), action_(std::move(action)), localizer_(localizer) {
+    setWindowModality(Qt::WindowModal);
+    setObjectName(QStringLiteral("ShortcutSheet"));
+    setWindowTitle(qtText(action_.title));
+    setFixedWidth(420);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(24, 24, 24, 24);
+    stack->setSpacing(14);
+
+    auto* title = new QLabel(qtText(action_.title));
+    title->setTextFormat(Qt::PlainText);
+    applyTitleFont(*title, 1.3);
+    stack->addWidget(title);
+
+    auto* prompt = new QLabel(qtText(localizer_.text("Press a key with Ctrl, Alt, or Super.")));
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setWordWrap(true);
+    applySecondary(*prompt);
+    stack->addWidget(prompt);
+
+    capture_ = new KeyCapture(translator, qtText(localizer_.text("Waiting for shortcut")));
+    capture_->onResult = [this](const CaptureResult& result) { captured(result); };
+    stack->addWidget(capture_);
+
+    problem_ = new QLabel();
+    problem_->setTextFormat(Qt::PlainText);
+    problem_->setWordWrap(true);
+    applyTextColor(*problem_, statusOrange());
+    problem_->hide();
+    stack->addWidget(problem_);
+
+    auto* buttons = new QHBoxLayout();
+    QPushButton* clear = sheetButton(qtText(localizer_.text("Clear Shortcut")));
+    QPushButton* cancel = sheetButton(qtText(localizer_.text("Cancel")));
+    buttons->addWidget(clear);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    stack->addLayout(buttons);
+
+    connect(clear, &QPushButton::clicked, this, [this] { clearShortcut(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+// The coordinator may be gone by now: a sheet destroyed while shown (only at the program's end) leaves
+// the recording to the coordinator's own end.
+ShortcutSheet::~ShortcutSheet() = default;
+
+QString ShortcutSheet::problem() const {
+    return problem_->text();
+}
+
+void ShortcutSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!recording_) {
+        recording_ = true;
+        app_.setRecording(true);
+    }
+}
+
+void ShortcutSheet::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    endRecording();
+}
+
+void ShortcutSheet::endRecording() {
+    if (!recording_)
+        return;
+    recording_ = false;
+    app_.setRecording(false);
+}
+
+void ShortcutSheet::captured(const CaptureResult& result) {
+    switch (result.kind) {
+    case CaptureResult::Kind::cancel:
+        reject();
+        return;
+    case CaptureResult::Kind::invalid:
+        showProblem(localizer_.text("Include Ctrl, Alt, or Super."));
+        return;
+    case CaptureResult::Kind::shortcut:
+        if (app_.assignShortcut(result.shortcut, action_.id))
+            accept();
+        else
+            showProblem(app_.message.get());
+        return;
+    }
+}
+
+void ShortcutSheet::clearShortcut() {
+    // Written even when there is no binding: the command is the same either way.
+    app_.updatePreferences([this](Preferences& p) { p.shortcuts.erase(action_.id); });
+    accept();
+}
+
+void ShortcutSheet::showProblem(const std::string& text) {
+    problem_->setText(qtText(text));
+    problem_->setVisible(!text.empty());
+}
+
+} // namespace quillmar

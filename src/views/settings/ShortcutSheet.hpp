@@ -1,0 +1,52 @@
+#pragma once
+
+// The sheet that records one key combination for one command. Global hot keys are off while it is
+// shown, so the combination reaches the sheet; every way it closes turns them on again. It closes
+// itself when the user takes a combination, clears the binding, cancels, or switches to another
+// program; the settings window under it stays.
+
+#include "models/Localizer.hpp"
+#include "models/ShortcutAction.hpp"
+#include "platform/KeyTranslator.hpp"
+
+#include <QDialog>
+
+class QLabel;
+
+namespace quillmar {
+
+class CoordinatorPort;
+class KeyCapture;
+struct CaptureResult;
+
+class ShortcutSheet final : public QDialog {
+public:
+    ShortcutSheet(CoordinatorPort& app, ShortcutAction action, const Localizer& localizer,
+                  const KeyTranslator* translator, QWidget* parent);
+    ~ShortcutSheet() override;
+
+    const ShortcutAction& action() const { return action_; }
+    // The last refusal; empty until one.
+    QString problem() const;
+    // The field that takes the presses.
+    KeyCapture& captureField() const { return *capture_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void captured(const CaptureResult& result);
+    void clearShortcut();
+    void showProblem(const std::string& text);
+    void endRecording();
+
+    CoordinatorPort& app_;
+    ShortcutAction action_;
+    const Localizer& localizer_;
+    KeyCapture* capture_ = nullptr;
+    QLabel* problem_ = nullptr;
+    bool recording_ = false;
+};
+
+} // namespace quillmar

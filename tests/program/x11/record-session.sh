@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Recording a global shortcut in the settings window of the real program on a private X session: the
+# settings command's button opens the recording sheet, a combination typed into it is stored and closes
+# the sheet, and the same keys then open the settings window. Prints the key-to-result latencies.
+#
+#   record-session.sh QUILLMAR ARTEFACT_FOLDER
+#
+# Screenshots of the sheet are left in ARTEFACT_FOLDER; the logs too when a check fails.
+set -uo pipefail
+quillmar=$1
+artefacts=$2
+here=$(dirname "$0")
+for tool in trayer xdotool xlogo xwd; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is missing (scripts/install-deps installs it)"
+        exit 77
+    fi
+done
+# shellcheck source=desktop.sh
+. "$here/desktop.sh"
+open_session record "$artefacts"
+
+# The recording sheet is a window of its own, titled by the command it records for.
+sheet_shown() {
+    xdotool search --onlyvisible --name "^Open Quillmar Settings\$"
+}
+settings_hidden() {
+    ! settings_window >/dev/null 2>&1
+}
+# The program's visible windows: the settings window, and a sheet while one is open.
+program_windows() {
+    xdotool search --onlyvisible --class quillmar 2>/dev/null | wc -l
+}
+more_windows_than() {
+    [ "$(program_windows)" -gt "$1" ]
+}
+# The settings command's stored binding, as the settings file holds it.
+stored_binding() {
+    grep -rhos '"settings": *{[^}]*}' "$XDG_CONFIG_HOME/quillmar" | head -1
+}
+sheet_gone() {
+    ! sheet_shown >/dev/null 2>&1
+}
+sheet_gone_and_stored() {
+    ! sheet_shown >/dev/null 2>&1 && grep -q '⌃⌥Y' <<<"$(stored_binding)"
+}
+ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+milliseconds() {
+    echo $(($(date +%s%N) / 1000000))
+}
+# latency LIMIT_SECONDS COMMAND...: polls every 5 ms from now until the command succeeds; prints the
+# milliseconds taken, fails when the limit passes.
+latency() {
+    local limit=$1 begin now
+    shift
+    begin=$(milliseconds)
+    while :; do
+        "$@" >/dev/null 2>&1 && break
+        now=$(milliseconds)
+        ((now - begin > limit * 1000)) && return 1
+        sleep 0.005
+    done
+    echo $(($(milliseconds) - begin))
+}
+# Another program takes the focus: the settings window closes when no sheet holds it.
+focus_elsewhere() {
+    xdotool windowactivate --sync "$(xdotool search --name "^xlogo\$" | head -1)"
+}
+
+start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false
+wait_for 5 tray_window
+start xlogo xlogo -geometry 200x200+1500+700
+wait_for 10 xdotool search --onlyvisible --name "^xlogo\$"
+
+start quillmar "$quillmar"
+quillmar_pid=$last
+wait_for 10 has_tray_icon || {
+    echo "FAILED: no tray icon"
+    exit 1
+}
+
+# A second start asks the first to open its settings. Should another window take the focus meanwhile,
+# the window closes again (the program resigned active): ask once more.
+for _ in 1 2 3; do
+    timeout 30 "$quillmar" >>"$work/second.log" 2>&1
+    wait_for 10 settings_window && break
+done
+check "a second start opens the settings window" settings_window
+window=$(settings_window | head -1)
+if [ -z "$window" ]; then
+    echo "$passed passed, $((failed)) failed"
+    exit 1
+fi
+xdotool windowactivate --sync "$window"
+# The sections' list: a click in its empty lower part gives it the focus, typing picks "Shortcuts".
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
+xdotool type --delay 30 "Sho"
+sleep 0.3
+# From the list to the section's buttons: "Reset All Shortcuts to Defaults", then one button per command
+# in the list's order; "Open Quillmar Settings" comes after the 19 snap positions and the switcher. The
+# buttons around it are tried in turn: a sheet for another command is cancelled with Escape.
+tabs=()
+for _ in $(seq 21); do tabs+=(Tab); done
+xdotool key --delay 20 "${tabs[@]}"
+for _ in 1 2 3 4 5 6; do
+    before=$(program_windows)
+    xdotool key Tab space
+    wait_for 10 more_windows_than "$before"
+    sheet_shown >/dev/null 2>&1 && break
+    xdotool key Escape
+    wait_for 10 test "$(program_windows)" -le "$before"
+done
+check "the settings command's button opens the recording sheet" wait_for 10 sheet_shown
+sleep 0.5 # drawn, for the pictures
+screenshot "$artefacts/recording-sheet-desktop.png"
+# The sheet's own window: a root capture may show a freshly mapped window still black.
+xwd -id "$(sheet_shown | head -1)" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$artefacts/recording-sheet.png"
+
+xdotool key ctrl+alt+y
+recorded=$(latency 10 sheet_gone_and_stored)
+check "Ctrl+Alt+Y typed into the sheet is stored and closes it" test -n "$recorded"
+check "the settings window stays open" settings_window
+stored=$(stored_binding)
+echo "stored: $stored"
+check "as key 16 with control and option (0x1800)" grep -q '"key": *16, *"modifiers": *6144' <<<"$stored"
+screenshot "$artefacts/recorded.png"
+
+# The button that opened the sheet keeps the focus: the sheet again, then another program takes the focus.
+xdotool key space
+check "the sheet opens again" wait_for 10 sheet_shown
+focus_elsewhere
+check "another program's focus closes the sheet" wait_for 10 sheet_gone
+check "and leaves the settings window open" settings_window
+
+xdotool windowactivate --sync "$window"
+focus_elsewhere
+check "without a sheet, another program's focus closes the settings window" wait_for 10 settings_hidden
+xdotool key ctrl+alt+y
+opened=$(latency 10 settings_window)
+check "Ctrl+Alt+Y opens the settings window" test -n "$opened"
+
+focus_elsewhere
+wait_for 10 settings_hidden
+xdotool key ctrl+alt+p
+sleep 1
+check "the replaced Ctrl+Alt+P no longer does" settings_hidden
+
+echo "latency: Ctrl+Alt+Y pressed to the sheet closed with the binding stored: ${recorded:-none} ms"
+echo "latency: Ctrl+Alt+Y pressed to the settings window shown: ${opened:-none} ms"
+
+kill -TERM "$quillmar_pid"
+wait_for 10 ended "$quillmar_pid"
+wait "$quillmar_pid"
+check "SIGTERM ends it with status 0" test $? -eq 0
+
+echo "$passed passed, $failed failed"
+((failed == 0))
