@@ -3,6 +3,17 @@
 
 started=()
 
+# need_tools TOOL...: skips the test (exit 77) when one of the tools is missing.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool is missing (scripts/install-deps installs it)"
+            exit 77
+        fi
+    done
+}
+
 # open_session NAME ARTEFACT_FOLDER: refuses to run outside scripts/x11-session, so a test never moves
 # the windows of a desktop someone works on; gives the program a private home in $work, removed at exit,
 # whose logs are kept in the artefact folder when a check failed.

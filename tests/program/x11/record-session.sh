@@ -10,14 +10,9 @@ set -uo pipefail
 quillmar=$1
 artefacts=$2
 here=$(dirname "$0")
-for tool in trayer xdotool xlogo xwd; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is missing (scripts/install-deps installs it)"
-        exit 77
-    fi
-done
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
+need_tools trayer xdotool xlogo xwd
 open_session record "$artefacts"
 
 # The recording sheet is a window of its own, titled by the command it records for.

@@ -9,14 +9,9 @@ set -uo pipefail
 quillmar=$1
 artefacts=$2
 here=$(dirname "$0")
-for tool in trayer xdotool xterm xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is missing (scripts/install-deps installs it)"
-        exit 77
-    fi
-done
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
+need_tools trayer xdotool xterm xwininfo
 open_session settings "$artefacts"
 
 # The menu's last items: "Settings…", "About Quillmar", "Quit Quillmar"; Up from none selects the last.
