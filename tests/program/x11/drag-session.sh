@@ -128,22 +128,50 @@ fresh_logo() {
     xdotool windowactivate --sync "$(client)"
 }
 
-# drag_to_left_edge: presses on the middle of the title bar, moves in steps to the left edge and rests
-# there past the activation delay (the button stays down).
-drag_to_left_edge() {
+# press_title: the pointer on the middle of the logo's title bar, the button pressed; the point in $grabX
+# and $grabY.
+press_title() {
     local x y width height
     read -r x y width height < <(frame)
-    local grabX=$((x + width / 2)) grabY=$((y + 8))
+    grabX=$((x + width / 2)) grabY=$((y + 8))
     xdotool mousemove "$grabX" "$grabY"
     sleep 0.2
     xdotool mousedown 1
-    # Relative steps: an absolute move warps the pointer, and a warp is no device motion.
+}
+
+# drag_to_left_edge: presses on the title bar and moves in steps to the left edge (the button stays down).
+# Relative steps: an absolute move warps the pointer, and a warp is no device motion.
+drag_to_left_edge() {
+    press_title
     local step
     for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove_relative -- $((grabX * (step - 1) / 10 - grabX * step / 10)) 20
         sleep 0.05
+        xdotool mousemove_relative -- $((grabX * (step - 1) / 10 - grabX * step / 10)) 20
     done
-    sleep 0.6
+}
+
+# overlay_over X Y WIDTH HEIGHT: whether one of our windows stands over that rectangle.
+overlay_over() {
+    xwininfo -root -children | grep -q "(\"quillmar\" \"Quillmar\")  $3x$4+$1+$2 "
+}
+
+# milliseconds_until LIMIT COMMAND...: polls without pause; prints the milliseconds until the command
+# succeeded, or fails after LIMIT seconds.
+milliseconds_until() {
+    local limit=$1 start now
+    shift
+    start=$(date +%s%N)
+    while ! "$@"; do
+        now=$(date +%s%N)
+        (((now - start) / 1000000 < limit * 1000)) || return 1
+    done
+    now=$(date +%s%N)
+    echo $(((now - start) / 1000000))
+}
+
+# cpu_ticks PID: the process's user and system time so far, in clock ticks.
+cpu_ticks() {
+    awk '{print $14 + $15}' "/proc/$1/stat"
 }
 
 start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --SetPartialStrut true \
@@ -159,8 +187,13 @@ printf '{"version":1,"preferences":{"overlayTint":"Blue"}}' >"$XDG_CONFIG_HOME/q
 check "the program starts with its tray icon" start_program defaults
 sleep 1 # the program's first look at the windows
 drag_to_left_edge
-take overlay
 read -r hx hy hw hh < <(left_half)
+if shown=$(milliseconds_until 5 overlay_over "$hx" "$hy" "$hw" "$hh"); then
+    echo "figure: the overlay stands over the Left Half ${shown} ms after the last motion (activation delay 120 ms)"
+fi
+check "resting on the left edge shows the overlay" test -n "$shown"
+sleep 0.2 # drawn
+take overlay
 read -r lx ly lw lh < <(frame)
 orange="255 165 0" ink="48 48 48" blue="0 122 255"
 check "the overlay's border is drawn along the Left Half" shows overlay $((hx + 2)) $((hy + hh / 2)) "$blue"
@@ -179,12 +212,47 @@ fresh_logo
 check "the program starts with Control as the drag modifier" start_program control
 sleep 1
 drag_to_left_edge
+sleep 0.6 # past the activation delay
 take no-modifier
 read -r hx hy hw hh < <(left_half)
 check "no overlay is shown" not shows no-modifier $((hx + 2)) $((hy + hh / 2)) "$blue"
 xdotool mouseup 1
 sleep 1 # a placement would have begun at once
 check "without Control the logo is not placed" not in_left_half
+stop_program
+
+# Figures, without a delay: how soon the dragged window is known once the pointer is past the sensitivity
+# distance (the first motion goes straight onto the left edge and the pointer keeps moving there, so the
+# overlay shows as soon as the window is identified), then the program's processor time while the
+# pointer keeps moving on that edge.
+export XDG_CONFIG_HOME=$work/figures
+mkdir -p "$XDG_CONFIG_HOME/quillmar"
+printf '{"version":1,"preferences":{"activationDelay":0}}' >"$XDG_CONFIG_HOME/quillmar/Quillmar.localConfiguration"
+fresh_logo
+start_program figures
+sleep 1
+press_title
+wiggle=()
+for _ in $(seq 1 150); do
+    wiggle+=(mousemove_relative 0 1 sleep 0.005 mousemove_relative -- 0 -1 sleep 0.005)
+done
+read -r hx hy hw hh < <(left_half)
+xdotool mousemove_relative -- $((-grabX)) 200 "${wiggle[@]:0:60}" &
+mover=$!
+if shown=$(milliseconds_until 3 overlay_over "$hx" "$hy" "$hw" "$hh"); then
+    echo "figure: identified and shown ${shown} ms after the first motion past the sensitivity distance" \
+        "(no delay; motions every 5 ms)"
+else
+    echo "figure: the dragged window was not identified"
+fi
+wait "$mover"
+ticks=$(cpu_ticks "$quillmar_pid") began=$(date +%s%N)
+xdotool "${wiggle[@]}"
+ended=$(date +%s%N)
+used=$((($(cpu_ticks "$quillmar_pid") - ticks) * 1000 / $(getconf CLK_TCK)))
+wall=$(((ended - began) / 1000000))
+echo "figure: while dragging, 300 motions in ${wall} ms ($((300 * 1000 / wall))/s): the program used ${used} ms of processor time ($((used * 100 / wall)) %)"
+xdotool mouseup 1
 stop_program
 
 echo "$passed passed, $failed failed"
