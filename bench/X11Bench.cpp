@@ -4,7 +4,8 @@
 // trips and requests of each discovery counted on the connection; and a move+resize through the backend
 // until its notifications report it, beside a raw `_NET_MOVERESIZE_WINDOW` until its ConfigureNotify;
 // and a window image 720 pixels wide of a 500x400 and a 1920x1080 window through the backend (the
-// server scales), beside reading the whole window and scaling it on the CPU.
+// server scales), beside reading the whole window and scaling it on the CPU; and the pointer queries and
+// processor time of a watched left-button drag.
 
 #include "platform/x11/X11Discovery.hpp"
 #include "platform/x11/X11ProtocolCount.hpp"
@@ -805,6 +806,69 @@ void BM_X11StackFive(benchmark::State& state) {
 }
 BENCHMARK(BM_X11StackFive)->Unit(benchmark::kMillisecond)->Iterations(8);
 
+// A left-button drag of 300 motions, 5 ms apart or as fast as xdotool sends them, watched by one monitor for
+// the drag events: how many pointer queries the backend makes each second (the raw events carry no position),
+// how many dragged events reach the monitor, and the processor time the backend spends meanwhile.
+void BM_X11DragPointerQueries(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    std::size_t dragged = 0;
+    const std::optional<EventMonitorToken> token = d->bundle->eventMonitors->addMonitor(
+        eventMask(EventType::leftMouseDown) | eventMask(EventType::leftMouseUp) |
+            eventMask(EventType::leftMouseDragged),
+        [&](const MonitoredEvent& event) { dragged += event.type == EventType::leftMouseDragged ? 1 : 0; });
+    if (!token) {
+        state.SkipWithError("no mouse monitor");
+        return;
+    }
+    std::vector<std::string> words = {"xdotool", "mousemove", "1900", "1060", "mousedown", "1"};
+    const std::string pause = state.range(0) == 0 ? "0" : "0.005";
+    for (int i = 0; i < 300; ++i)
+        words.insert(words.end(), {"mousemove_relative", "--", "0", i % 2 == 0 ? "1" : "-1", "sleep", pause});
+    words.emplace_back("mouseup");
+    words.emplace_back("1");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    xcb_connection_t* events = d->platform->desktop().requests().xcb();
+    double wall = 0, cpu = 0;
+    std::uint64_t queries = 0;
+    std::size_t motions = 0;
+    auto cpuNow = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    for (auto _ : state) {
+        d->loop->runFor(200ms);
+        dragged = 0;
+        countProtocol(events);
+        const double before = cpuNow();
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("xdotool did not start");
+            break;
+        }
+        int status = 0;
+        // Gone once waited for, or once something else reaped it.
+        d->loop->runUntil([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, 20s);
+        d->loop->runFor(50ms); // the last events
+        cpu += cpuNow() - before;
+        wall += seconds(start);
+        queries += protocolCount(events).roundTrips;
+        motions += dragged;
+    }
+    d->bundle->eventMonitors->removeMonitor(*token);
+    state.counters["pointer_queries_per_s"] = static_cast<double>(queries) / wall;
+    state.counters["dragged_events_per_s"] = static_cast<double>(motions) / wall;
+    state.counters["cpu_ms_per_s"] = cpu / wall * 1000;
+    state.counters["us_per_dragged_event"] = motions ? cpu / static_cast<double>(motions) * 1e6 : 0;
+}
+BENCHMARK(BM_X11DragPointerQueries)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace
 } // namespace quillmar
 

@@ -49,9 +49,15 @@ stop_started() {
     done
 }
 
-# screenshot FILE: the whole screen as a PNG.
+# screenshot FILE: the whole screen as a PNG, as the server holds it, through the tool the tests name in
+# QUILLMAR_ROOT_IMAGE (xwd's picture misses the shapes of shaped windows and the inside of windows of
+# another depth); with xwd where that tool is not built.
 screenshot() {
-    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1"
+    if [ -n "${QUILLMAR_ROOT_IMAGE:-}" ]; then
+        "$QUILLMAR_ROOT_IMAGE" | pnmtopng >"$1"
+    else
+        xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1"
+    fi
 }
 
 # wait_for SECONDS COMMAND...: polls the command until it succeeds.
