@@ -111,7 +111,7 @@ done
 check "the settings command's button opens the recording sheet" wait_for 10 sheet_shown
 sleep 0.5 # drawn, for the pictures
 screenshot "$artefacts/recording-sheet-desktop.png"
-# The sheet's own window: a root capture may show a freshly mapped window still black.
+# The sheet on its own, close up.
 xwd -id "$(sheet_shown | head -1)" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$artefacts/recording-sheet.png"
 
 xdotool key ctrl+alt+y
