@@ -34,7 +34,8 @@ check() {
         echo "ok: $name"
     else
         failed=$((failed + 1))
-        echo "FAILED: $name"
+        echo "FAILED: $name (at ${SECONDS}s)"
+        screenshot "$artefacts/failed-$failed.png"
     fi
 }
 
