@@ -73,25 +73,27 @@ current_desktop() {
 }
 on_desktop() { [ "$(current_desktop)" = "$1" ]; }
 
-# This desktop's windows among ours, front to back: the stacking list runs back to front.
+# This desktop's windows among ours, front to back, as decimal ids (like xdotool's): the stacking list
+# runs back to front.
 front_to_back() {
     local w mine listed=()
     for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
         for mine in "${ours[@]}"; do
-            [ "$((w))" = "$((mine))" ] && listed=("$w" "${listed[@]}")
+            [ "$((w))" = "$((mine))" ] && listed=("$((w))" "${listed[@]}")
         done
     done
     echo "${listed[@]}"
 }
 
 # panel_colours COLOUR...: per colour (R G B), "count meanX meanY" of its pixels inside the panel, one
-# line each. Read from a screenshot of the root (xwd) turned into plain PPM (netpbm) and counted by awk.
+# line each. Read from a screenshot of the root (xwd) turned into plain PPM of 8 bits a sample (netpbm),
+# cut to the panel, and counted by awk.
 panel_colours() {
     local X Y W H w
     w=$(panel) || return 1
     eval "$(xwininfo -id "$w" | sed -n 's/^ *Absolute upper-left X: */X=/p; s/^ *Absolute upper-left Y: */Y=/p;
         s/^ *Width: */W=/p; s/^ *Height: */H=/p')"
-    xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$X" -top "$Y" -width "$W" -height "$H" |
+    xwd -root -silent | xwdtopnm 2>/dev/null | pamdepth 255 | pamcut -left "$X" -top "$Y" -width "$W" -height "$H" |
         pnmtoplainpnm | awk -v wanted="$*" '
             BEGIN { n = split(wanted, c, " "); for (i = 1; i <= n; i += 3) key[(i + 2) / 3] = c[i] " " c[i + 1] " " c[i + 2] }
             NR == 2 { width = $1 }
@@ -103,23 +105,37 @@ panel_colours() {
                   count[j] ? sy[j] / count[j] : -1 }'
 }
 
+# within SECONDS COMMAND...: like wait_for, for a check each try of which takes a while (a screenshot).
+within() {
+    local until=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < until)) || return 1
+        sleep 0.2
+    done
+}
+
 red="255 0 0" green="0 255 0" blue="0 0 255" yellow="255 255 0"
 declare -A colour_of
 # thumbnails_in WINDOW...: each window's colour covers a good part of some tile (an image, not an icon).
 thumbnails_in() {
-    local w count
+    local w count counted
+    (($# > 0)) || return 1
     local -a wanted=()
     for w in "$@"; do wanted+=("${colour_of[$w]}"); done
+    counted=$(panel_colours "${wanted[@]}") || return 1
     while read -r count _; do
         [ "$count" -ge 2000 ] || return 1
-    done < <(panel_colours "${wanted[@]}")
+    done <<<"$counted"
 }
 
 # in_reading_order WINDOW...: their images stand left to right, row by row, in that order.
 in_reading_order() {
-    local w count x y prev_x=-1 prev_y=-1
+    local w count x y counted prev_x=-1 prev_y=-1
+    (($# > 1)) || return 1
     local -a wanted=()
     for w in "$@"; do wanted+=("${colour_of[$w]}"); done
+    counted=$(panel_colours "${wanted[@]}") || return 1
     while read -r count x y; do
         ((count > 0)) || return 1
         if ((prev_y >= 0)); then
@@ -127,7 +143,7 @@ in_reading_order() {
             if ((y > prev_y + 40)); then :; elif ((y >= prev_y - 40 && x > prev_x)); then :; else return 1; fi
         fi
         prev_x=$x prev_y=$y
-    done < <(panel_colours "${wanted[@]}")
+    done <<<"$counted"
 }
 
 start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false
@@ -145,16 +161,30 @@ red_w=$(window_named Red) green_w=$(window_named Green) blue_w=$(window_named Bl
 term=$(window_named "Switcher Terminal")
 ours=("$red_w" "$green_w" "$blue_w" "$term")
 colour_of[$red_w]=$red colour_of[$green_w]=$green colour_of[$blue_w]=$blue colour_of[$away]=$yellow
+
+start quillmar "$quillmar"
+check "the tray icon is shown" wait_for 10 has_tray_icon
+# Until the program answers the shortcut (its hot keys and first listing come after the tray icon, and a
+# loaded machine may take seconds): the terminal has the focus meanwhile, where a stray key does no harm.
+xdotool windowactivate --sync "$term"
+ready=no
+for ((attempt = 0; attempt < 10; attempt++)); do
+    xdotool keydown alt key Tab
+    if wait_for 3 panel_shown; then
+        sleep 0.3
+        xdotool key Escape keyup alt
+        wait_for 5 panel_gone && ready=yes
+        break
+    fi
+    xdotool keyup alt
+done
+check "the program answers the shortcut" test "$ready" = yes
+
 # Raised in this order, so front to back: Red, the terminal, Blue, Green.
 for w in "$green_w" "$blue_w" "$term" "$red_w"; do
     xdotool windowactivate --sync "$w"
 done
 wait_for 5 is_active "$red_w"
-
-start quillmar "$quillmar"
-check "the tray icon is shown" wait_for 10 has_tray_icon
-# Its first refresh lists the windows before the shortcut is used.
-sleep 1
 
 # Held Alt, Tab, Tab, release: the entries run front to back with the focused one first, the selection
 # starts on the second, so the third is chosen.
@@ -165,11 +195,15 @@ check "Alt+Tab held maps the panel" wait_for 10 panel_shown
 screenshot "$artefacts/held.png"
 on_screen=()
 for w in "${order[@]}"; do [ -n "${colour_of[$w]:-}" ] && on_screen+=("$w"); done
-check "the tiles of windows on screen show their images" wait_for 10 thumbnails_in "${on_screen[@]}"
+check "the tiles of windows on screen show their images" within 10 thumbnails_in "${on_screen[@]}"
 check "in the front-to-back order" in_reading_order "${on_screen[@]}"
 screenshot "$artefacts/thumbnails.png"
-check "the window on the other desktop shows no image of its own" \
-    test "$(panel_colours "$yellow" | cut -d' ' -f1)" -eq 0
+no_image_of() {
+    local counted
+    counted=$(panel_colours "${colour_of[$1]}") || return 1
+    [ "${counted%% *}" = 0 ]
+}
+check "the window on the other desktop shows no image of its own" no_image_of "$away"
 xdotool key Tab keyup alt
 check "releasing Alt closes the panel" wait_for 5 panel_gone
 check "and activates the third entry" wait_for 5 is_active "${order[2]}"
