@@ -5,7 +5,8 @@
 // until its notifications report it, beside a raw `_NET_MOVERESIZE_WINDOW` until its ConfigureNotify;
 // and a window image 720 pixels wide of a 500x400 and a 1920x1080 window through the backend (the
 // server scales), beside reading the whole window and scaling it on the CPU; and the pointer queries and
-// processor time of a watched left-button drag.
+// processor time of a watched left-button drag. Last, the window switcher with the backend's own capture,
+// keyboard grab and icons, over 10, 50 and 200 clients on the desktop.
 
 #include "platform/x11/X11Discovery.hpp"
 #include "platform/x11/X11ProtocolCount.hpp"
@@ -24,6 +25,12 @@
 #include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
+#include "services/PlatformFeatures.hpp"
+#include "services/SwitcherEntries.hpp"
+#include "services/WindowServer.hpp"
+#include "services/WindowSwitcherController.hpp"
+#include "support/RecordingSnapOverlay.hpp"
+#include "support/RecordingStackPreview.hpp"
 #include "support/SimAppPorts.hpp"
 
 #include <QCoreApplication>
@@ -42,6 +49,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -869,6 +877,185 @@ void BM_X11DragPointerQueries(benchmark::State& state) {
     state.counters["us_per_dragged_event"] = motions ? cpu / static_cast<double>(motions) * 1e6 : 0;
 }
 BENCHMARK(BM_X11DragPointerQueries)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A switcher panel that notes when it is told to open and when each window image arrives.
+class TimedSwitcherView final : public SwitcherViewPort {
+public:
+    void open(const SwitcherPanelPlan& plan, std::function<void(int)>) override {
+        opened = std::chrono::steady_clock::now();
+        tiles = plan.tiles.size();
+        thumbnails = 0;
+    }
+    void setSelected(int, bool) override {}
+    void setThumbnail(int, const WindowImage&) override {
+        lastThumbnail = std::chrono::steady_clock::now();
+        ++thumbnails;
+    }
+    void close() override {}
+
+    std::optional<std::chrono::steady_clock::time_point> opened;
+    std::chrono::steady_clock::time_point lastThumbnail{};
+    // Of the last opening.
+    std::size_t tiles = 0;
+    std::size_t thumbnails = 0;
+};
+
+// The coordinator with the real features over the backend's own capture, keyboard grab and icons.
+struct SwitcherRig {
+    explicit SwitcherRig(Desktop& d)
+        : bundle(withBackend(d)), program(*d.loop), dialogs(*d.loop),
+          features(bundle, FeaturePanels{overlay, preview, view}, localizer) {
+        coordinator = std::make_unique<AppCoordinator>(
+            bundle,
+            AppPorts{program, settings,
+                     [](AppCoordinator&) { return std::make_unique<testing::RecordingStatusMenu>(true); },
+                     features, localizer, dialogs});
+        coordinator->start();
+    }
+    ~SwitcherRig() { coordinator->stop(); }
+
+    // The coordinator rig above leaves the shared bundle pointing at its simulated parts.
+    static Platform withBackend(Desktop& d) {
+        Platform bundle = *d.bundle;
+        bundle.capture = &d.platform->capture();
+        bundle.keyboardGrab = &d.platform->keyboardGrab();
+        bundle.icons = &d.platform->icons();
+        return bundle;
+    }
+    WindowSwitcherController& switcher() {
+        return dynamic_cast<WindowSwitcherController&>(coordinator->switcher());
+    }
+
+    Platform bundle;
+    Localizer localizer;
+    testing::RecordingProgramHost program;
+    testing::RecordingSettingsHost settings;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingSnapOverlay overlay;
+    testing::RecordingStackPreview preview;
+    TimedSwitcherView view;
+    PlatformFeatures features;
+    std::unique_ptr<AppCoordinator> coordinator;
+};
+
+// Starts bench clients until the desktop has `count`, and lists them.
+bool growTo(Desktop& d, std::size_t count) {
+    for (std::size_t i = d.windows.size(); i < count; ++i)
+        d.startClient("Bench " + std::to_string(i));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (readRootState(*d.raw).clients.size() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    d.windows = readRootState(*d.raw).clients;
+    std::this_thread::sleep_for(300ms);
+    return d.windows.size() >= count;
+}
+
+double residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+int runTool(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// The switcher shortcut (Alt+Tab, pressed by xdotool) until the panel is told to open; until every
+// window on this desktop has its image; the entries' collection alone (the window server's lists, then
+// the pure collection); and the resident memory the process gains over 20 openings and closings.
+void BM_X11SwitcherOpen(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    if (!growTo(*d, std::max<std::size_t>(count, clientCount))) {
+        state.SkipWithError("the window manager did not list the added clients");
+        return;
+    }
+    keepOnCurrentDesktop(*d, count);
+    SwitcherRig rig(*d);
+    d->loop->runUntil([&] { return rig.coordinator->windows.get().size() >= count; }, 20s);
+    d->loop->runUntil([&] { return !rig.coordinator->busy.get() && !rig.coordinator->refreshScheduled(); },
+                      10s);
+    if (rig.coordinator->windows.get().size() < count || !rig.coordinator->trusted.get()) {
+        state.SkipWithError("the coordinator did not list the clients");
+        return;
+    }
+    double hotKey = 0, tool = 0, show = 0, images = 0;
+    int missed = 0;
+    for (auto _ : state) {
+        rig.view.opened.reset();
+        auto start = std::chrono::steady_clock::now();
+        runTool({"xdotool", "keydown", "alt", "key", "Tab"});
+        missed += d->loop->runUntil([&] { return rig.view.opened.has_value(); }, 5s) ? 0 : 1;
+        if (rig.view.opened)
+            hotKey += std::chrono::duration<double, std::milli>(*rig.view.opened - start).count();
+        rig.switcher().dismiss();
+        runTool({"xdotool", "keyup", "alt"});
+        d->loop->runFor(50ms);
+
+        // Opened directly, without the key's way through the server and the tool.
+        start = std::chrono::steady_clock::now();
+        rig.switcher().show();
+        show += seconds(start) * 1000;
+        const std::size_t wanted = std::min(count, rig.view.tiles);
+        missed += d->loop->runUntil([&] { return rig.view.thumbnails >= wanted; }, 10s) ? 0 : 1;
+        images += std::chrono::duration<double, std::milli>(rig.view.lastThumbnail - start).count();
+        rig.switcher().dismiss();
+        d->loop->runFor(50ms);
+
+        start = std::chrono::steady_clock::now();
+        runTool({"xdotool", "keyup", "shift"});
+        tool += seconds(start) * 1000;
+    }
+    double lists = 0, collect = 0;
+    constexpr int collections = 20;
+    for (int i = 0; i < collections; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        SwitcherEntries::Sources sources;
+        sources.windows = rig.coordinator->windows.get();
+        sources.visible = WindowServer::visibleWindows(rig.bundle.windowList);
+        sources.all = WindowServer::allWindows(rig.bundle.windowList);
+        sources.applications = rig.coordinator->applicationsWithoutWindows({});
+        lists += seconds(start) * 1000;
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SwitcherEntries::collect(sources, rig.localizer));
+        collect += seconds(start) * 1000;
+    }
+    constexpr int openings = 20;
+    const double before = residentKiB();
+    for (int i = 0; i < openings; ++i) {
+        rig.switcher().show();
+        const std::size_t wanted = std::min(count, rig.view.tiles);
+        d->loop->runUntil([&] { return rig.view.thumbnails >= wanted; }, 10s);
+        rig.switcher().dismiss();
+        d->loop->runFor(20ms);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["windows"] = static_cast<double>(rig.coordinator->windows.get().size());
+    state.counters["tiles"] = static_cast<double>(rig.view.tiles);
+    state.counters["hotkey_to_open_ms"] = hotKey / n;
+    state.counters["xdotool_alone_ms"] = tool / n;
+    state.counters["show_ms"] = show / n;
+    state.counters["all_images_ms"] = images / n;
+    state.counters["lists_ms"] = lists / collections;
+    state.counters["collect_ms"] = collect / collections;
+    state.counters["KiB_per_opening"] = (residentKiB() - before) / openings;
+    state.counters["missed"] = missed;
+}
+// Last: it adds clients the others do not expect.
+BENCHMARK(BM_X11SwitcherOpen)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 } // namespace quillmar
 

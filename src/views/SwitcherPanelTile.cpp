@@ -4,6 +4,7 @@
 #include "views/PanelImages.hpp"
 #include "views/PanelStyle.hpp"
 #include "views/QtText.hpp"
+#include "views/SymbolIcon.hpp"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -37,12 +38,20 @@ QLabel* plainLabel(QWidget* parent, const QRect& frame, const QString& text, con
     return label;
 }
 
+// The application's icon, or our window symbol when the desktop has no icon by that name (a session
+// without a full icon theme lacks even the generic application icon): a tile is never left imageless.
+QPixmap tileIcon(const AppIcon& icon) {
+    QPixmap pixmap = iconPixmap(icon, iconPixels);
+    if (pixmap.isNull())
+        pixmap = symbolIcon("macwindow").pixmap(iconPixels, iconPixels);
+    return pixmap;
+}
+
 } // namespace
 
 SwitcherPanelTile::SwitcherPanelTile(const SwitcherTilePlan& plan, const SwitcherTileLayout& layout,
                                      std::function<void()> onClick, QWidget* parent)
-    : QAbstractButton(parent), layout_(layout), icon_(iconPixmap(plan.icon, iconPixels)),
-      onClick_(std::move(onClick)) {
+    : QAbstractButton(parent), layout_(layout), icon_(tileIcon(plan.icon)), onClick_(std::move(onClick)) {
     setFocusPolicy(Qt::NoFocus);
     setCheckable(true);
     setGeometry(qtRect(plan.frame));

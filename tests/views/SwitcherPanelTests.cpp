@@ -116,5 +116,21 @@ TEST_F(SwitcherPanelTest, ThumbnailsReplaceIconsAndTheSelectionIsDrawn) {
     EXPECT_EQ(qAlpha(other.pixel(0, 90)), 0);
 }
 
+TEST_F(SwitcherPanelTest, AnIconTheDesktopCannotSupplyIsReplacedByOurOwn) {
+    SwitcherPanelPlan named = plan();
+    // Not in any theme: a bare session has no generic application icon either.
+    named.tiles[0].icon = AppIcon{.name = "quillmar-test-no-such-icon"};
+    SwitcherPanel view([] { return true; });
+    view.open(named, [](int) {});
+
+    const QImage tile = rendered(*view.tiles()[0]);
+    // Something is drawn in the middle of the thumbnail area, where the icon stands unscaled.
+    int drawn = 0;
+    for (int y = 77 - 16; y < 77 + 16; ++y)
+        for (int x = 120 - 16; x < 120 + 16; ++x)
+            drawn += qAlpha(tile.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_GT(drawn, 0);
+}
+
 } // namespace
 } // namespace quillmar::testing

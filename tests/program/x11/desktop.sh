@@ -134,7 +134,8 @@ settings_window() {
     xdotool search --onlyvisible --name "^Quillmar Settings\$" 2>/dev/null | head -1 | grep .
 }
 
-# check NAME COMMAND...: runs one check and counts it in $passed or $failed.
+# check NAME COMMAND...: runs one check and counts it in $passed or $failed; the screen of a failed one
+# is kept among the artefacts.
 passed=0
 failed=0
 check() {
@@ -145,6 +146,7 @@ check() {
         echo "ok: $name"
     else
         failed=$((failed + 1))
-        echo "FAILED: $name"
+        echo "FAILED: $name (at ${SECONDS}s)"
+        [ -z "${artefacts:-}" ] || screenshot "$artefacts/failed-$failed.png"
     fi
 }
