@@ -33,7 +33,7 @@ ShortcutManager::configure(const std::map<std::string, Shortcut>& bindings) {
     if (!handler_) {
         const auto installation = hotKeys_.installPressedHandler(&ShortcutManager::handlePress, this);
         if (installation.status != 0 || !installation.handler) {
-            const auto text = localizer_.text("macOS could not install the hotkey handler.");
+            const auto text = localizer_.text("The window system could not install the hotkey handler.");
             for (const auto& binding : bindings)
                 problems[binding.first] = text;
             return problems;
@@ -58,7 +58,7 @@ ShortcutManager::configure(const std::map<std::string, Shortcut>& bindings) {
             routes_[number] = action;
             refs_.push_back(*registration.ref);
         } else {
-            problems[action] = withStatus(localizer_.text("Unavailable to register (macOS status %d)."),
+            problems[action] = withStatus(localizer_.text("Unavailable to register (status %d)."),
                                           registration.status);
         }
     }

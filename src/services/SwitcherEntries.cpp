@@ -32,7 +32,7 @@ WindowSwitcherEntry otherSpaceEntry(const VisibleWindow& listed,
     const auto name = names.find(listed.pid);
     entry.application = name != names.end() ? name->second : localizer.text("App");
     entry.title = listed.title;
-    entry.note = localizer.text("Other Space");
+    entry.note = localizer.text("Other Desktop");
     return entry;
 }
 
@@ -44,7 +44,7 @@ WindowSwitcherEntry applicationEntry(const RunningApp& application, const Locali
         entry.title = localizer.text("Hidden app");
         entry.note = localizer.text("Hidden");
     } else {
-        entry.title = localizer.text("No window on this Space");
+        entry.title = localizer.text("No window on this desktop");
     }
     return entry;
 }

@@ -64,9 +64,9 @@ TEST_F(ShortcutManagerTest, ReportsEachBindingThatFailsAndRegistersTheRest) {
 
     EXPECT_EQ(problems, (Problems{
                             {"b.same keys, other label", "Already assigned in Quillmar."},
-                            {"c.held elsewhere", "Unavailable to register (macOS status -9878)."},
+                            {"c.held elsewhere", "Unavailable to register (status -9878)."},
                             {"d.same as a held one", "Already assigned in Quillmar."},
-                            {"e.no reference", "Unavailable to register (macOS status 0)."},
+                            {"e.no reference", "Unavailable to register (status 0)."},
                         }));
     // Skipped actions leave gaps: the numbers stay the positions in the sorted order.
     const std::vector<HotKeyID> expected = {{0x516C4D72, 1}, {0x516C4D72, 6}};
@@ -82,7 +82,7 @@ TEST_F(ShortcutManagerTest, AHandlerThatCannotBeInstalledFailsEveryBindingUntilT
 
     const auto problems = manager->configure({{"settings", controlOptionP}, {"switcher", optionTab}});
 
-    const std::string text = "macOS could not install the hotkey handler.";
+    const std::string text = "The window system could not install the hotkey handler.";
     EXPECT_EQ(problems, (Problems{{"settings", text}, {"switcher", text}}));
     EXPECT_TRUE(hotKeys.registrations().empty());
     EXPECT_FALSE(hotKeys.handlerInstalled());
@@ -163,7 +163,7 @@ TEST_F(ShortcutManagerTest, FillsTheStatusIntoATranslatedText) {
     class German final : public Localizer {
     public:
         std::string text(std::string_view key) const override {
-            if (key == "Unavailable to register (macOS status %d).")
+            if (key == "Unavailable to register (status %d).")
                 return "Status %d: nicht registrierbar.";
             return std::string(key);
         }

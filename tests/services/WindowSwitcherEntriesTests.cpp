@@ -68,27 +68,27 @@ TEST(WindowSwitcherEntries, CollectsWindowsOtherWorkspacesAndApplicationsInOrder
           .all = {listed(11, 1, Rect(102, 103, 800, 600), "Doc", false),
                   listed(12, 1, Rect(104, 100, 500, 400), "Tool", false)},
           .applications = {app(1, "One")}},
-         {"window App 1: Doc", "other#12 One: Tool (Other Space)"}},
+         {"window App 1: Doc", "other#12 One: Tool (Other Desktop)"}},
         {"two entries of the window's size are ambiguous: both are listed",
          {.windows = {a},
           .all = {listed(11, 1, Rect(102, 103, 800, 600), "One", false),
                   listed(12, 1, Rect(104, 100, 800, 600), "Two", false)},
           .applications = {app(1, "One")}},
-         {"window App 1: Doc", "other#11 One: One (Other Space)", "other#12 One: Two (Other Space)"}},
+         {"window App 1: Doc", "other#11 One: One (Other Desktop)", "other#12 One: Two (Other Desktop)"}},
         {"a window off screen of a process that is no regular application is not listed",
          {.all = {listed(20, 9, doc, "Panel", false)}, .applications = {app(1, "One")}},
          {}},
         {"applications whose only windows are untitled, on another workspace or hidden",
          {.all = {listed(30, 3, doc, "", false), listed(40, 4, doc, "", false)},
           .applications = {app(3, "Mail"), app(4, "Notes", true)}},
-         {"app Mail: No window on this Space", "app Notes: Hidden app (Hidden)"}},
+         {"app Mail: No window on this desktop", "app Notes: Hidden app (Hidden)"}},
         {"small windows and untitled 500 × 500 ones make no application entry, a titled one does",
          {.all = {listed(50, 5, Rect(0, 0, 119, 500), "Strip", true),
                   listed(51, 5, Rect(0, 0, 500, 79), "Bar", true),
                   listed(60, 6, Rect(0, 0, 500, 500), "", true),
                   listed(70, 7, Rect(0, 0, 500, 500), "Clock", true)},
           .applications = {app(5, "Five"), app(6, "Six"), app(7, "Seven")}},
-         {"app Seven: No window on this Space"}},
+         {"app Seven: No window on this desktop"}},
         {"an application with a listed window gets no entry of its own",
          {.windows = {a}, .all = {listed(1, 1, a.frame, "Doc", true)}, .applications = {app(1, "One")}},
          {"window App 1: Doc"}},
@@ -106,7 +106,7 @@ TEST(WindowSwitcherEntries, TileTextsAndThumbnailWindows) {
     minimized.window->frame = Rect(50, 50, 400, 300);
     minimized.note = "Minimized";
     const WindowSwitcherEntry other{
-        .pid = 2, .cgWindowID = 42, .application = "Notes", .title = "List", .note = "Other Space"};
+        .pid = 2, .cgWindowID = 42, .application = "Notes", .title = "List", .note = "Other Desktop"};
     const WindowSwitcherEntry hidden{
         .pid = 3, .application = "Mail", .title = "Hidden app", .note = "Hidden"};
     const std::vector<VisibleWindow> visible = {listed(7, 1, Rect(101, 99, 800, 600), "Doc", true)};
@@ -119,7 +119,7 @@ TEST(WindowSwitcherEntries, TileTextsAndThumbnailWindows) {
     const Case cases[] = {
         {&plain, "Doc", "Editor, Doc", 7},
         {&minimized, "Minimized — Doc", "Editor, Doc, Minimized", std::nullopt},
-        {&other, "Other Space — List", "Notes, List, Other Space", 42},
+        {&other, "Other Desktop — List", "Notes, List, Other Desktop", 42},
         {&hidden, "Hidden app", "Mail, Hidden app, Hidden", std::nullopt},
     };
     for (const Case& c : cases) {

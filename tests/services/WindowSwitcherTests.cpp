@@ -330,8 +330,8 @@ TEST_F(WindowSwitcherTest, ActivatesWindowsOnOtherWorkspacesAndApplications) {
     openWindow(4, "", Rect(30, 30, 800, 600), 2);
 
     switcher->show();
-    ASSERT_EQ(view.titles(), (std::vector<std::string>{"Here", "Other Space — Far", "Hidden app",
-                                                       "No window on this Space"}));
+    ASSERT_EQ(view.titles(), (std::vector<std::string>{"Here", "Other Desktop — Far", "Hidden app",
+                                                       "No window on this desktop"}));
     view.click(1);
     switcher->show();
     view.click(2);
@@ -393,8 +393,8 @@ TEST_F(WindowSwitcherTest, ThumbnailsReplaceIconsOfWindowsOnScreenAsTheyArrive) 
     capture.latency = std::chrono::milliseconds(30);
 
     switcher->show();
-    ASSERT_EQ(view.titles(), (std::vector<std::string>{"Shown", "Minimized — Down", "Other Space — Far",
-                                                       "No window on this Space"}));
+    ASSERT_EQ(view.titles(), (std::vector<std::string>{"Shown", "Minimized — Down", "Other Desktop — Far",
+                                                       "No window on this desktop"}));
     loop.runUntilIdle();
     // The window on screen gets its image, 720 points wide at most; the minimized one, the one on
     // another workspace (no pixels there) and the application keep their icons.
