@@ -10,6 +10,14 @@
 
 namespace quillmar {
 
+// The modifier bits shortcuts are saved with.
+namespace ShortcutModifier {
+inline constexpr std::uint32_t command = 0x100;
+inline constexpr std::uint32_t shift = 0x200;
+inline constexpr std::uint32_t option = 0x800;
+inline constexpr std::uint32_t control = 0x1000;
+} // namespace ShortcutModifier
+
 struct Shortcut {
     std::uint32_t key = 0;       // virtual key code
     std::uint32_t modifiers = 0; // command 0x100, shift 0x200, option 0x800, control 0x1000

@@ -11,8 +11,8 @@ namespace quillmar {
 
 namespace {
 
-constexpr std::uint32_t control = 0x1000;
-constexpr std::uint32_t option = 0x800;
+constexpr std::uint32_t control = ShortcutModifier::control;
+constexpr std::uint32_t option = ShortcutModifier::option;
 
 std::string snapAction(Snap snap) {
     return "snap." + std::string(rawValue(snap));

@@ -1,5 +1,6 @@
 #include "services/SwitcherKeys.hpp"
 
+#include "models/Shortcut.hpp"
 #include "platform/EventMonitors.hpp"
 
 namespace quillmar::SwitcherKeys {
@@ -17,12 +18,6 @@ inline constexpr std::uint32_t rightArrow = 124;
 inline constexpr std::uint32_t downArrow = 125;
 inline constexpr std::uint32_t upArrow = 126;
 } // namespace Key
-
-namespace ShortcutModifier {
-inline constexpr std::uint32_t command = 0x100;
-inline constexpr std::uint32_t option = 0x800;
-inline constexpr std::uint32_t control = 0x1000;
-} // namespace ShortcutModifier
 
 // The modifier keys proper, without Caps Lock's state or the keypad and function markers.
 constexpr std::uint64_t modifierKeys = 0x1F0000;

@@ -1,5 +1,6 @@
 #include "platform/x11/X11KeyCodes.hpp"
 
+#include "models/Shortcut.hpp"
 #include "platform/EventMonitors.hpp"
 
 #include <xcb/xcb.h>
@@ -92,16 +93,15 @@ std::optional<std::string> textForKeysym(X11Keysym keysym) {
 }
 
 std::uint16_t modifierMaskFor(std::uint32_t modifiers, const X11ModifierBits& bits) {
-    constexpr std::uint32_t command = 0x100, shift = 0x200, option = 0x800, control = 0x1000;
     std::uint16_t mask = 0;
-    if (modifiers & command)
+    if (modifiers & ShortcutModifier::command)
         mask |= bits.super;
-    if (modifiers & shift)
-        mask |= 0x01;
-    if (modifiers & option)
+    if (modifiers & ShortcutModifier::shift)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & ShortcutModifier::option)
         mask |= bits.alt;
-    if (modifiers & control)
-        mask |= 0x04;
+    if (modifiers & ShortcutModifier::control)
+        mask |= XCB_MOD_MASK_CONTROL;
     return mask;
 }
 

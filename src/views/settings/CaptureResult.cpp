@@ -19,10 +19,10 @@ struct Modifier {
 
 // In label order.
 constexpr std::array<Modifier, 4> modifiers{{
-    {EventModifier::control, "⌃", 0x1000},
-    {EventModifier::option, "⌥", 0x800},
-    {EventModifier::shift, "⇧", 0x200},
-    {EventModifier::command, "⌘", 0x100},
+    {EventModifier::control, "⌃", ShortcutModifier::control},
+    {EventModifier::option, "⌥", ShortcutModifier::option},
+    {EventModifier::shift, "⇧", ShortcutModifier::shift},
+    {EventModifier::command, "⌘", ShortcutModifier::command},
 }};
 
 constexpr std::pair<std::uint32_t, const char*> keyNames[] = {
