@@ -2,9 +2,8 @@
 // must not hold the loop, events that must not be stranded, and other clients that misbehave.
 
 #include "X11Discovery.hpp"
+#include "X11LoopFixture.hpp"
 #include "X11ProtocolCount.hpp"
-#include "X11Supplied.hpp"
-#include "X11TestSession.hpp"
 
 #include "platform/AXNames.hpp"
 #include "platform/MemoryUserDefaults.hpp"
@@ -12,7 +11,6 @@
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
-#include <QCoreApplication>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -27,24 +25,8 @@ namespace {
 using namespace x11test;
 using namespace std::chrono_literals;
 
-class X11OnTheLoop : public PlatformTest {
+class X11OnTheLoop : public LoopTest {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        application = std::make_unique<QCoreApplication>(argc, argv);
-        loop = std::make_unique<QtLoop>();
-        bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, parts.supplied()));
-    }
-
-    void TearDown() override {
-        bundle.reset();
-        platform.reset();
-        loop.reset();
-        application.reset();
-    }
-
     // Notifications an observer of `pid` receives, by element.
     struct Heard {
         std::vector<std::pair<AXElement, std::string>> notifications;
@@ -77,14 +59,6 @@ protected:
         auto info = readWindow(*x, w, X11Fields::geometry);
         return info ? info->frame() : Rect::null();
     }
-
-    int argc = 1;
-    char name[12] = "x11-tests";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> application;
-    std::unique_ptr<QtLoop> loop;
-    SuppliedParts parts;
-    std::unique_ptr<Platform> bundle;
 };
 
 TEST_F(X11OnTheLoop, ADiscoveryCostsTheSameRoundTripsForFiveWindowsAsForFifty) {

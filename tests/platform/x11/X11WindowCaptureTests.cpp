@@ -1,6 +1,6 @@
 // Window images on the private server: covered windows show their own contents, unmapped ones none.
 
-#include "X11LoopSession.hpp"
+#include "X11LoopFixture.hpp"
 
 #include "platform/x11/X11WindowInfo.hpp"
 
@@ -13,10 +13,10 @@ using namespace x11test;
 using namespace std::chrono_literals;
 
 // Three xlogo windows of distinct colours, each one covering part of the one before.
-class X11Capture : public LoopSessionTest {
+class X11Capture : public LoopTest {
 protected:
     void SetUp() override {
-        LoopSessionTest::SetUp();
+        LoopTest::SetUp();
         if (HasFatalFailure())
             return;
         const char* colours[] = {"red", "green", "blue"};
