@@ -1,15 +1,10 @@
 #pragma once
 
-// The coordinator on the Qt loop over the X11 bundle, with recording ports above it. Window capture,
-// the keyboard grab and application icons are simulated stand-ins here.
+// The coordinator on the Qt loop over the whole X11 bundle, with recording ports above it.
 
 #include "X11LoopFixture.hpp"
 
 #include "app/AppCoordinator.hpp"
-#include "platform/sim/SimAppIcons.hpp"
-#include "platform/sim/SimDesktop.hpp"
-#include "platform/sim/SimKeyboardGrab.hpp"
-#include "platform/sim/SimWindowCapture.hpp"
 #include "platform/x11/X11Monitors.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "support/SimAppPorts.hpp"
@@ -43,26 +38,12 @@ struct Ports {
     ScriptedDialogs dialogs;
 };
 
-// The parts another backend file will provide, as simulations.
-struct StandIns {
-    explicit StandIns(Loop& loop) : desktop(loop), capture(loop, desktop), keyboardGrab(loop) {}
-
-    SimDesktop desktop;
-    SimWindowCapture capture;
-    SimKeyboardGrab keyboardGrab;
-    SimAppIcons icons;
-};
-
 class X11Coordinator : public LoopTest {
 protected:
     void SetUp() override {
         LoopTest::SetUp();
         if (HasFatalFailure())
             return;
-        standIns = std::make_unique<StandIns>(*loop);
-        bundle->capture = &standIns->capture;
-        bundle->keyboardGrab = &standIns->keyboardGrab;
-        bundle->icons = &standIns->icons;
         ASSERT_TRUE(bundle->complete());
         ports = std::make_unique<Ports>(*loop);
     }
@@ -72,7 +53,6 @@ protected:
             coordinator->stop();
         coordinator.reset();
         ports.reset();
-        standIns.reset();
         LoopTest::TearDown();
     }
 
@@ -100,7 +80,6 @@ protected:
     xcb_window_t active() { return readRootState(*x).active; }
     std::optional<std::uint32_t> desktop() { return readRootState(*x).currentDesktop; }
 
-    std::unique_ptr<StandIns> standIns;
     std::unique_ptr<Ports> ports;
     std::unique_ptr<AppCoordinator> coordinator;
 };

@@ -1,6 +1,5 @@
 // The coordinator on the Qt loop over the X11 bundle, with recording ports above it, driving real
 // clients: activation, discovery and refresh, automatic tiling, hot keys and display recovery.
-// Window capture, the keyboard grab and application icons are simulated stand-ins here.
 
 #include "X11CoordinatorFixture.hpp"
 
