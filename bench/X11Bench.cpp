@@ -16,10 +16,6 @@
 #include "models/Workspace.hpp"
 #include "platform/AXNames.hpp"
 #include "platform/MemoryUserDefaults.hpp"
-#include "platform/sim/SimAppIcons.hpp"
-#include "platform/sim/SimDesktop.hpp"
-#include "platform/sim/SimKeyboardGrab.hpp"
-#include "platform/sim/SimWindowCapture.hpp"
 #include "platform/x11/X11FrameWindows.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "platform/x11/X11Requests.hpp"
@@ -449,15 +445,9 @@ BENCHMARK(BM_X11CaptureTo720)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
-// The coordinator over the bench desktop's bundle, with recording ports; capture, the keyboard grab and
-// icons simulated (their X11 versions are not part of this bench).
+// The coordinator over the bench desktop's bundle, with recording ports.
 struct CoordinatorRig {
-    explicit CoordinatorRig(Desktop& d)
-        : program(*d.loop), dialogs(*d.loop), simDesktop(*d.loop), capture(*d.loop, simDesktop),
-          keyboardGrab(*d.loop) {
-        d.bundle->capture = &capture;
-        d.bundle->keyboardGrab = &keyboardGrab;
-        d.bundle->icons = &icons;
+    explicit CoordinatorRig(Desktop& d) : program(*d.loop), dialogs(*d.loop) {
         coordinator = std::make_unique<AppCoordinator>(
             *d.bundle,
             AppPorts{program, settings,
@@ -479,10 +469,6 @@ struct CoordinatorRig {
     testing::RecordingSettingsHost settings;
     testing::RecordingFeatures features;
     testing::ScriptedDialogs dialogs;
-    SimDesktop simDesktop;
-    SimWindowCapture capture;
-    SimKeyboardGrab keyboardGrab;
-    SimAppIcons icons;
     std::unique_ptr<AppCoordinator> coordinator;
 };
 
@@ -903,7 +889,7 @@ public:
 // The coordinator with the real features over the backend's own capture, keyboard grab and icons.
 struct SwitcherRig {
     explicit SwitcherRig(Desktop& d)
-        : bundle(withBackend(d)), program(*d.loop), dialogs(*d.loop),
+        : bundle(*d.bundle), program(*d.loop), dialogs(*d.loop),
           features(bundle, FeaturePanels{overlay, preview, view}, localizer) {
         coordinator = std::make_unique<AppCoordinator>(
             bundle,
@@ -914,14 +900,6 @@ struct SwitcherRig {
     }
     ~SwitcherRig() { coordinator->stop(); }
 
-    // The coordinator rig above leaves the shared bundle pointing at its simulated parts.
-    static Platform withBackend(Desktop& d) {
-        Platform bundle = *d.bundle;
-        bundle.capture = &d.platform->capture();
-        bundle.keyboardGrab = &d.platform->keyboardGrab();
-        bundle.icons = &d.platform->icons();
-        return bundle;
-    }
     WindowSwitcherController& switcher() {
         return dynamic_cast<WindowSwitcherController&>(coordinator->switcher());
     }
