@@ -2,12 +2,7 @@
 // pointer crossing the middle of the screen (no target: the distance test and the target search), and
 // resting on the left edge (the same target every event: the search and the settle test).
 
-#include "platform/sim/SimEventMonitors.hpp"
-#include "platform/sim/SimPlatform.hpp"
-#include "runtime/VirtualLoop.hpp"
-#include "services/DragToSnap.hpp"
-#include "support/FakeCoordinator.hpp"
-#include "support/RecordingSnapOverlay.hpp"
+#include "services/DragToSnapRig.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -26,20 +21,10 @@ Task<void> discoverInto(Task<std::vector<ManagedWindow>> task, std::vector<Manag
 }
 
 // 20 windows of 20 applications; the first one is pressed on its title bar and dragged until identified.
-struct Drag {
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    SimEventMonitors events{loop};
-    RecordingSnapOverlay overlay;
-    FakeCoordinator coordinator{sim};
-    DragToSnap drag{coordinator, DragPorts{loop, events, sim.pointer, sim.screens, sim.windowList, overlay}};
+struct Drag : DragToSnapRig {
     AXElement dragged;
 
     Drag() {
-        const DisplayInfo display{"MAIN", "Built-in", Rect(0, 0, 1440, 900), Rect(0, 25, 1440, 875), true};
-        sim.screens.add(ScreenDescription{1, "Built-in", Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875), {}});
-        coordinator.displays = {display};
-        coordinator.trusted = true;
         std::vector<RunningApp> apps;
         for (int i = 0; i < 20; ++i) {
             const std::int32_t pid = 100 + i;
@@ -52,7 +37,7 @@ struct Drag {
             apps.push_back(RunningApp{pid, bundle, bundle, false});
         }
         std::vector<ManagedWindow> windows;
-        spawn(loop, discoverInto(coordinator.ax().discover(apps, {display}), &windows));
+        spawn(loop, discoverInto(coordinator.ax().discover(apps, {mainDisplay()}), &windows));
         loop.runUntilIdle();
         coordinator.windows = windows;
         drag.start();

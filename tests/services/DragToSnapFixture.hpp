@@ -3,12 +3,7 @@
 // Drag-to-snap over a simulated desktop: one 1440 × 900 screen, a recording coordinator and overlay,
 // windows of one application each, and helpers that press, drag and release the left button.
 
-#include "platform/sim/SimEventMonitors.hpp"
-#include "platform/sim/SimPlatform.hpp"
-#include "runtime/VirtualLoop.hpp"
-#include "services/DragToSnap.hpp"
-#include "support/FakeCoordinator.hpp"
-#include "support/RecordingSnapOverlay.hpp"
+#include "services/DragToSnapRig.hpp"
 #include "support/SimFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -22,25 +17,10 @@ namespace quillmar::testing {
 
 using namespace std::chrono_literals;
 
-struct DragToSnapTest : ::testing::Test {
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    SimEventMonitors events{loop};
-    RecordingSnapOverlay overlay;
-    FakeCoordinator coordinator{sim};
-    DragToSnap drag{coordinator, DragPorts{loop, events, sim.pointer, sim.screens, sim.windowList, overlay}};
+struct DragToSnapTest : ::testing::Test, DragToSnapRig {
     std::map<std::int32_t, AXElement> elements;
 
-    static DisplayInfo mainDisplay() {
-        return DisplayInfo{"MAIN", "Built-in", Rect(0, 0, 1440, 900), Rect(0, 25, 1440, 875), true};
-    }
-
-    DragToSnapTest() {
-        sim.screens.add(ScreenDescription{1, "Built-in", Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875), {}});
-        coordinator.displays = {mainDisplay()};
-        coordinator.trusted = true;
-        drag.start();
-    }
+    DragToSnapTest() { drag.start(); }
 
     // One application per frame, each with that one window, published as the coordinator's windows in
     // this order.
