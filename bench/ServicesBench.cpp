@@ -1,14 +1,10 @@
 // Cost of the switcher's ordering and of the workspace matcher at sizes well past real use, and of a
 // stack hover tick.
 
-#include "platform/sim/SimEventMonitors.hpp"
-#include "platform/sim/SimWindowCapture.hpp"
 #include "runtime/VirtualLoop.hpp"
-#include "services/StackHover.hpp"
+#include "services/StackHoverRig.hpp"
 #include "services/SwitcherLogic.hpp"
 #include "services/WorkspaceMatcher.hpp"
-#include "support/FakeCoordinator.hpp"
-#include "support/RecordingStackPreview.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -80,19 +76,7 @@ using namespace quillmar;
 using namespace quillmar::testing;
 
 void BM_StackHoverTickTenGroups(benchmark::State& state) {
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    SimEventMonitors events{loop};
-    SimWindowCapture capture{loop, sim.desktop};
-    FakeCoordinator coordinator{sim};
-    RecordingStackPreview panel;
-    StackHover monitor{
-        coordinator,
-        StackHoverPlatform{loop, events, sim.pointer, sim.screens, sim.windowList, sim.desktop, capture},
-        panel};
-    sim.screens.add(ScreenDescription{1, "Main", Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1415), {}});
-    coordinator.trusted = true;
-    coordinator.hover = &monitor;
+    StackHoverRig rig{ScreenDescription{1, "Main", Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1415), {}}};
 
     // Ten stacks side by side, each three windows 52 points apart.
     std::vector<FrameResult> results;
@@ -108,19 +92,19 @@ void BM_StackHoverTickTenGroups(benchmark::State& state) {
         }
         stacks.push_back(stack);
     }
-    monitor.placed(results, stacks);
-    loop.runUntilIdle();
-    if (monitor.groups().size() != 10 || !monitor.isMonitoring())
+    rig.hover.placed(results, stacks);
+    rig.loop.runUntilIdle();
+    if (rig.hover.groups().size() != 10 || !rig.hover.isMonitoring())
         state.SkipWithError("the stacks are not watched");
 
     // Low on the screen (the platform's y is up), below every strip; a new place at each tick.
     double x = 10;
     for (auto _ : state) {
         x = x > 2400 ? 10 : x + 1;
-        sim.pointer.position = {x, 100};
-        loop.advance(std::chrono::milliseconds(250));
+        rig.sim.pointer.position = {x, 100};
+        rig.loop.advance(std::chrono::milliseconds(250));
     }
-    if (!monitor.hoveredIDs().empty() || monitor.preview())
+    if (!rig.hover.hoveredIDs().empty() || rig.hover.preview())
         state.SkipWithError("the pointer hovered a strip");
 }
 BENCHMARK(BM_StackHoverTickTenGroups)->Unit(benchmark::kMicrosecond);

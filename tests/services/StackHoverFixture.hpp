@@ -4,12 +4,8 @@
 // simulated event monitors, pointer and capture, and a recording preview panel. Helpers open real
 // windows as a stack, report them placed, and move the pointer in the global space.
 
-#include "platform/sim/SimEventMonitors.hpp"
-#include "platform/sim/SimWindowCapture.hpp"
 #include "platform/sim/SimWindowList.hpp"
-#include "services/StackHover.hpp"
-#include "support/FakeCoordinator.hpp"
-#include "support/RecordingStackPreview.hpp"
+#include "services/StackHoverRig.hpp"
 #include "support/SimFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -30,25 +26,12 @@ struct StackedWindow {
     const WindowID& id() const { return window.id; }
 };
 
-struct StackHoverTest : ::testing::Test {
+struct StackHoverTest : ::testing::Test, StackHoverRig {
     static constexpr double screenHeight = 900;
 
-    VirtualLoop loop;
-    SimPlatform sim{loop};
-    SimEventMonitors events{loop};
-    SimWindowCapture capture{loop, sim.desktop};
-    FakeCoordinator coordinator{sim};
-    RecordingStackPreview panel;
-    StackHover hover{
-        coordinator,
-        StackHoverPlatform{loop, events, sim.pointer, sim.screens, sim.windowList, sim.desktop, capture},
-        panel};
-
-    StackHoverTest() {
-        sim.screens.add(
-            ScreenDescription{1, "Main", Rect(0, 0, 1440, screenHeight), Rect(0, 0, 1440, 875), {}});
-        coordinator.trusted = true;
-        coordinator.hover = &hover;
+    StackHoverTest()
+        : StackHoverRig(
+              ScreenDescription{1, "Main", Rect(0, 0, 1440, screenHeight), Rect(0, 0, 1440, 875), {}}) {
         coordinator.displays = SimFixture::oneDisplay();
         coordinator.identifyApplication = [this](const RunningApplication& app) -> std::optional<RunningApp> {
             if (app.pid == sim.desktop.currentProcessIdentifier() || !app.bundleIdentifier)
