@@ -20,6 +20,11 @@ struct SimBenchDesktop {
     // Whether the drag, hover and switcher features are the tests' recording ones or none at all.
     enum class Features { recording, none };
 
+    // One 2560 × 1440 screen with a 25-point menu bar.
+    void addMainScreen() {
+        sim.screens.add(ScreenDescription{1, "Main", Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1415), {}});
+    }
+
     // Applications "org.example.app<a>" (pids from 100), each with `windowsEach` windows titled
     // "Document <w>" at the frame `frame(a, w)` gives.
     void addApplications(int count, int windowsEach, const std::function<Rect(int, int)>& frame) {

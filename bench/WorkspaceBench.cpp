@@ -22,7 +22,7 @@ constexpr int windowsPerApplication = 2;
 
 struct Desktop : bench::SimBenchDesktop {
     Desktop() {
-        sim.screens.add(ScreenDescription{1, "Main", Rect(0, 0, 2560, 1440), Rect(0, 0, 2560, 1415), {}});
+        addMainScreen();
         addApplications(applicationCount, windowsPerApplication,
                         [](int app, int window) { return Rect(40.0 * app, 30.0 * window, 1000, 700); });
         start();
