@@ -1,8 +1,7 @@
 // The change stream that the event connection makes of a real manager's events.
 
-#include "X11TestSession.hpp"
+#include "X11MonitorSession.hpp"
 
-#include "platform/x11/X11EventMonitor.hpp"
 #include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
@@ -14,13 +13,12 @@ namespace {
 
 using namespace x11test;
 
-class X11Events : public SessionTest {
+class X11Events : public MonitorTest {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
+        MonitorTest::SetUp();
         if (HasFatalFailure())
             return;
-        monitor = std::make_unique<X11EventMonitor>(connect());
         monitor->onChange = [this](const X11Change& change) { changes.push_back(change); };
     }
 
@@ -45,7 +43,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<X11EventMonitor> monitor;
     std::vector<X11Change> changes;
 };
 

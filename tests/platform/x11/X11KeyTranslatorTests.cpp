@@ -1,10 +1,8 @@
 // Presses on our own windows come out in the stored code space by the hot keys' own keyboard map, so a
 // combination recorded from a press is grabbed on the key that was pressed.
 
-#include "X11TestSession.hpp"
+#include "X11MonitorSession.hpp"
 #include "platform/EventMonitors.hpp"
-#include "platform/x11/X11EventMonitor.hpp"
-#include "platform/x11/X11HotKeyGrabs.hpp"
 #include "platform/x11/X11KeyCodes.hpp"
 #include "platform/x11/X11KeyTranslator.hpp"
 
@@ -44,27 +42,20 @@ TEST(X11KeyCodes, SymbolsTypeTheirText) {
         EXPECT_EQ(textForKeysym(none), std::nullopt) << std::hex << none;
 }
 
-class X11KeyTranslation : public SessionTest {
+class X11KeyTranslation : public GrabsTest {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
+        GrabsTest::SetUp();
         if (HasFatalFailure())
             return;
-        monitor = std::make_unique<X11EventMonitor>(connect());
-        grabs = std::make_unique<X11HotKeyGrabs>(monitor->connection());
         translator = std::make_unique<X11KeyTranslator>(*grabs);
         symbols = xcb_key_symbols_alloc(x->xcb());
-        monitor->onKeyPress = [this](const xcb_key_press_event_t& event) {
-            if (auto ref = grabs->match(event))
-                pressed.push_back(*ref);
-        };
     }
     void TearDown() override {
         if (symbols)
             xcb_key_symbols_free(symbols);
         translator.reset();
-        grabs.reset();
-        monitor.reset();
+        GrabsTest::TearDown();
     }
 
     // The server's key that types `keysym`.
@@ -75,11 +66,8 @@ protected:
         return key;
     }
 
-    std::unique_ptr<X11EventMonitor> monitor;
-    std::unique_ptr<X11HotKeyGrabs> grabs;
     std::unique_ptr<X11KeyTranslator> translator;
     xcb_key_symbols_t* symbols = nullptr;
-    std::vector<std::uint64_t> pressed;
 };
 
 constexpr std::uint32_t shiftState = XCB_MOD_MASK_SHIFT, lockState = XCB_MOD_MASK_LOCK,

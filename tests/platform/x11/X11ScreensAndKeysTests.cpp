@@ -1,9 +1,7 @@
 // Monitors, their usable areas and global hot keys on the private server.
 
-#include "X11TestSession.hpp"
+#include "X11MonitorSession.hpp"
 
-#include "platform/x11/X11EventMonitor.hpp"
-#include "platform/x11/X11HotKeyGrabs.hpp"
 #include "platform/x11/X11Monitors.hpp"
 #include "platform/x11/X11RootState.hpp"
 
@@ -12,19 +10,17 @@ namespace {
 
 using namespace x11test;
 
-class X11TwoMonitors : public SessionTest {
+class X11TwoMonitors : public MonitorTest {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
+        MonitorTest::SetUp();
         if (HasFatalFailure())
             return;
-        monitor = std::make_unique<X11EventMonitor>(connect());
         monitor->onScreensChanged = [this] { ++screenChanges; };
         splitIntoTwoMonitors();
     }
     void TearDown() override { joinMonitors(); }
 
-    std::unique_ptr<X11EventMonitor> monitor;
     int screenChanges = 0;
 };
 
@@ -60,30 +56,16 @@ TEST_F(X11TwoMonitors, ADockShrinksOnlyItsOwnMonitor) {
     EXPECT_EQ(usableArea((*monitors)[1].bounds, struts, root), Rect(0, 0, 960, 1080));
 }
 
-class X11HotKeys : public SessionTest {
+class X11HotKeys : public GrabsTest {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
+        GrabsTest::SetUp();
         if (HasFatalFailure())
             return;
-        monitor = std::make_unique<X11EventMonitor>(connect());
-        grabs = std::make_unique<X11HotKeyGrabs>(monitor->connection());
-        monitor->onKeyPress = [this](const xcb_key_press_event_t& event) {
-            if (auto ref = grabs->match(event))
-                pressed.push_back(*ref);
-        };
         monitor->onMappingNotify = [this](xcb_mapping_notify_event_t* event) {
             grabs->mappingChanged(event);
         };
     }
-    void TearDown() override {
-        grabs.reset();
-        monitor.reset();
-    }
-
-    std::unique_ptr<X11EventMonitor> monitor;
-    std::unique_ptr<X11HotKeyGrabs> grabs;
-    std::vector<std::uint64_t> pressed;
 };
 
 constexpr std::uint32_t keyP = 0x23, keyO = 0x1F, control = 0x1000, option = 0x800;

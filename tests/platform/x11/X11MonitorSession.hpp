@@ -1,0 +1,50 @@
+#pragma once
+
+// Session tests over an event connection of their own, and over global hot key grabs made on it.
+
+#include "X11TestSession.hpp"
+
+#include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11HotKeyGrabs.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quillmar::x11test {
+
+class MonitorTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        monitor = std::make_unique<X11EventMonitor>(connect());
+    }
+
+    std::unique_ptr<X11EventMonitor> monitor;
+};
+
+// The references of the grabs pressed, in the order the server delivered them.
+class GrabsTest : public MonitorTest {
+protected:
+    void SetUp() override {
+        MonitorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        grabs = std::make_unique<X11HotKeyGrabs>(monitor->connection());
+        monitor->onKeyPress = [this](const xcb_key_press_event_t& event) {
+            if (auto ref = grabs->match(event))
+                pressed.push_back(*ref);
+        };
+    }
+    void TearDown() override {
+        grabs.reset();
+        monitor.reset();
+    }
+
+    std::unique_ptr<X11HotKeyGrabs> grabs;
+    std::vector<std::uint64_t> pressed;
+};
+
+} // namespace quillmar::x11test
