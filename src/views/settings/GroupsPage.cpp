@@ -1,8 +1,8 @@
 #include "views/settings/GroupsPage.hpp"
 
 #include "views/QtText.hpp"
+#include "views/settings/NameEntry.hpp"
 #include "views/settings/SyncWidgets.hpp"
-#include "views/settings/TextOrder.hpp"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -77,19 +77,12 @@ GroupsPage::GroupsPage(const SettingsContext& context, QWidget* parent) : Settin
     empty_ = select.addText(text("No eligible windows are available."), Font::body, true);
 
     FormGroup& groups = addGroup("Groups");
-    name_ = new QLineEdit(qtText(viewState().groupName));
-    name_->setPlaceholderText(text("Group name"));
-    name_->setAccessibleName(text("Group name"));
-    name_->setMinimumWidth(240);
-    create_ = button(text("Create"));
-    groups.addRow(widgetRow({name_, create_}));
+    const NameEntry entry = addNameEntry(
+        groups, viewState().groupName, text("Group name"), text("Create"),
+        [this](const std::string& name) { coordinator().createGroup(name); }, [this] { syncCreate(); });
+    name_ = entry.field;
+    create_ = entry.action;
     groups_ = std::make_unique<KeyedRows<UUID, GroupRowView>>(groups.rows(), groups.rows().count());
-
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        viewState().groupName = typed.toStdString();
-        syncCreate();
-    });
-    connect(create_, &QPushButton::clicked, this, [this] { createGroup(); });
 
     watch(coordinator().windows);
     watch(coordinator().selection);
@@ -191,16 +184,6 @@ void GroupsPage::sync() {
 void GroupsPage::syncCreate() {
     syncEnabled(*create_, canCreateGroup(viewState().groupName, coordinator().trusted.get(),
                                          !coordinator().actionWindows().empty()));
-}
-
-void GroupsPage::createGroup() {
-    const std::string name = trimmedText(viewState().groupName);
-    if (name.empty())
-        return;
-    coordinator().createGroup(name);
-    viewState().groupName.clear();
-    name_->clear();
-    syncCreate();
 }
 
 } // namespace quillmar

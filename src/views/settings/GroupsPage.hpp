@@ -59,7 +59,6 @@ private:
     WindowRowView* makeWindowRow(const WindowID& id);
     GroupRowView* makeGroupRow(const UUID& id);
     void syncCreate();
-    void createGroup();
     // The live window or group with the id, read when a control is used.
     std::optional<ManagedWindow> liveWindow(const WindowID& id) const;
     std::optional<WindowGroup> liveGroup(const UUID& id) const;

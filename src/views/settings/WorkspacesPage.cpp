@@ -2,8 +2,8 @@
 
 #include "views/QtText.hpp"
 #include "views/SymbolIcon.hpp"
+#include "views/settings/NameEntry.hpp"
 #include "views/settings/SyncWidgets.hpp"
-#include "views/settings/TextOrder.hpp"
 #include "views/settings/WorkspacesPresenter.hpp"
 
 #include <QCheckBox>
@@ -62,12 +62,14 @@ WorkspaceRowView::WorkspaceRowView() {
 WorkspacesPage::WorkspacesPage(const SettingsContext& context, QWidget* parent)
     : SettingsPage(context, parent) {
     FormGroup& capture = addGroup("Capture an arrangement");
-    name_ = new QLineEdit(qtText(viewState().workspaceName));
-    name_->setPlaceholderText(text("Workspace name"));
-    name_->setAccessibleName(text("Workspace name"));
-    name_->setMinimumWidth(240);
-    save_ = button(text("Save Current Arrangement"));
-    capture.addRow(widgetRow({name_, save_}));
+    const NameEntry entry = addNameEntry(
+        capture, viewState().workspaceName, text("Workspace name"), text("Save Current Arrangement"),
+        [this](const std::string& name) {
+            coordinator().saveWorkspace(name, viewState().workspaceSelectionOnly);
+        },
+        [this] { syncSave(); });
+    name_ = entry.field;
+    save_ = entry.action;
     selectionOnly_ = toggle(text("Save only windows selected in Window Groups"));
     capture.addRow(selectionOnly_);
     capture.addText(
@@ -79,15 +81,10 @@ WorkspacesPage::WorkspacesPage(const SettingsContext& context, QWidget* parent)
     empty_ = saved.addText(text("Save an arrangement to see it here."), Font::body, true);
     rows_ = std::make_unique<KeyedRows<UUID, WorkspaceRowView>>(saved.rows(), saved.rows().count());
 
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        viewState().workspaceName = typed.toStdString();
-        syncSave();
-    });
     connect(selectionOnly_, &QCheckBox::clicked, this, [this](bool on) {
         viewState().workspaceSelectionOnly = on;
         syncSave();
     });
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
 
     watchPreferences();
     watch(coordinator().trusted);
@@ -167,16 +164,6 @@ void WorkspacesPage::syncSave() {
     syncEnabled(*save_, canSaveWorkspace(viewState().workspaceName, coordinator().trusted.get(),
                                          coordinator().busy.get(), viewState().workspaceSelectionOnly,
                                          coordinator().selection.get().empty()));
-}
-
-void WorkspacesPage::save() {
-    const std::string name = trimmedText(viewState().workspaceName);
-    if (name.empty())
-        return;
-    coordinator().saveWorkspace(name, viewState().workspaceSelectionOnly);
-    viewState().workspaceName.clear();
-    name_->clear();
-    syncSave();
 }
 
 } // namespace quillmar

@@ -49,7 +49,6 @@ protected:
 private:
     WorkspaceRowView* makeRow(const UUID& id);
     void syncSave();
-    void save();
     // The stored workspace with the id, read when a control is used.
     std::optional<Workspace> stored(const UUID& id) const;
 
