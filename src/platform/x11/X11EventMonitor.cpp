@@ -166,10 +166,15 @@ void X11EventMonitor::destroyed(xcb_window_t window) {
         return;
     // Reported now, not when the client list changes: the server hands a closed window's id to the next
     // client that connects, and a window of another process may already be listed under it by then.
-    const auto pid = it->second.pid;
-    if (it->second.frameWindow != XCB_NONE)
-        frames_.erase(it->second.frameWindow);
-    known_.erase(it);
+    forget(it);
+}
+
+void X11EventMonitor::forget(std::unordered_map<xcb_window_t, Known>::iterator known) {
+    const xcb_window_t window = known->first;
+    const auto pid = known->second.pid;
+    if (known->second.frameWindow != XCB_NONE)
+        frames_.erase(known->second.frameWindow);
+    known_.erase(known);
     if (dirtySet_.erase(window))
         std::erase(dirty_, window);
     emit(X11ChangeKind::windowDestroyed, window, pid);
@@ -255,14 +260,8 @@ void X11EventMonitor::refreshClientList() {
             added.push_back(window);
     std::weak_ptr<bool> alive = alive_;
     for (xcb_window_t window : gone) {
-        auto it = known_.find(window);
-        const auto pid = it->second.pid;
-        if (it->second.frameWindow != XCB_NONE)
-            frames_.erase(it->second.frameWindow);
-        known_.erase(it);
-        if (dirtySet_.erase(window))
-            std::erase(dirty_, window);
-        emit(X11ChangeKind::windowDestroyed, window, pid);
+        if (const auto it = known_.find(window); it != known_.end())
+            forget(it);
         if (alive.expired())
             return;
     }

@@ -98,6 +98,8 @@ private:
     void handle(xcb_generic_event_t* event);
     void handleProperty(const xcb_property_notify_event_t& event);
     void destroyed(xcb_window_t window);
+    // Stops tracking a known client (its frame, its pending refresh) and reports it destroyed.
+    void forget(std::unordered_map<xcb_window_t, Known>::iterator known);
     void noteTime(xcb_generic_event_t* event);
     void markDirty(xcb_window_t client);
     void settle();

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Input.hpp"
 
 #include "platform/Pointer.hpp"
+#include "platform/x11/X11KeyCodes.hpp"
 
 #include <xcb/xcb.h>
 
@@ -15,18 +16,7 @@ constexpr std::uint32_t bit(std::uint32_t button) {
 } // namespace
 
 std::uint64_t eventFlags(std::uint16_t state) {
-    std::uint64_t flags = 0;
-    if (state & XCB_MOD_MASK_SHIFT)
-        flags |= EventModifier::shift;
-    if (state & XCB_MOD_MASK_LOCK)
-        flags |= EventModifier::capsLock;
-    if (state & XCB_MOD_MASK_CONTROL)
-        flags |= EventModifier::control;
-    if (state & XCB_MOD_MASK_1)
-        flags |= EventModifier::option;
-    if (state & XCB_MOD_MASK_4)
-        flags |= EventModifier::command;
-    return flags;
+    return eventFlagsFor(state, X11ModifierBits{});
 }
 
 std::uint32_t pressedButtons(std::uint16_t state) {
