@@ -1,24 +1,180 @@
 #include "app/SingleInstance.hpp"
+#include "app/SingleInstanceProtocol.hpp"
 
-#include <QByteArray>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QObject>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
 
 namespace quillmar {
 
 namespace {
 
-constexpr int answerTimeoutMilliseconds = 3000;
-const QByteArray reopenRequest = "reopen\n";
-const QByteArray acknowledgement = "ok\n";
+constexpr int answerTimeoutSeconds = 3;
+// Connections taken per turn of the loop, so that a flood of them cannot hold the loop.
+constexpr int acceptsPerTurn = 32;
+// After the process ran out of descriptors, a pause before accepting again.
+constexpr std::chrono::milliseconds acceptPause{100};
+
+using namespace instanceProtocol;
+
+// A Unix socket address for `path`, or none when the path does not fit one.
+std::optional<sockaddr_un> addressOf(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path))
+        return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return address;
+}
+
+std::string systemError(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset() {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+    }
+
+private:
+    int fd_;
+};
+
+enum class Ask { answered, nobody, silent };
+
+// Asks whoever listens at `address` to reopen.
+Ask askToReopen(const sockaddr_un& address) {
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0)
+        return Ask::nobody;
+    // Bounds the connect (a full backlog), the request and the answer alike.
+    const timeval timeout{answerTimeoutSeconds, 0};
+    setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return errno == EAGAIN || errno == EINTR ? Ask::silent : Ask::nobody;
+    if (::send(socket.get(), reopenRequest.data(), reopenRequest.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(reopenRequest.size()))
+        return Ask::silent;
+    std::string answer;
+    char chunk[16];
+    while (answer.size() < acknowledgement.size()) {
+        const ssize_t got = ::recv(socket.get(), chunk, sizeof chunk, 0);
+        if (got <= 0)
+            break;
+        answer.append(chunk, static_cast<std::size_t>(got));
+    }
+    return answer.starts_with(acknowledgement) ? Ask::answered : Ask::silent;
+}
 
 } // namespace
 
-struct SingleInstance::Server {
-    QLocalServer server;
+class SingleInstance::Server {
+public:
+    Server(SingleInstance& owner, int listening)
+        : owner_(owner), listening_(listening), listener_(listening, QSocketNotifier::Read) {
+        QObject::connect(&listener_, &QSocketNotifier::activated, &listener_, [this] { accept(); });
+        pause_.setSingleShot(true);
+        QObject::connect(&pause_, &QTimer::timeout, &pause_, [this] { listener_.setEnabled(true); });
+        reaper_.setSingleShot(true);
+        QObject::connect(&reaper_, &QTimer::timeout, &reaper_, [this] { retired_.clear(); });
+    }
+    ~Server() { listener_.setEnabled(false); }
+
+private:
+    struct Connection {
+        explicit Connection(int fd) : socket(fd), notifier(fd, QSocketNotifier::Read) {}
+        Descriptor socket;
+        QSocketNotifier notifier;
+        QTimer deadline;
+        std::string received;
+    };
+    using Connections = std::list<Connection>;
+
+    void accept() {
+        for (int taken = 0; taken < acceptsPerTurn; ++taken) {
+            const int fd = ::accept4(listening_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // The pending connection stays queued; waiting on it now would spin the loop.
+                    listener_.setEnabled(false);
+                    pause_.start(acceptPause);
+                }
+                return;
+            }
+            if (open_.size() >= maxConnections)
+                retire(open_.begin());
+            watch(fd);
+        }
+    }
+
+    void watch(int fd) {
+        Connection& connection = open_.emplace_back(fd);
+        const auto at = std::prev(open_.end());
+        QObject::connect(&connection.notifier, &QSocketNotifier::activated, &connection.notifier,
+                         [this, at] { read(at); });
+        connection.deadline.setSingleShot(true);
+        QObject::connect(&connection.deadline, &QTimer::timeout, &connection.deadline,
+                         [this, at] { retire(at); });
+        connection.deadline.start(requestDeadline);
+    }
+
+    void read(Connections::iterator at) {
+        char chunk[64];
+        const ssize_t got = ::recv(at->socket.get(), chunk, sizeof chunk, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got <= 0) {
+            retire(at);
+            return;
+        }
+        at->received.append(chunk, static_cast<std::size_t>(got));
+        const Received received = classify(at->received);
+        if (received == Received::incomplete)
+            return;
+        if (received == Received::reopen)
+            ::send(at->socket.get(), acknowledgement.data(), acknowledgement.size(), MSG_NOSIGNAL);
+        retire(at);
+        if (received == Received::reopen && owner_.reopen_)
+            owner_.reopen_();
+    }
+
+    // Closes a connection at once; its notifier and timer, which may be signalling right now, are
+    // destroyed on a later turn.
+    void retire(Connections::iterator at) {
+        at->notifier.setEnabled(false);
+        at->deadline.stop();
+        at->socket.reset();
+        retired_.splice(retired_.end(), open_, at);
+        reaper_.start(0);
+    }
+
+    SingleInstance& owner_;
+    Descriptor listening_;
+    QSocketNotifier listener_;
+    QTimer pause_;
+    QTimer reaper_;
+    Connections open_;
+    Connections retired_;
 };
 
 std::string SingleInstance::socketPath(const std::string& display) {
@@ -37,51 +193,42 @@ SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Claim SingleInstance::claim() {
     if (path_.empty()) {
-        error_ = "no runtime folder for the instance socket (XDG_RUNTIME_DIR)";
+        error_ = "no runtime folder for the instance socket: XDG_RUNTIME_DIR names no folder of yours "
+                 "that only you can use; set XDG_RUNTIME_DIR to one (usually /run/user/" +
+                 std::to_string(getuid()) + ")";
         return Claim::failed;
     }
-    const QString path = QString::fromStdString(path_);
-    {
-        QLocalSocket running;
-        running.connectToServer(path);
-        if (running.waitForConnected(answerTimeoutMilliseconds)) {
-            running.write(reopenRequest);
-            running.waitForBytesWritten(answerTimeoutMilliseconds);
-            QByteArray answer;
-            while (answer.size() < acknowledgement.size() &&
-                   running.waitForReadyRead(answerTimeoutMilliseconds))
-                answer += running.readAll();
-            if (answer.startsWith(acknowledgement))
-                return Claim::forwarded;
-            error_ = "another Quillmar is running but did not answer";
-            return Claim::failed;
-        }
+    const std::optional<sockaddr_un> address = addressOf(path_);
+    if (!address) {
+        error_ = "the instance socket's path " + path_ + " is " + std::to_string(path_.size()) +
+                 " bytes long, more than the " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) +
+                 " a local socket allows; set XDG_RUNTIME_DIR to a shorter folder";
+        return Claim::failed;
+    }
+    switch (askToReopen(*address)) {
+    case Ask::answered:
+        return Claim::forwarded;
+    case Ask::silent:
+        error_ = "another Quillmar is running but did not answer";
+        return Claim::failed;
+    case Ask::nobody:
+        break;
     }
     // Nobody listens: whatever socket is there was left by an instance that ended.
-    QLocalServer::removeServer(path);
-    server_ = std::make_unique<Server>();
-    server_->server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->server.listen(path)) {
-        error_ = "cannot listen on " + path_ + ": " + server_->server.errorString().toStdString();
-        server_.reset();
+    ::unlink(path_.c_str());
+    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (listening.get() < 0) {
+        error_ = systemError("cannot make the instance socket");
         return Claim::failed;
     }
-    QLocalServer* listening = &server_->server;
-    QObject::connect(listening, &QLocalServer::newConnection, listening, [this, listening] {
-        while (QLocalSocket* client = listening->nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            QObject::connect(client, &QLocalSocket::readyRead, client, [this, client] {
-                if (!client->canReadLine())
-                    return;
-                const QByteArray line = client->readLine(64);
-                client->write(acknowledgement);
-                client->flush();
-                client->disconnectFromServer();
-                if (line == reopenRequest && reopen_)
-                    reopen_();
-            });
-        }
-    });
+    // Linux gives the socket file the mode of the unbound socket: owner only from its first moment.
+    ::fchmod(listening.get(), S_IRUSR | S_IWUSR);
+    if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(path_.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening.get(), SOMAXCONN) != 0) {
+        error_ = systemError("cannot listen on " + path_);
+        return Claim::failed;
+    }
+    server_ = std::make_unique<Server>(*this, listening.release());
     return Claim::first;
 }
 

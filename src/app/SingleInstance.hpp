@@ -4,8 +4,13 @@
 // user's runtime folder, readable by the owner only; a later start connects, asks it to reopen (open
 // its settings window) and ends. A socket left by an instance that died is replaced.
 //
+// The socket is open to every process of the user, so the listener holds little for any of them: a
+// connection may send one request's worth of bytes within a second, and only a few stay open at once.
+//
 // Needs the Qt application object; answers reopen requests on the main loop.
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +24,11 @@ public:
         forwarded, // a running instance took the reopen request
         failed,    // neither: see error()
     };
+
+    // Connections held open at once; a new one beyond them drops the oldest.
+    static constexpr std::size_t maxConnections = 8;
+    // How long a connection may take to send its request.
+    static constexpr std::chrono::milliseconds requestDeadline{1000};
 
     // The socket for `display` in the user's runtime folder ($XDG_RUNTIME_DIR), or empty when there is
     // no usable runtime folder.
@@ -36,7 +46,8 @@ public:
     void onReopen(std::function<void()> handler);
 
 private:
-    struct Server;
+    class Server;
+    friend class Server;
 
     std::string path_;
     std::string error_;

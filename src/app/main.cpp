@@ -115,6 +115,10 @@ int run(int argc, char** argv) {
         return fail("no X11 display (DISPLAY is not set); start Quillmar inside an X11 desktop session");
     }
     const std::string display = std::getenv("DISPLAY");
+    const auto folder = FileUserDefaults::standardFolder();
+    if (!folder)
+        return fail("no folder for the settings: neither XDG_CONFIG_HOME nor HOME is set to an absolute "
+                    "path; set HOME to your home folder (or XDG_CONFIG_HOME to where settings belong)");
     // Before anything else, so that a signal during start-up still ends the program cleanly.
     TerminationSignals terminationSignals;
 
@@ -144,9 +148,6 @@ int run(int argc, char** argv) {
         break;
     }
 
-    const auto folder = FileUserDefaults::standardFolder();
-    if (!folder)
-        return fail("no folder for the settings: neither XDG_CONFIG_HOME nor HOME is an absolute path");
     FileUserDefaults defaults(*folder);
 
     QtLoop loop;

@@ -1,4 +1,5 @@
 #include "app/SingleInstance.hpp"
+#include "app/SingleInstanceProtocol.hpp"
 #include "app/TerminationSignals.hpp"
 #include "runtime/qt/QtLoop.hpp"
 #include "views/QtProgramHost.hpp"
@@ -9,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quillmar {
 namespace {
@@ -62,7 +69,109 @@ TEST_F(ProgramTest, ASocketLeftByAnEndedInstanceIsReplaced) {
     std::ofstream(path) << "stale";
     SingleInstance instance(path);
     EXPECT_EQ(instance.claim(), SingleInstance::Claim::first) << instance.error();
-    EXPECT_EQ(SingleInstance(std::string()).claim(), SingleInstance::Claim::failed);
+}
+
+TEST(InstanceProtocol, ARequestIsOneKnownLineNoLongerThanTheLongest) {
+    using instanceProtocol::classify;
+    using instanceProtocol::Received;
+    const std::pair<std::string_view, Received> cases[] = {
+        {"", Received::incomplete},     {"reop", Received::incomplete},
+        {"reopen\n", Received::reopen}, {"reopen\nmore", Received::reopen},
+        {"open\n", Received::invalid},  {"reopen \n", Received::invalid},
+        {"reopenX", Received::invalid}, {std::string_view("\0\0\0\0\0\0\0", 7), Received::invalid},
+    };
+    for (const auto& [received, expected] : cases)
+        EXPECT_EQ(classify(received), expected) << received;
+}
+
+// A client of the instance socket, as any process of the user may be.
+struct Peer {
+    explicit Peer(const std::string& path) : fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Peer() { close(fd); }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+    // Whether the listener has closed its end.
+    bool dropped() const {
+        pollfd watched{fd, POLLIN, 0};
+        char byte = 0;
+        return poll(&watched, 1, 0) == 1 && recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+    }
+    int fd;
+    bool connected = false;
+};
+
+TEST_F(ProgramTest, TheInstanceSocketHoldsLittleForAnyPeer) {
+    const std::string path = folder.filePath("quillmar-:7.socket").toStdString();
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    int reopened = 0;
+    first.onReopen([&] { ++reopened; });
+
+    // Bytes without an end of line: the connection is dropped once they exceed any request, long before
+    // the peer has sent what it meant to (the kernel's buffers take a few hundred kilobytes).
+    Peer flood(path);
+    ASSERT_TRUE(flood.connected);
+    std::atomic<std::size_t> sent{0};
+    std::thread sender([&] {
+        const std::string block(1 << 16, 'x');
+        while (sent < (200u << 20)) {
+            const ssize_t n = send(flood.fd, block.data(), block.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += static_cast<std::size_t>(n);
+        }
+    });
+    std::atomic<bool> senderDone{false};
+    std::thread watcher([&] {
+        sender.join();
+        senderDone = true;
+        // Wakes the loop, which sees nothing else of this thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return senderDone.load(); }, 10s));
+    watcher.join();
+    EXPECT_LT(sent, 16u << 20) << "the listener kept reading";
+
+    // Idle peers: only a few are held at once, each for a second at most, and a later start still gets
+    // its answer among them.
+    std::vector<std::unique_ptr<Peer>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<Peer>(path));
+        loop.runFor(0ms);
+    }
+    loop.runFor(50ms);
+    const auto held = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& peer) { return !peer->dropped(); });
+    };
+    EXPECT_LE(held(), static_cast<long>(SingleInstance::maxConnections));
+    SingleInstance::Claim second = SingleInstance::Claim::failed;
+    std::thread later([&] { second = SingleInstance(path).claim(); });
+    EXPECT_TRUE(loop.runUntil([&] { return reopened == 1; }, 5s));
+    later.join();
+    EXPECT_EQ(second, SingleInstance::Claim::forwarded);
+    EXPECT_TRUE(loop.runUntil([&] { return held() == 0; }, SingleInstance::requestDeadline + 1s));
+
+    // A line that is no request gets no answer and opens nothing.
+    Peer stranger(path);
+    send(stranger.fd, "settings\n", 9, MSG_NOSIGNAL);
+    EXPECT_TRUE(loop.runUntil([&] { return stranger.dropped(); }, 2s));
+    EXPECT_EQ(reopened, 1);
+}
+
+TEST_F(ProgramTest, ASocketPathThatCannotBeUsedSaysWhatToSet) {
+    SingleInstance none{std::string()};
+    EXPECT_EQ(none.claim(), SingleInstance::Claim::failed);
+    EXPECT_NE(none.error().find("set XDG_RUNTIME_DIR"), std::string::npos) << none.error();
+    SingleInstance tooLong(folder.filePath(QString(120, QLatin1Char('r'))).toStdString());
+    EXPECT_EQ(tooLong.claim(), SingleInstance::Claim::failed);
+    EXPECT_NE(tooLong.error().find("set XDG_RUNTIME_DIR to a shorter folder"), std::string::npos)
+        << tooLong.error();
 }
 
 TEST_F(ProgramTest, TerminationSignalsArriveOnTheLoop) {
