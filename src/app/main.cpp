@@ -103,8 +103,16 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
 
     instance.onReopen([&] { program.reopen(); });
     terminationSignals.watch([&](int) { program.terminate(); });
+    // Without either connection no shortcut or window change reaches the program: end as when Qt's own
+    // connection goes, but through the normal path, so the settings are saved.
+    std::optional<std::string> lost;
+    x11.desktop().onConnectionLost([&](const std::string& reason) {
+        lost = reason;
+        program.terminate();
+    });
     loop.post([&] { app.applicationDidFinishLaunching(); });
-    return application.exec();
+    const int status = application.exec();
+    return lost ? fail(*lost) : status;
 }
 
 int run(int argc, char** argv) {

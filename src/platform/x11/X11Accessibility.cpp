@@ -60,8 +60,8 @@ std::vector<const X11WindowInfo*> X11Accessibility::windowsOf(X11Pass& pass, std
         return {};
     }
     std::vector<const X11WindowInfo*> out;
-    for (const X11WindowInfo* info : pass.clients())
-        if (info->pid == pid && applicationWindow(*info) && onDesktop(info->desktop, root.currentDesktop))
+    for (const X11WindowInfo* info : pass.clientsOf(pid))
+        if (applicationWindow(*info) && onDesktop(info->desktop, root.currentDesktop))
             out.push_back(info);
     return out;
 }

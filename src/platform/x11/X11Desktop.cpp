@@ -1,5 +1,6 @@
 #include "platform/x11/X11Desktop.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <signal.h>
 #include <string>
@@ -50,26 +51,58 @@ X11Desktop::X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<
 }
 
 X11Desktop::~X11Desktop() {
-    if (watcher_ && watch_)
+    stopWatching();
+}
+
+void X11Desktop::stopWatching() {
+    if (!watcher_)
+        return;
+    if (watch_)
         watcher_->stopWatching(watch_);
+    if (requestsWatch_)
+        watcher_->stopWatching(requestsWatch_);
+    watch_ = requestsWatch_ = 0;
 }
 
 void X11Desktop::watch(Loop& loop, DescriptorWatcher& watcher) {
-    if (watcher_ && watch_)
-        watcher_->stopWatching(watch_);
+    stopWatching();
     loop_ = &loop;
     watcher_ = &watcher;
     watch_ = watcher.watchReadable(events_->fileDescriptor(), [this] {
         events_->dispatch();
-        // A closed connection stays readable forever: stop watching it rather than spin.
-        if (events_->connection().broken() && watcher_) {
-            log_.write("Accessibility", LogLevel::error, "The connection to the X server was closed.");
-            watcher_->stopWatching(watch_);
-            watch_ = 0;
-        }
+        checkConnections();
+    });
+    // Nothing is read there between passes but errors, and the end of the connection when the server
+    // closes it.
+    requestsWatch_ = watcher.watchReadable(xcb_get_file_descriptor(requests_->xcb()), [this] {
+        logRequestErrors(true);
+        checkConnections();
     });
     // The monitor may already hold events read while it started.
     drainSoon();
+}
+
+void X11Desktop::onConnectionLost(std::function<void(const std::string&)> handler) {
+    connectionLost_ = std::move(handler);
+}
+
+void X11Desktop::checkConnections() {
+    const bool events = events_->connection().broken();
+    if (lost_ || (!events && !requests_->broken()))
+        return;
+    lost_ = true;
+    // A closed connection stays readable forever: stop watching rather than spin.
+    stopWatching();
+    const std::string reason = std::string("the X server closed the ") + (events ? "event" : "request") +
+                               " connection; shortcuts and window changes can no longer reach the program";
+    log_.write("Accessibility", LogLevel::error, "The connection to the X server was closed.");
+    if (!loop_)
+        return;
+    // Not from inside the read or call that found it.
+    loop_->post([this, alive = std::weak_ptr<bool>(alive_), reason] {
+        if (!alive.expired() && connectionLost_)
+            connectionLost_(reason);
+    });
 }
 
 void X11Desktop::drainSoon() {
@@ -82,16 +115,21 @@ void X11Desktop::drainSoon() {
         drainPosted_ = false;
         if (!events_->connection().broken())
             events_->dispatch();
+        checkConnections();
     });
 }
 
 X11Pass& X11Desktop::pass() {
-    logRequestErrors();
     if (pass_ && loop_) {
         passUsed_ = true;
         return *pass_;
     }
+    // Once per pass: what the last one's reads brought in, without asking the socket.
+    logRequestErrors(false);
+    if (requests_->broken())
+        checkConnections();
     pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, vanished_);
+    ++passNumber_;
     if (loop_) {
         passUsed_ = true;
         endPassWhenIdle();
@@ -116,8 +154,11 @@ void X11Desktop::endPassWhenIdle() {
     });
 }
 
-void X11Desktop::logRequestErrors() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(requests_->xcb())) {
+void X11Desktop::logRequestErrors(bool readMore) {
+    xcb_connection_t* c = requests_->xcb();
+    // One read of the socket at most; the rest is what it brought.
+    xcb_generic_event_t* event = readMore ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c);
+    for (; event; event = xcb_poll_for_queued_event(c)) {
         if (event->response_type == 0) {
             const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
             log_.write("Accessibility", LogLevel::debug,
@@ -133,8 +174,14 @@ AXElement X11Desktop::applicationElement(std::int32_t pid) {
     auto it = applications_.find(pid);
     if (it != applications_.end())
         return AXElement(it->second);
-    // X tells nothing when a process ends; a new one is the moment to look.
-    forgetEndedApplications();
+    // X tells nothing when a process ends; a new one is the moment to look. A discovery meets every
+    // process at once: within a pass, only once the table has doubled since the last look, so that
+    // meeting n processes costs a number of checks proportional to n.
+    if (sweptInPass_ != passNumber_ || applications_.size() >= sweepAtSize_) {
+        sweptInPass_ = passNumber_;
+        forgetEndedApplications();
+        sweepAtSize_ = std::max<std::size_t>(1, 2 * applications_.size());
+    }
     const std::uint64_t token = nextToken_++;
     applications_[pid] = token;
     targets_[token] = Target{Target::Kind::application, pid, XCB_NONE};

@@ -77,14 +77,22 @@ public:
     // Logs a missing window manager once, not on every read.
     void noteManagerMissing();
 
+    // The server closed one of the two connections (a client killed it, or a protocol error broke it):
+    // the backend cannot go on without it. Called once, on a loop turn of its own, with the line that
+    // says which; the watching stops.
+    void onConnectionLost(std::function<void(const std::string& reason)> handler);
+
 private:
     X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventMonitor> events, Log& log);
     void deliver(const X11Change& change);
     void deliverScreens();
     void drainSoon();
     void endPassWhenIdle();
-    // Errors of requests whose answers nobody waits for arrive on the request connection's queue.
-    void logRequestErrors();
+    // Errors of requests whose answers nobody waits for arrive on the request connection: what a read
+    // already brought into xcb's queue, and with `readMore` what waits on the socket.
+    void logRequestErrors(bool readMore);
+    void checkConnections();
+    void stopWatching();
     // Tokens of processes that no longer exist.
     void forgetEndedApplications();
 
@@ -93,10 +101,17 @@ private:
     Log& log_;
     DescriptorWatcher* watcher_ = nullptr;
     WatchId watch_ = 0;
+    WatchId requestsWatch_ = 0;
+    std::function<void(const std::string&)> connectionLost_;
+    bool lost_ = false;
     Loop* loop_ = nullptr;
     bool drainPosted_ = false;
     std::unique_ptr<X11Pass> pass_;
     bool passUsed_ = false;
+    // Counts passes, so that ended processes are not looked for once per new process.
+    std::uint64_t passNumber_ = 0;
+    std::uint64_t sweptInPass_ = 0;
+    std::size_t sweepAtSize_ = 0;
     xcb_window_t checkWindow_ = XCB_NONE;
     X11Vanished vanished_;
     std::uint64_t nextToken_ = 2;

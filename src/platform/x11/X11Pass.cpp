@@ -60,6 +60,18 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
     return *clients_;
 }
 
+const std::vector<const X11WindowInfo*>& X11Pass::clientsOf(std::int32_t pid) {
+    static const std::vector<const X11WindowInfo*> none;
+    if (!byProcess_) {
+        byProcess_.emplace();
+        for (const X11WindowInfo* info : clients())
+            if (info->pid)
+                (*byProcess_)[*info->pid].push_back(info);
+    }
+    auto it = byProcess_->find(pid);
+    return it == byProcess_->end() ? none : it->second;
+}
+
 const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
     auto it = windows_.find(window);
     if (it == windows_.end()) {

@@ -36,6 +36,9 @@ public:
     // read whole.
     const std::vector<const X11WindowInfo*>& clients();
 
+    // The listed clients of one process, in the same order; empty for a process without any.
+    const std::vector<const X11WindowInfo*>& clientsOf(std::int32_t pid);
+
     // One window, from the clients' batch when it was read, else read alone; none when it is gone.
     // `freshFrame` asks for its geometry as the server has it now, not as before a write of ours.
     const X11WindowInfo* window(xcb_window_t window, bool freshFrame = false);
@@ -52,6 +55,7 @@ private:
     std::optional<X11RootState> root_;
     Rect primaryBounds_;
     std::optional<std::vector<const X11WindowInfo*>> clients_;
+    std::optional<std::unordered_map<std::int32_t, std::vector<const X11WindowInfo*>>> byProcess_;
     std::unordered_map<xcb_window_t, std::optional<X11WindowInfo>> windows_;
     std::unordered_set<xcb_window_t> staleFrames_;
     std::unordered_set<xcb_window_t> staleWindows_;

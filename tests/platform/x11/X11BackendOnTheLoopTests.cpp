@@ -81,6 +81,34 @@ TEST_F(X11OnTheLoop, ADiscoveryCostsTheSameRoundTripsForFiveWindowsAsForFifty) {
     EXPECT_GT(fifty.requests, five.requests);
 }
 
+TEST_F(X11OnTheLoop, EitherConnectionClosedByTheServerIsReportedOnce) {
+    for (const bool events : {true, false}) {
+        SCOPED_TRACE(events ? "event connection" : "request connection");
+        if (!bundle) {
+            std::string error;
+            platform = X11Platform::open(nullptr, log, error);
+            ASSERT_TRUE(platform) << error;
+            bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, parts.supplied()));
+        }
+        std::vector<std::string> reasons;
+        platform->desktop().onConnectionLost([&](const std::string& reason) { reasons.push_back(reason); });
+        X11Connection& victim =
+            events ? platform->desktop().events().connection() : platform->desktop().requests();
+        // A resource of the connection names it, as xkill does.
+        const xcb_window_t resource = victim.ownWindow();
+        std::free(xcb_get_input_focus_reply(victim.xcb(), xcb_get_input_focus(victim.xcb()), nullptr));
+        xcb_kill_client(x->xcb(), resource);
+        x->flush();
+        EXPECT_TRUE(loop->runUntil([&] { return !reasons.empty(); }, 2s)) << "never deaf";
+        loop->runFor(50ms);
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_NE(reasons.front().find(events ? "event connection" : "request connection"),
+                  std::string::npos);
+        bundle.reset();
+        platform.reset();
+    }
+}
+
 TEST_F(X11OnTheLoop, ARetitleJustBeforeAShortcutIsRegisteredIsDeliveredAtOnce) {
     xcb_window_t w = client.create(window("Before"));
     ASSERT_NE(w, XCB_NONE);
