@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <signal.h>
 #include <string>
 #include <utility>
@@ -128,13 +129,28 @@ X11Pass& X11Desktop::pass() {
     logRequestErrors(false);
     if (requests_->broken())
         checkConnections();
-    pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, vanished_);
+    // What earlier passes read holds while the events say nothing changed, which they can say only
+    // once they are read: on the loop, and not with some still waiting.
+    X11PassMemory* memory = nullptr;
+    if (loop_) {
+        memory = &events_->memory();
+        if (eventsWaiting())
+            memory->clear();
+    }
+    pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, vanished_, memory);
     ++passNumber_;
     if (loop_) {
         passUsed_ = true;
         endPassWhenIdle();
     }
     return *pass_;
+}
+
+bool X11Desktop::eventsWaiting() const {
+    if (drainPosted_)
+        return true;
+    pollfd descriptor{events_->fileDescriptor(), POLLIN, 0};
+    return ::poll(&descriptor, 1, 0) > 0;
 }
 
 void X11Desktop::endPass() {

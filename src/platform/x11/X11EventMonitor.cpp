@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <unordered_set>
+#include <utility>
 
 namespace quillmar {
 
@@ -52,9 +53,16 @@ void X11EventMonitor::dispatch() {
     std::weak_ptr<bool> alive = alive_;
     const auto deadline = std::chrono::steady_clock::now() + dispatchBudget;
     bool announced = false;
+    // The socket is read once: what arrives later makes it readable again, and a second read would
+    // mostly find nothing.
+    bool readSocket = true;
+    const auto next = [&] {
+        xcb_connection_t* c = connection_->xcb();
+        return std::exchange(readSocket, false) ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c);
+    };
     for (;;) {
         bool any = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->xcb())) {
+        while (xcb_generic_event_t* event = next()) {
             XReply<xcb_generic_event_t> owned(event);
             if (!announced && onEvents) {
                 announced = true;
@@ -108,6 +116,7 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
     if (connection_->hasRandR() && (type == connection_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                                     type == connection_->randrFirstEvent() + XCB_RANDR_NOTIFY)) {
         screensDirty_ = true;
+        memory_.screensChanged();
         return;
     }
     switch (type) {
@@ -116,19 +125,34 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
         // The client's own event, or its frame's (a move by the user configures only the frame until
         // the button is released).
         if (known_.contains(configure->window))
-            markDirty(configure->window);
+            markDirty(configure->window, X11Fields::geometry);
         else if (xcb_window_t client = clientOfFrame(configure->window); client != XCB_NONE)
-            markDirty(client);
+            markDirty(client, X11Fields::geometry);
         break;
     }
-    case XCB_DESTROY_NOTIFY:
-        destroyed(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY: {
+        // Whether the client shows: its own map state or its frame's. Both events start with the same
+        // fields.
+        const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+        const xcb_window_t client = known_.contains(w) ? w : clientOfFrame(w);
+        if (client != XCB_NONE)
+            memory_.changed(client, X11Fields::status);
         break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t window = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+        // The window manager's own window: it ended.
+        if (window == checkWindow_)
+            memory_.rootChanged();
+        destroyed(window);
+        break;
+    }
     case XCB_REPARENT_NOTIFY: {
         auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
         if (known_.contains(reparent->window)) {
             findFrames({reparent->window});
-            markDirty(reparent->window);
+            markDirty(reparent->window, X11Fields::geometry | X11Fields::status);
         }
         break;
     }
@@ -175,7 +199,8 @@ void X11EventMonitor::forget(std::unordered_map<xcb_window_t, Known>::iterator k
     if (known->second.frameWindow != XCB_NONE)
         frames_.erase(known->second.frameWindow);
     known_.erase(known);
-    if (dirtySet_.erase(window))
+    memory_.unfollow(window);
+    if (dirtyFields_.erase(window))
         std::erase(dirty_, window);
     emit(X11ChangeKind::windowDestroyed, window, pid);
 }
@@ -191,6 +216,13 @@ void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
             desktopDirty_ = true;
         else if (event.atom == e._NET_WORKAREA || event.atom == e._NET_DESKTOP_GEOMETRY)
             screensDirty_ = true;
+        if (event.atom == e._NET_CLIENT_LIST || event.atom == e._NET_CLIENT_LIST_STACKING ||
+            event.atom == e._NET_ACTIVE_WINDOW || event.atom == e._NET_CURRENT_DESKTOP ||
+            event.atom == e._NET_SUPPORTING_WM_CHECK)
+            memory_.rootChanged();
+        // Managers show and hide whole desktops in ways of their own.
+        if (event.atom == e._NET_CURRENT_DESKTOP)
+            memory_.changedAll(X11Fields::status);
         return;
     }
     if (waiting_.contains(event.window) && event.atom == connection_->atoms().wmState) {
@@ -200,15 +232,39 @@ void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
     }
     if (!known_.contains(event.window))
         return;
-    if (event.atom == e._NET_WM_NAME || event.atom == XCB_ATOM_WM_NAME || event.atom == e._NET_WM_STATE ||
-        event.atom == e._NET_FRAME_EXTENTS)
-        markDirty(event.window);
+    if (event.atom == e._NET_WM_NAME || event.atom == XCB_ATOM_WM_NAME)
+        markDirty(event.window, X11Fields::title);
+    else if (event.atom == e._NET_WM_STATE)
+        markDirty(event.window, X11Fields::status);
+    else if (event.atom == e._NET_FRAME_EXTENTS)
+        markDirty(event.window, X11Fields::geometry);
     else if (event.atom == e._NET_WM_STRUT_PARTIAL || event.atom == e._NET_WM_STRUT)
         screensDirty_ = true;
+    else
+        markProperty(event.window, event.atom);
 }
 
-void X11EventMonitor::markDirty(xcb_window_t client) {
-    if (dirtySet_.insert(client).second)
+void X11EventMonitor::markProperty(xcb_window_t client, xcb_atom_t atom) {
+    auto& e = connection_->ewmh();
+    const X11Atoms& a = connection_->atoms();
+    unsigned fields = 0;
+    if (atom == e._NET_WM_WINDOW_TYPE || atom == e._NET_WM_DESKTOP || atom == a.windowOpacity)
+        fields = X11Fields::status;
+    else if (atom == e._NET_WM_PID || atom == XCB_ATOM_WM_CLIENT_MACHINE)
+        fields = X11Fields::identity;
+    else if (atom == XCB_ATOM_WM_TRANSIENT_FOR || atom == e._NET_WM_ALLOWED_ACTIONS ||
+             atom == XCB_ATOM_WM_NORMAL_HINTS)
+        fields = X11Fields::abilities;
+    else if (atom == XCB_ATOM_WM_CLASS || atom == a.wmWindowRole)
+        fields = X11Fields::naming;
+    memory_.changed(client, fields);
+}
+
+void X11EventMonitor::markDirty(xcb_window_t client, unsigned fields) {
+    memory_.changed(client, fields);
+    auto [it, added] = dirtyFields_.try_emplace(client, 0u);
+    it->second |= fields;
+    if (added)
         dirty_.push_back(client);
 }
 
@@ -289,13 +345,15 @@ void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool repor
         else
             waiting_.insert(windows[i]);
     }
-    auto infos =
-        readWindows(*connection_, clients,
-                    X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status);
+    constexpr unsigned adoptFields =
+        X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status;
+    auto infos = readWindows(*connection_, clients, adoptFields);
     std::vector<xcb_window_t> adopted;
     for (auto& info : infos) {
         if (!info)
             continue;
+        // Read after its events were selected: every later change is reported.
+        memory_.follow(*info, adoptFields);
         Known known;
         known.pid = info->pid;
         known.frame = info->frame();
@@ -358,34 +416,47 @@ xcb_window_t X11EventMonitor::clientOfFrame(xcb_window_t frame) const {
 }
 
 void X11EventMonitor::refreshDirty() {
-    std::vector<xcb_window_t> windows;
-    windows.swap(dirty_);
-    dirtySet_.clear();
-    std::erase_if(windows, [&](xcb_window_t w) { return !known_.contains(w); });
-    auto infos =
-        readWindows(*connection_, windows, X11Fields::geometry | X11Fields::title | X11Fields::status);
-    std::weak_ptr<bool> alive = alive_;
-    for (auto& info : infos) {
-        // A window that vanished is reported by the client list, not here.
-        if (!info)
+    // What changes are reported of, read again only where an event may have changed it or nothing was
+    // read yet; the rest is what the memory holds.
+    constexpr unsigned reported = X11Fields::geometry | X11Fields::title | X11Fields::status;
+    std::vector<X11WindowRead> reads;
+    for (xcb_window_t w : dirty_) {
+        if (!known_.contains(w))
             continue;
-        auto it = known_.find(info->window);
-        if (it == known_.end())
+        unsigned missing = X11Fields::all;
+        memory_.window(w, missing);
+        reads.push_back(X11WindowRead{w, (dirtyFields_[w] | missing) & reported});
+    }
+    dirty_.clear();
+    dirtyFields_.clear();
+    auto infos = readWindows(*connection_, reads);
+    std::weak_ptr<bool> alive = alive_;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        // A window that vanished is reported by the client list, not here.
+        if (!infos[i])
+            continue;
+        const xcb_window_t w = reads[i].window;
+        memory_.learnt(*infos[i], reads[i].fields);
+        unsigned missing = 0;
+        const X11WindowInfo* info = memory_.window(w, missing);
+        if (!info || known_.find(w) == known_.end())
             continue;
         if (onWindowRead) {
-            onWindowRead(*info);
+            // A copy: the callback may change what the memory holds.
+            const X11WindowInfo read = *info;
+            onWindowRead(read);
             if (alive.expired())
                 return;
-            it = known_.find(info->window);
-            if (it == known_.end())
+            info = memory_.window(w, missing);
+            if (!info || known_.find(w) == known_.end())
                 continue;
         }
+        auto it = known_.find(w);
         Known before = it->second;
         Known& after = it->second;
         after.frame = info->frame();
         after.title = info->title;
         after.hidden = info->state.hidden;
-        const xcb_window_t w = info->window;
         std::vector<X11ChangeKind> changes;
         if (after.frame.origin != before.frame.origin)
             changes.push_back(X11ChangeKind::moved);

@@ -12,6 +12,7 @@
 
 #include "models/Rect.hpp"
 #include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11PassMemory.hpp"
 #include "platform/x11/X11Vanished.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
@@ -55,6 +56,8 @@ public:
     X11EventMonitor& operator=(const X11EventMonitor&) = delete;
 
     X11Connection& connection() { return *connection_; }
+    // The facts of the followed windows, kept up to date by what the events say changed.
+    X11PassMemory& memory() { return memory_; }
     int fileDescriptor() const;
 
     // Reads the events that arrived and delivers the changes they make, for a bounded time: a client
@@ -101,7 +104,10 @@ private:
     // Stops tracking a known client (its frame, its pending refresh) and reports it destroyed.
     void forget(std::unordered_map<xcb_window_t, Known>::iterator known);
     void noteTime(xcb_generic_event_t* event);
-    void markDirty(xcb_window_t client);
+    // The groups of fields an event may have changed: marked in the memory, and read again at the end
+    // of the dispatch when they are among those changes are reported of.
+    void markDirty(xcb_window_t client, unsigned fields);
+    void markProperty(xcb_window_t client, xcb_atom_t atom);
     void settle();
     void refreshClientList();
     void refreshDirty();
@@ -122,7 +128,8 @@ private:
     X11Vanished vanished_;
     xcb_window_t checkWindow_ = XCB_NONE;
     std::vector<xcb_window_t> dirty_;
-    std::unordered_set<xcb_window_t> dirtySet_;
+    std::unordered_map<xcb_window_t, unsigned> dirtyFields_;
+    X11PassMemory memory_;
     xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
     bool clientListDirty_ = false;
     bool activeDirty_ = false;

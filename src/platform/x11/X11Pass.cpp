@@ -6,15 +6,23 @@
 
 namespace quillmar {
 
-X11Pass::X11Pass(X11Connection& connection, xcb_window_t& checkWindow, X11Vanished& vanished)
-    : x_(connection), checkWindow_(checkWindow), vanished_(vanished) {}
+X11Pass::X11Pass(X11Connection& connection, xcb_window_t& checkWindow, X11Vanished& vanished,
+                 X11PassMemory* memory)
+    : x_(connection), checkWindow_(checkWindow), vanished_(vanished), memory_(memory) {}
 
 const X11RootState& X11Pass::root() {
-    if (!root_) {
-        const PrimaryOriginRequest origin = requestPrimaryOrigin(x_);
-        root_ = readRootState(x_, checkWindow_);
-        primaryBounds_ = primaryBoundsReply(x_, origin);
+    if (root_)
+        return *root_;
+    if (memory_ && memory_->root() && memory_->primaryBounds()) {
+        root_ = *memory_->root();
+        primaryBounds_ = *memory_->primaryBounds();
+        return *root_;
     }
+    const PrimaryOriginRequest origin = requestPrimaryOrigin(x_);
+    root_ = readRootState(x_, checkWindow_);
+    primaryBounds_ = primaryBoundsReply(x_, origin);
+    if (memory_)
+        memory_->learntRoot(*root_, primaryBounds_);
     return *root_;
 }
 
@@ -38,20 +46,32 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
         if (listed.insert(w).second)
             order.push_back(w);
     vanished_.keepOnly(listed);
-    std::vector<xcb_window_t> unread;
+    std::vector<X11WindowRead> unread;
     for (xcb_window_t w : order) {
         if (windows_.contains(w))
             continue;
-        if (vanished_.contains(w))
+        if (vanished_.contains(w)) {
             windows_[w] = std::nullopt;
+            continue;
+        }
+        unsigned missing = X11Fields::all;
+        const X11WindowInfo* known = memory_ ? memory_->window(w, missing) : nullptr;
+        if (known && !missing)
+            windows_[w] = *known;
         else
-            unread.push_back(w);
+            unread.push_back(X11WindowRead{w, missing});
     }
-    auto infos = readWindows(x_, unread, X11Fields::all);
+    auto infos = readWindows(x_, unread);
     for (std::size_t i = 0; i < unread.size(); ++i) {
-        if (!infos[i])
-            vanished_.note(unread[i]);
-        windows_[unread[i]] = std::move(infos[i]);
+        const xcb_window_t w = unread[i].window;
+        if (!infos[i]) {
+            vanished_.note(w);
+        } else if (memory_ && memory_->follows(w)) {
+            memory_->learnt(*infos[i], unread[i].fields);
+            unsigned missing = 0;
+            infos[i] = *memory_->window(w, missing);
+        }
+        windows_[w] = std::move(infos[i]);
     }
     clients_.emplace();
     for (xcb_window_t w : order)
@@ -72,10 +92,25 @@ const std::vector<const X11WindowInfo*>& X11Pass::clientsOf(std::int32_t pid) {
     return it == byProcess_->end() ? none : it->second;
 }
 
+std::optional<X11WindowInfo> X11Pass::load(xcb_window_t window, unsigned fields) {
+    unsigned missing = X11Fields::all;
+    const X11WindowInfo* known = memory_ ? memory_->window(window, missing) : nullptr;
+    if (!known)
+        return readWindow(x_, window, fields ? fields : X11Fields::all);
+    const unsigned wanted = missing | fields;
+    if (!wanted)
+        return *known;
+    auto read = readWindow(x_, window, wanted);
+    if (!read)
+        return std::nullopt;
+    memory_->learnt(*read, wanted);
+    return *memory_->window(window, missing);
+}
+
 const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
     auto it = windows_.find(window);
     if (it == windows_.end()) {
-        it = windows_.emplace(window, readWindow(x_, window, X11Fields::all)).first;
+        it = windows_.emplace(window, load(window, 0)).first;
         staleFrames_.erase(window);
         staleWindows_.erase(window);
     }
@@ -84,12 +119,12 @@ const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
     // Read again in place: the clients' list points at the entries.
     if (staleWindows_.erase(window)) {
         staleFrames_.erase(window);
-        auto fresh = readWindow(x_, window, X11Fields::all);
+        auto fresh = load(window, X11Fields::all);
         if (!fresh)
             return nullptr;
         *it->second = std::move(*fresh);
     } else if (freshFrame && staleFrames_.erase(window)) {
-        auto geometry = readWindow(x_, window, X11Fields::geometry);
+        auto geometry = load(window, X11Fields::geometry);
         if (!geometry)
             return nullptr;
         it->second->client = geometry->client;
@@ -100,10 +135,14 @@ const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
 
 void X11Pass::frameChanged(xcb_window_t window) {
     staleFrames_.insert(window);
+    if (memory_)
+        memory_->changed(window, X11Fields::geometry);
 }
 
 void X11Pass::windowChanged(xcb_window_t window) {
     staleWindows_.insert(window);
+    if (memory_)
+        memory_->changed(window, X11Fields::all);
 }
 
 } // namespace quillmar

@@ -9,6 +9,7 @@
 
 #include "models/Rect.hpp"
 #include "platform/x11/X11Connection.hpp"
+#include "platform/x11/X11PassMemory.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11Vanished.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
@@ -22,9 +23,11 @@ namespace quillmar {
 
 class X11Pass {
 public:
-    // `checkWindow` and `vanished` outlive the pass: what one pass learnt about the manager and about
-    // made-up ids spares the next one.
-    X11Pass(X11Connection& connection, xcb_window_t& checkWindow, X11Vanished& vanished);
+    // `checkWindow`, `vanished` and `memory` outlive the pass: what one pass learnt about the manager,
+    // about made-up ids and about the windows nothing changed since spares the next one. Without a
+    // memory every window is read whole.
+    X11Pass(X11Connection& connection, xcb_window_t& checkWindow, X11Vanished& vanished,
+            X11PassMemory* memory = nullptr);
 
     const X11RootState& root();
     // The primary monitor's top-left corner in root coordinates: the origin of the global space.
@@ -49,9 +52,13 @@ public:
     void windowChanged(xcb_window_t window);
 
 private:
+    // The window with its `fields` read now and the rest from the memory; none when it is gone.
+    std::optional<X11WindowInfo> load(xcb_window_t window, unsigned fields);
+
     X11Connection& x_;
     xcb_window_t& checkWindow_;
     X11Vanished& vanished_;
+    X11PassMemory* memory_;
     std::optional<X11RootState> root_;
     Rect primaryBounds_;
     std::optional<std::vector<const X11WindowInfo*>> clients_;

@@ -271,14 +271,23 @@ std::optional<std::int32_t> ownerPID(std::optional<std::uint32_t> fromServer,
 
 std::vector<std::optional<X11WindowInfo>>
 readWindows(X11Connection& connection, const std::vector<xcb_window_t>& windows, unsigned fields) {
-    std::vector<Cookies> cookies;
-    cookies.reserve(windows.size());
+    std::vector<X11WindowRead> reads;
+    reads.reserve(windows.size());
     for (xcb_window_t w : windows)
-        cookies.push_back(request(connection, w, fields));
+        reads.push_back(X11WindowRead{w, fields});
+    return readWindows(connection, reads);
+}
+
+std::vector<std::optional<X11WindowInfo>> readWindows(X11Connection& connection,
+                                                      const std::vector<X11WindowRead>& reads) {
+    std::vector<Cookies> cookies;
+    cookies.reserve(reads.size());
+    for (const X11WindowRead& r : reads)
+        cookies.push_back(request(connection, r.window, r.fields));
     std::vector<std::optional<X11WindowInfo>> out;
-    out.reserve(windows.size());
-    for (std::size_t i = 0; i < windows.size(); ++i)
-        out.push_back(collect(connection, windows[i], fields, cookies[i]));
+    out.reserve(reads.size());
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        out.push_back(collect(connection, reads[i].window, reads[i].fields, cookies[i]));
     return out;
 }
 

@@ -107,4 +107,12 @@ readWindows(X11Connection& connection, const std::vector<xcb_window_t>& windows,
 
 std::optional<X11WindowInfo> readWindow(X11Connection& connection, xcb_window_t window, unsigned fields);
 
+// The same with fields of each window's own, still in one batch.
+struct X11WindowRead {
+    xcb_window_t window = XCB_NONE;
+    unsigned fields = 0;
+};
+std::vector<std::optional<X11WindowInfo>> readWindows(X11Connection& connection,
+                                                      const std::vector<X11WindowRead>& reads);
+
 } // namespace quillmar

@@ -16,7 +16,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace quillmar {
@@ -59,6 +61,41 @@ protected:
         auto info = readWindow(*x, w, X11Fields::geometry);
         return info ? info->frame() : Rect::null();
     }
+
+    // The window manager has handled everything clients asked before now, and the events that caused
+    // have been read: it answers a frame-extents request for a scratch window of ours, in order with the
+    // requests before it, and the barrier then reads our event connection up to now.
+    void settledWithManager() {
+        xcb_connection_t* c = x->xcb();
+        auto& e = x->ewmh();
+        const xcb_window_t scratch = xcb_generate_id(c);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, scratch, x->root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = scratch;
+        request.type = e._NET_REQUEST_FRAME_EXTENTS;
+        xcb_send_event(c, 0, x->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+        x->flush();
+        const bool answered = waitUntil([&] {
+            bool seen = false;
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                seen |= (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property->window == scratch &&
+                        property->atom == e._NET_FRAME_EXTENTS;
+                std::free(event);
+            }
+            return seen;
+        });
+        EXPECT_TRUE(answered) << "the manager answers frame-extents requests";
+        xcb_destroy_window(c, scratch);
+        x->flush();
+        barrier();
+    }
 };
 
 TEST_F(X11OnTheLoop, ADiscoveryCostsTheSameRoundTripsForFiveWindowsAsForFifty) {
@@ -66,9 +103,11 @@ TEST_F(X11OnTheLoop, ADiscoveryCostsTheSameRoundTripsForFiveWindowsAsForFifty) {
     auto costOfDiscovery = [&](std::size_t windows) {
         while (clientsTitled(*x, "Counted").size() < windows)
             client.create(window("Counted", 50, 50, 200, 150));
-        // The first pass after the windows appeared learns the manager; the next one is the steady cost.
+        // The first pass after the windows appeared learns the manager; then the clients' late events are
+        // all in, and the next discovery starts from nothing kept: the full cost.
         discoverOnLoop(*loop, *bundle, service);
-        loop->runFor(50ms);
+        settledWithManager();
+        platform->desktop().events().memory().clear();
         countProtocol(platform->desktop().requests().xcb());
         auto found = discoverOnLoop(*loop, *bundle, service);
         EXPECT_TRUE(found && found->size() == windows);
@@ -79,6 +118,57 @@ TEST_F(X11OnTheLoop, ADiscoveryCostsTheSameRoundTripsForFiveWindowsAsForFifty) {
     EXPECT_EQ(fifty.roundTrips, five.roundTrips);
     EXPECT_LE(five.roundTrips, 2u) << "the root with the monitors, then every client in one batch";
     EXPECT_GT(fifty.requests, five.requests);
+}
+
+TEST_F(X11OnTheLoop, ADiscoveryReadsAgainOnlyWhatTheServerSaidChanged) {
+    AccessibilityService service(*bundle);
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < 12; ++i)
+        windows.push_back(client.create(window("Kept", 60 + 20 * i, 60, 300, 200)));
+    ASSERT_EQ(std::count(windows.begin(), windows.end(), XCB_NONE), 0);
+    discoverOnLoop(*loop, *bundle, service);
+    settledWithManager();
+    discoverOnLoop(*loop, *bundle, service);
+    auto titled = [](const std::vector<ManagedWindow>& found, const std::string& title) {
+        return std::any_of(found.begin(), found.end(),
+                           [&](const ManagedWindow& w) { return w.title == title; });
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, "Kept"},
+        {"one window retitled", [&] { client.retitle(windows[3], "Renamed"); }, "Renamed"},
+        {"one window moved by another client",
+         [&] {
+             placeFrame(client.connection(), windows[5], Point{700, 500}, std::nullopt);
+         },
+         "Kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        settledWithManager();
+        countProtocol(platform->desktop().requests().xcb());
+        auto found = discoverOnLoop(*loop, *bundle, service);
+        const ProtocolCount cost = protocolCount(platform->desktop().requests().xcb());
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->size(), windows.size());
+        EXPECT_TRUE(titled(*found, c.title)) << "what the server has now";
+        EXPECT_LE(cost.roundTrips, 1u);
+        EXPECT_LE(cost.requests, 3u) << "at most the changed window's geometry, not every window";
+    }
+    auto found = discoverOnLoop(*loop, *bundle, service);
+    ASSERT_TRUE(found);
+    const Rect moved = frameOf(windows[5]);
+    EXPECT_EQ(moved.origin, (Point{700, 500}));
+    bool seen = false;
+    for (const ManagedWindow& w : *found)
+        seen |= w.frame == moved;
+    EXPECT_TRUE(seen) << "the moved window's frame as the server has it";
 }
 
 TEST_F(X11OnTheLoop, EitherConnectionClosedByTheServerIsReportedOnce) {

@@ -1,0 +1,87 @@
+#include "platform/x11/X11PassMemory.hpp"
+
+namespace quillmar {
+
+void mergeFields(X11WindowInfo& into, const X11WindowInfo& from, unsigned fields) {
+    into.window = from.window;
+    if (fields & X11Fields::geometry) {
+        into.client = from.client;
+        into.extents = from.extents;
+    }
+    if (fields & X11Fields::identity)
+        into.pid = from.pid;
+    if (fields & X11Fields::naming) {
+        into.className = from.className;
+        into.role = from.role;
+    }
+    if (fields & X11Fields::title)
+        into.title = from.title;
+    if (fields & X11Fields::status) {
+        into.state = from.state;
+        into.type = from.type;
+        into.desktop = from.desktop;
+        into.opacity = from.opacity;
+    }
+    if (fields & (X11Fields::status | X11Fields::topLevel)) {
+        into.viewable = from.viewable;
+        into.overrideRedirect = from.overrideRedirect;
+    }
+    if (fields & X11Fields::abilities) {
+        into.transientFor = from.transientFor;
+        into.allowedActions = from.allowedActions;
+        into.sizeHints = from.sizeHints;
+    }
+    if (fields & X11Fields::topLevel)
+        into.hasWMState = from.hasWMState;
+}
+
+void X11PassMemory::follow(const X11WindowInfo& info, unsigned fields) {
+    Entry& entry = windows_[info.window];
+    entry.info = info;
+    entry.fresh = fields & X11Fields::all;
+}
+
+void X11PassMemory::unfollow(xcb_window_t window) {
+    windows_.erase(window);
+}
+
+const X11WindowInfo* X11PassMemory::window(xcb_window_t window, unsigned& missing) const {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) {
+        missing = X11Fields::all;
+        return nullptr;
+    }
+    missing = X11Fields::all & ~it->second.fresh;
+    return &it->second.info;
+}
+
+void X11PassMemory::learnt(const X11WindowInfo& info, unsigned fields) {
+    auto it = windows_.find(info.window);
+    if (it == windows_.end())
+        return;
+    mergeFields(it->second.info, info, fields);
+    it->second.fresh |= fields & X11Fields::all;
+}
+
+void X11PassMemory::changed(xcb_window_t window, unsigned fields) {
+    if (auto it = windows_.find(window); it != windows_.end())
+        it->second.fresh &= ~fields;
+}
+
+void X11PassMemory::changedAll(unsigned fields) {
+    for (auto& [window, entry] : windows_)
+        entry.fresh &= ~fields;
+}
+
+void X11PassMemory::learntRoot(const X11RootState& root, Rect primaryBounds) {
+    root_ = root;
+    primaryBounds_ = primaryBounds;
+}
+
+void X11PassMemory::clear() {
+    changedAll(X11Fields::all);
+    root_.reset();
+    primaryBounds_.reset();
+}
+
+} // namespace quillmar

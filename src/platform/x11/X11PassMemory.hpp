@@ -1,0 +1,61 @@
+#pragma once
+
+// What passes keep between them. A window the event connection follows tells of every change to it
+// (its properties, its configuration, its frame's), so what a pass read of it stays true until such an
+// event: the event monitor marks the facts each event may have changed, and the next pass reads only
+// those again. The same holds for the root's lists and the primary monitor. A window nobody follows is
+// read again by every pass.
+
+#include "models/Rect.hpp"
+#include "platform/x11/X11RootState.hpp"
+#include "platform/x11/X11WindowInfo.hpp"
+
+#include <optional>
+#include <unordered_map>
+
+namespace quillmar {
+
+class X11PassMemory {
+public:
+    // The window's events are selected and the server has seen that: from now on every change to it is
+    // reported. `info` holds the `fields` read after the selection.
+    void follow(const X11WindowInfo& info, unsigned fields);
+    void unfollow(xcb_window_t window);
+    bool follows(xcb_window_t window) const { return windows_.contains(window); }
+
+    // The facts of a followed window that nothing touched since they were read; none when it is not
+    // followed. `missing` gets the groups of `X11Fields::all` to read again.
+    const X11WindowInfo* window(xcb_window_t window, unsigned& missing) const;
+    // What a read found of a followed window; ignored for any other.
+    void learnt(const X11WindowInfo& info, unsigned fields);
+    // An event may have changed these groups of a followed window.
+    void changed(xcb_window_t window, unsigned fields);
+    // Every followed window, as after an event for each.
+    void changedAll(unsigned fields);
+
+    const std::optional<X11RootState>& root() const { return root_; }
+    const std::optional<Rect>& primaryBounds() const { return primaryBounds_; }
+    void learntRoot(const X11RootState& root, Rect primaryBounds);
+    // A root property the state is made of changed, or the window manager may have gone.
+    void rootChanged() { root_.reset(); }
+    void screensChanged() { primaryBounds_.reset(); }
+
+    // Forgets every fact, as when events may have been missed.
+    void clear();
+
+private:
+    struct Entry {
+        X11WindowInfo info;
+        // The groups read since their last change.
+        unsigned fresh = 0;
+    };
+
+    std::unordered_map<xcb_window_t, Entry> windows_;
+    std::optional<X11RootState> root_;
+    std::optional<Rect> primaryBounds_;
+};
+
+// Copies the groups `fields` of `from` into `into`.
+void mergeFields(X11WindowInfo& into, const X11WindowInfo& from, unsigned fields);
+
+} // namespace quillmar
