@@ -35,8 +35,10 @@ bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point
         return true;
     }
     const X11WindowInfo* info = pass.window(window);
-    if (!info)
+    if (!info) {
+        requested_.erase(window);
         return false;
+    }
     X11Connection& x = desktop_.requests();
     pass.frameChanged(window);
     if (!maximized(info->state) || !desktop_.loop()) {
@@ -45,7 +47,7 @@ bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point
             requestRelease(x, window);
             pass.windowChanged(window);
         }
-        requestPlaceFrame(x, window, origin, size, info->extents);
+        send(x, *info, origin, size);
         return true;
     }
     requestRelease(x, window);
@@ -57,6 +59,23 @@ bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point
     pending_[window] = pending;
     spawn(*desktop_.loop(), finishRelease(guard_.weak(), this, window, pending));
     return true;
+}
+
+void X11Placement::send(X11Connection& x, const X11WindowInfo& info, std::optional<Point> origin,
+                        std::optional<Size> frameSize) {
+    Size client = info.client.size;
+    if (frameSize) {
+        client = clientSizeFor(*frameSize, info.extents);
+        requested_[info.window] = Requested{client, info.client.size};
+    } else if (auto it = requested_.find(info.window); it != requested_.end()) {
+        // Still the size read before our last resize: the manager may not have applied that yet, and
+        // the move must not undo it.
+        if (it->second.readBefore == info.client.size)
+            client = it->second.client;
+        else
+            requested_.erase(it);
+    }
+    requestMoveResize(x, info.window, origin, client);
 }
 
 void X11Placement::windowRead(const X11WindowInfo& info) {
@@ -75,7 +94,7 @@ Task<void> X11Placement::finishRelease(WeakGuard alive, X11Placement* self, xcb_
     self->pending_.erase(window);
     // The borders as they are now; a window that went meanwhile is left alone.
     if (const X11WindowInfo* info = self->desktop_.pass().window(window, true)) {
-        requestPlaceFrame(self->desktop_.requests(), window, pending->origin, pending->size, info->extents);
+        self->send(self->desktop_.requests(), *info, pending->origin, pending->size);
         self->desktop_.pass().frameChanged(window);
     }
 }

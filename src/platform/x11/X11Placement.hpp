@@ -6,6 +6,11 @@
 // as a suspension of a task on the loop that the event connection's read of the window completes
 // (bounded, for managers whose borders stay the same), never by holding the loop. Writes that arrive
 // meanwhile join the pending one.
+//
+// Every write names the client's size, a move too: managers fill a size left out of the request from
+// records of their own, and fluxbox takes its frame's inner size (title bar and handle included) for the
+// client's, so that each move would grow the window by its decorations. A move right after a resize of
+// ours sends the size that resize asked for, which the manager may not have applied yet.
 
 #include "models/Rect.hpp"
 #include "platform/x11/X11Desktop.hpp"
@@ -39,12 +44,21 @@ private:
         OneShot<bool> released;
     };
 
+    // The client size last asked for, and the size the window had as read then.
+    struct Requested {
+        Size client;
+        Size readBefore;
+    };
+
+    void send(X11Connection& x, const X11WindowInfo& info, std::optional<Point> origin,
+              std::optional<Size> frameSize);
     static Task<void> finishRelease(WeakGuard alive, X11Placement* self, xcb_window_t window,
                                     std::shared_ptr<Pending> pending);
     void windowRead(const X11WindowInfo& info);
 
     X11Desktop& desktop_;
     std::unordered_map<xcb_window_t, std::shared_ptr<Pending>> pending_;
+    std::unordered_map<xcb_window_t, Requested> requested_;
     LifetimeGuard guard_;
 };
 

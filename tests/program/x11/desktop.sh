@@ -3,6 +3,16 @@
 
 started=()
 
+# A call to a name that is neither a function nor a command stops the script as failed: otherwise it
+# answers 127 like any failing check, and a check built on a misspelt helper never runs. Bash calls this
+# handler in a subshell (as it does for a command substitution), so it stops the script by a signal.
+command_not_found_handle() {
+    echo "stopped: '$1' is neither a function nor a command (${BASH_SOURCE[1]:-?}:${BASH_LINENO[0]})" >&2
+    kill -s TERM $$
+    exit 127
+}
+trap 'failed=$((${failed:-0} + 1)); exit 2' TERM
+
 # need_tools TOOL...: skips the test (exit 77) when one of the tools is missing.
 need_tools() {
     local tool

@@ -91,7 +91,7 @@ start_program() {
 stop_program() {
     kill -TERM "$quillmar_pid"
     wait "$quillmar_pid" 2>/dev/null
-    wait_for 5 test "$(tray_icons)" = 0
+    check "the tray icon is gone once the program stopped" wait_for 5 not has_tray_icon
 }
 
 # A fresh logo away from every edge, focused.
