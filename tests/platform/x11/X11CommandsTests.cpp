@@ -119,22 +119,35 @@ TEST_F(X11Commands, StackingThreeLogosGivesTheTitleBarStack) {
 
 TEST_F(X11Commands, AStackRealignsAroundTheSizeAnXtermReallyTook) {
     std::vector<Started> clients = logos("Align Logo", 2);
-    clients.push_back(start(
-        *x, {"xterm", "-fn", "fixed", "-title", "Align Term", "-geometry", "60x15+500+300"}, "Align Term"));
     for (const Started& c : clients)
         ASSERT_NE(c.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 2; }, 2s));
+    const DisplayInfo display = coordinator->displays.get().front();
+    const Rect area = coordinator->area(display);
+    const Size planned{area.width(), area.height() - 2 * 52};
+
+    // The xterm's base height is twice its inner border, its height step a line of 13: the border is
+    // chosen so that under this manager's decorations the planned height falls half a line short.
+    const auto logo = readWindow(*x, clients.front().window, X11Fields::geometry);
+    ASSERT_TRUE(logo);
+    const int client = static_cast<int>(planned.height - logo->extents.top - logo->extents.bottom);
+    int border = 1;
+    while (border < 7 && ((client - 2 * border) % 13 < 5 || (client - 2 * border) % 13 > 9))
+        ++border;
+    clients.push_back(start(*x,
+                            {"xterm", "-fn", "fixed", "-b", std::to_string(border), "-title", "Align Term",
+                             "-geometry", "60x15+500+300"},
+                            "Align Term"));
+    ASSERT_NE(clients.back().window, XCB_NONE);
     // The xterm in front: a shorter front window centres the whole stack anew.
     ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(clients.back().window)}), 0);
-    startCoordinator();
     ASSERT_TRUE(loop->runUntil(
         [&] {
             const auto& focused = coordinator->focused.get();
             return coordinator->windows.get().size() == 3 && focused && focused->title == "Align Term";
         },
         2s));
-    const DisplayInfo display = coordinator->displays.get().front();
-    const Rect area = coordinator->area(display);
-    const Size planned{area.width(), area.height() - 2 * 52};
 
     coordinator->arrange(false, std::nullopt);
     ASSERT_TRUE(coordinator->busy.get());
@@ -145,8 +158,13 @@ TEST_F(X11Commands, AStackRealignsAroundTheSizeAnXtermReallyTook) {
     for (const Started& c : clients)
         frames.push_back(frameOf(c.window));
     const Rect term = frames.back();
-    EXPECT_FALSE(Geometry::approximatelyEqual(Rect{term.origin, planned}, term, 2))
-        << "the xterm's size steps keep it from the planned size";
+    // openbox and icewm size a client by its steps, so the xterm falls short of the planned size; xfwm4
+    // and fluxbox give a pager's request the size asked for, and then there is no shortfall to realign
+    // around.
+    const std::string manager = std::getenv("QUILLMAR_X11_WM") ? std::getenv("QUILLMAR_X11_WM") : "openbox";
+    const bool bySteps = manager == "openbox" || manager == "icewm";
+    EXPECT_EQ(!Geometry::approximatelyEqual(Rect{term.origin, planned}, term, 2), bySteps)
+        << "the xterm's size steps keep it from the planned size under " << manager;
     EXPECT_LE(term.width(), planned.width + 2);
     EXPECT_LE(term.height(), planned.height + 2);
 
@@ -161,7 +179,9 @@ TEST_F(X11Commands, AStackRealignsAroundTheSizeAnXtermReallyTook) {
                                                           coordinator->preferences().stackReveal);
     ASSERT_EQ(targets.size(), 3u);
     // Its shortfall (a part of one text line) centres the stack anew, so every window moves.
-    ASSERT_GT(targets[0].minY() - area.minY(), 2) << "the stack is centred on the xterm's real height";
+    if (bySteps) {
+        ASSERT_GT(targets[0].minY() - area.minY(), 2) << "the stack is centred on the xterm's real height";
+    }
     for (std::size_t i = 0; i < targets.size(); ++i)
         EXPECT_TRUE(Geometry::approximatelyEqual(ordered[i], targets[i], 2))
             << "slot " << i << " at " << targets[i].minX() << "," << targets[i].minY() << " has a window at "

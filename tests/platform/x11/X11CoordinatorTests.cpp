@@ -182,10 +182,13 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
     for (const Started& c : clients)
         fractions.push_back(CoordinateConverter::normalize(frameOf(c.window), left.usable));
 
-    // RIGHT takes the output over, or the output's own monitor would show up where LEFT was.
+    // RIGHT takes the output over, or the output's own monitor would show up where LEFT was. Monitors
+    // set or deleted send no RandR event, a change of the primary output does: it is dropped and set
+    // again, since managers that leave the windows where they are send nothing either.
     ASSERT_EQ(run({"xrandr", "--delmonitor", "LEFT"}), 0);
     ASSERT_EQ(run({"xrandr", "--delmonitor", "RIGHT"}), 0);
     ASSERT_EQ(run({"xrandr", "--setmonitor", "*RIGHT", "960/254x1080/286+960+0", "screen"}), 0);
+    ASSERT_EQ(run({"xrandr", "--noprimary"}), 0);
     ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
     auto onRight = [&] {
         return std::all_of(clients.begin(), clients.end(),
@@ -198,6 +201,7 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
     ASSERT_TRUE(loop->runUntil([&] { return coordinator->detached().size() == 2 && onRight(); }, 15s));
 
     ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "none"}), 0);
+    ASSERT_EQ(run({"xrandr", "--noprimary"}), 0);
     ASSERT_EQ(run({"xrandr", "--output", "screen", "--primary"}), 0);
     auto back = [&] {
         for (std::size_t i = 0; i < clients.size(); ++i)

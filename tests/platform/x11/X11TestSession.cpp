@@ -298,6 +298,8 @@ void splitIntoTwoMonitors() {
 void joinMonitors() {
     run({"xrandr", "--delmonitor", "LEFT"});
     run({"xrandr", "--delmonitor", "RIGHT"});
+    // The output is primary already: dropped first, so that setting it again is a change announced.
+    run({"xrandr", "--noprimary"});
     run({"xrandr", "--output", "screen", "--primary"});
 }
 
