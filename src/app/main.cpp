@@ -81,7 +81,7 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
         return fail("this build's X11 backend lacks " + missingInterfaces(platform));
     SleepWatch sleep([&] { workspaceEvents->woke(); });
 
-    Localizer localizer;
+    Localizer localizer(userLocale([](const char* name) { return std::getenv(name); }));
     QtProgramHost program(loop);
     QuillmarApp* quillmar = nullptr;
     SettingsWindow settings(defaults, localizer,

@@ -1,7 +1,9 @@
 #include "layouts/RulesEngine.hpp"
+#include "models/Localizer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,33 @@ TEST(RulesEngine, TurkishLocaleFoldsTheDottedAndDotlessI) {
     const PlacementRule rule = makeRule("X", "kırmızı");
     EXPECT_FALSE(RulesEngine::rule(makeWindow("X", "KIRMIZI"), {rule}).has_value());
     EXPECT_TRUE(RulesEngine::rule(makeWindow("X", "KIRMIZI"), {rule}, "tr_TR.UTF-8").has_value());
+}
+
+// The user's locale as the program reads it from the environment reaches the rule choice.
+TEST(RulesEngine, TheUsersLocaleFromTheEnvironmentChoosesTheFolding) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        bool matches; // "ısparta" in a window titled "ISPARTA"
+    };
+    const Case cases[] = {
+        {{{"LANG", "tr_TR.UTF-8"}}, true},
+        {{{"LANG", "en_US.UTF-8"}}, false},
+        {{{"LC_ALL", "tr_TR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, true},
+        {{{"LC_ALL", ""}, {"LC_COLLATE", "tr_TR"}, {"LANG", "en_US.UTF-8"}}, true},
+        {{{"LC_ALL", "en_US.UTF-8"}, {"LC_COLLATE", "tr_TR"}}, false},
+        {{{"LC_ALL", "C.UTF-8"}, {"LANG", "tr_TR.UTF-8"}}, false},
+        {{}, false},
+    };
+    const PlacementRule rule = makeRule("X", "ısparta");
+    for (const Case& c : cases) {
+        const Localizer localizer(userLocale([&](const char* name) -> const char* {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        }));
+        EXPECT_EQ(RulesEngine::rule(makeWindow("X", "ISPARTA"), {rule}, localizer.locale()).has_value(),
+                  c.matches)
+            << testing::PrintToString(c.environment);
+    }
 }
 
 TEST(RulesEngine, ContainsIgnoringCase) {
