@@ -5,6 +5,8 @@
 #include "views/Typing.hpp"
 #include "views/settings/ArrangeLayoutsSheet.hpp"
 #include "views/settings/RangeSetting.hpp"
+#include "views/settings/ZoneEditor.hpp"
+#include "views/settings/ZoneSteppers.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +97,30 @@ TEST_F(LayoutEditorPageTest, EachShowingOfTheSectionStartsAgainFromTheFirstLayou
     EXPECT_EQ(editor.selection(), stored()[0].id);
     EXPECT_EQ(editor.nameField().text(), "Halves");
     EXPECT_EQ(saves(), 0);
+}
+
+TEST_F(LayoutEditorPageTest, ChoosingTheSameLayoutAgainOrShowingTheSectionAgainClearsTheSelectedZone) {
+    seedLayouts(DefaultLayouts::all());
+    LayoutEditorPage& editor = page();
+    ZoneEditor& zones = editor.zoneEditor();
+    const auto selectAZone = [&] {
+        zones.addButton().click(); // the added zone is selected
+        ASSERT_TRUE(zones.selectedZone());
+        ASSERT_FALSE(zones.steppers().isHidden());
+    };
+    selectAZone();
+    editor.layoutPicker().activated(1); // the layout already edited
+    EXPECT_EQ(editor.selection(), stored()[0].id);
+    EXPECT_FALSE(zones.selectedZone());
+    EXPECT_TRUE(zones.steppers().isHidden());
+
+    selectAZone();
+    editor.hide();
+    editor.show(); // the first layout again, which was being edited
+    EXPECT_EQ(editor.selection(), stored()[0].id);
+    EXPECT_FALSE(zones.selectedZone());
+    EXPECT_TRUE(zones.steppers().isHidden());
+    EXPECT_EQ(saves(), 2); // the two added zones only
 }
 
 TEST_F(LayoutEditorPageTest, EveryKeystrokeOfTheNameIsOneSaveOfThatLayoutAndTheFieldKeepsFocus) {

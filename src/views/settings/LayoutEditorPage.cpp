@@ -91,8 +91,10 @@ QWidget* LayoutEditorPage::makeHeader() {
     label->setBuddy(layoutPicker_);
     layoutPicker_->setAccessibleName(text("Layout"));
     connect(layoutPicker_, &QComboBox::activated, this, [this](int index) {
-        if (const auto* chosen = valueAt(layoutValues_, index))
+        if (const auto* chosen = valueAt(layoutValues_, index)) {
+            zones_->startAfresh();
             select(*chosen);
+        }
     });
 
     QToolButton* newLayout = menuButton(newMenu_);
@@ -214,7 +216,7 @@ void LayoutEditorPage::showEvent(QShowEvent* event) {
     // is no new showing.
     if (event->spontaneous())
         return;
-    zones_->show(nullptr);
+    zones_->startAfresh();
     selection_ = selectionOrFirst(std::nullopt, coordinator().preferences().layouts);
     syncNow();
 }

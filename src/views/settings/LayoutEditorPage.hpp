@@ -45,6 +45,7 @@ public:
     QComboBox& displayPicker() const { return *display_; }
     QMenu& actionsMenu() const { return *actionsMenu_; }
     QPushButton& applyButton() const { return *apply_; }
+    ZoneEditor& zoneEditor() const { return *zones_; }
     QCheckBox& dragToggle() const { return *dragToggle_; }
     RangeSetting& gapRow() const { return *gap_; }
     RangeSetting& marginRow() const { return *margin_; }

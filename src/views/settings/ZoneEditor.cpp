@@ -73,6 +73,13 @@ void ZoneEditor::show(const CustomLayout* layout) {
     syncControls();
 }
 
+void ZoneEditor::startAfresh() {
+    layoutID_.reset();
+    zoneID_.reset();
+    canvas_->cancelGesture();
+    syncControls();
+}
+
 void ZoneEditor::select(const std::optional<UUID>& zone) {
     if (zoneID_ == zone)
         return;

@@ -33,6 +33,9 @@ public:
     // The layout as it is now stored, or none. Another layout than the one shown before clears the
     // selected zone and the gesture's draft.
     void show(const CustomLayout* layout);
+    // Clears the selected zone and the gesture's draft whatever layout comes next, even the same one:
+    // a choice in the layout picker and each showing of the section start afresh.
+    void startAfresh();
 
     const std::optional<UUID>& selectedZone() const { return zoneID_; }
     ZoneCanvas& canvas() const { return *canvas_; }
