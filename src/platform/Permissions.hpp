@@ -8,7 +8,9 @@
 // - requestScreenCapture: ask the user for that permission where the platform can (X11: nothing to
 //   ask; answers true);
 // - hasSettingsPages: whether the platform has settings pages where the user grants these
-//   permissions, so buttons that open them are shown (X11: false).
+//   permissions, so buttons that open them are shown (X11: false);
+// - hasDock: whether the desktop has a Dock where the program's icon would show, so the setting for
+//   it is offered (X11: false; the stored setting is kept either way).
 
 namespace quillmar {
 
@@ -19,6 +21,7 @@ public:
     virtual bool screenCaptureGranted() = 0;
     virtual bool requestScreenCapture() = 0;
     virtual bool hasSettingsPages() = 0;
+    virtual bool hasDock() { return false; }
 };
 
 } // namespace quillmar

@@ -82,7 +82,7 @@ TEST(GeometryAnchor, HugsTheNearerEdgeAndStaysInside) {
         {{700, 400}, Rect(840, 0, 600, 900), {740, 0}},      // too wide: right edges stay aligned
         {{700, 400}, Rect(0, 0, 600, 900), {0, 0}},          // left target keeps its left edge
         {{700, 500}, Rect(0, 450, 720, 450), {0, 400}},      // bottom half: bottom edges aligned
-        {{800, 400}, Rect(320, 0, 800, 900), {320, 0}},      // equally far from both sides: left wins
+        {{600, 400}, Rect(320, 0, 800, 900), {320, 0}},      // equally far from both sides: left and top win
         {{2000, 1000}, Rect(840, 0, 600, 900), {0, 0}},      // larger than the container: its top-left
         {{500, 300}, Rect(1200, 700, 600, 400), {940, 600}}, // clamped back inside
     };

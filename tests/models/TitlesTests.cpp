@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quillmar {
 namespace {
@@ -37,11 +38,19 @@ void expectTitlesAreRawValues() {
 TEST(Titles, WithoutTranslationsEveryTitleIsTheRawValue) {
     expectTitlesAreRawValues<Snap>();
     expectTitlesAreRawValues<Tiling>();
-    expectTitlesAreRawValues<DragModifier>();
     expectTitlesAreRawValues<Appearance>();
     expectTitlesAreRawValues<StackRevealMode>();
     expectTitlesAreRawValues<PreviewSize>();
     expectTitlesAreRawValues<SettingsSection>();
+}
+
+TEST(Titles, ModifiersHaveThisDesktopsNames) {
+    std::vector<std::string> titles;
+    for (const DragModifier modifier : allCases<DragModifier>())
+        titles.push_back(title(modifier));
+    EXPECT_EQ(titles, (std::vector<std::string>{"None", "Alt", "Control", "Shift", "Super"}));
+    EXPECT_EQ(rawValue(DragModifier::option), "Option");
+    EXPECT_EQ(rawValue(DragModifier::command), "Command");
 }
 
 TEST(Titles, GoThroughTheLocalizer) {

@@ -183,6 +183,22 @@ TEST_F(StackHoverPreviewTest, HitTestAnswersDecideWhatIsShown) {
     EXPECT_EQ(panel.shown[0].colour, 0xFFFF0000u);
 }
 
+TEST_F(StackHoverPreviewTest, AHoveredWindowThatLeavesTheGroupsBeforeItsPreviewEndsTheWait) {
+    pointAt({300, 120});
+    loop.runFor(50ms);
+    ASSERT_EQ(hover.hoveredIDs(), std::unordered_set<WindowID>{back().id()});
+    ASSERT_FALSE(hover.preview());
+    std::vector<ManagedWindow> live;
+    for (const StackedWindow& window : stack)
+        live.push_back(window.window);
+    live[0].minimized = true;
+    hover.reconcile(live);
+    EXPECT_TRUE(hover.hoveredIDs().empty());
+    loop.runFor(250ms);
+    EXPECT_FALSE(hover.preview());
+    EXPECT_FALSE(panel.visible);
+}
+
 TEST_F(StackHoverPreviewTest, APreviewGoesWhenItsWindowLeavesTheGroups) {
     previewBack();
     std::vector<ManagedWindow> live;

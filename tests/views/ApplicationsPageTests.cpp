@@ -156,6 +156,26 @@ TEST_F(ApplicationsPageTest, AddRuleAndThePickersStandForTheStoredValues) {
     settle();
     EXPECT_EQ(made.displayPicker().currentText(), "Disconnected display");
     EXPECT_EQ(saves, 6);
+
+    // On a list that has rules, the new one comes last.
+    const UUID first = rules()[0].id;
+    rulesPage.addRuleButton().click();
+    settle();
+    ASSERT_EQ(rules().size(), 2u);
+    EXPECT_EQ(rules()[0].id, first);
+    EXPECT_EQ(rules()[1].bundle, "");
+    EXPECT_TRUE(rulesPage.ruleEditor(rules()[1].id));
+}
+
+TEST_F(ApplicationsPageTest, ARunningApplicationWithoutANameSortsAsTheEmptyNameUnderItsIdentifier) {
+    sim.desktop.addApplication(SimApplication{.pid = 31, .bundle = "org.example.Alpha", .name = "Alpha"});
+    sim.desktop.addApplication(SimApplication{.pid = 32, .bundle = "org.example.nameless"});
+    ApplicationsPage appsPage(SettingsContext{app(), localizer, state, &app().platform()});
+    QMenu& running = appsPage.excludedEditor().runningMenu();
+    emit running.aboutToShow();
+    ASSERT_EQ(running.actions().size(), 2);
+    EXPECT_EQ(running.actions()[0]->text(), "org.example.nameless");
+    EXPECT_EQ(running.actions()[1]->text(), "Alpha");
 }
 
 TEST_F(ApplicationsPageTest, ApplicationListsAddTrimmedTextsOnceAndRemoveEveryEqualEntry) {

@@ -79,6 +79,7 @@ TEST(GeneralPresenter, HintsForTheDefaultWorkspaceTheIconsAndThePages) {
         // No Dock on this desktop: a Dock icon is no way back, so the hint still shows.
         {{.showMenu = false, .showDock = true}, false, true},
         {{.showMenu = true, .showDock = false}, false, false},
+        {{.showMenu = false, .showDock = true, .hasDock = true}, false, false},
     };
     for (const auto& c : cases) {
         const GeneralRows rows = generalRows(c.in);
@@ -87,6 +88,8 @@ TEST(GeneralPresenter, HintsForTheDefaultWorkspaceTheIconsAndThePages) {
     }
     EXPECT_FALSE(generalRows({.hasSettingsPages = false}).openSettingsPages);
     EXPECT_TRUE(generalRows({.hasSettingsPages = true}).openSettingsPages);
+    EXPECT_FALSE(generalRows({.hasDock = false}).dockToggle);
+    EXPECT_TRUE(generalRows({.hasDock = true}).dockToggle);
 }
 
 TEST(SnappingPresenter, StackGroupRowsByPreviewsAndCapture) {

@@ -41,6 +41,12 @@ TEST_F(SettingsSectionsTest, EverySectionOverABusyDesktop) {
     picture("settings-General-withheld");
     EXPECT_FALSE(find<QPushButton>(SettingsSection::general, "Request Accessibility")->isHidden());
     EXPECT_FALSE(find<QPushButton>(SettingsSection::general, "Open Accessibility Settings")->isHidden());
+    // The desktop grants both (the published values above were set by hand): a press reads them again.
+    find<QPushButton>(SettingsSection::general, "Check Permission")->click();
+    EXPECT_TRUE(coordinator->trusted.get());
+    EXPECT_TRUE(coordinator->screenCaptureGranted.get());
+    coordinator->trusted = false;
+    coordinator->screenCaptureGranted = false;
 
     // The held default binding shows its problem on its row.
     coordinator->showSettings(SettingsSection::shortcuts);
@@ -72,6 +78,35 @@ TEST_F(SettingsSectionsTest, APublishNeverRewritesAnOffGridValueAndEachStepWrite
     EXPECT_EQ(saves, 3);
 }
 
+// The ends of the ranges as the sections offer them, each stored exactly.
+TEST_F(SettingsSectionsTest, EachSliderReachesTheEndsOfItsRange) {
+    struct Case {
+        SettingsSection section;
+        const char* title;
+        QAbstractSlider::SliderAction action;
+        double Preferences::*value;
+        double expected;
+    };
+    const Case cases[] = {
+        {SettingsSection::snapping, "Edge threshold", QAbstractSlider::SliderToMaximum,
+         &Preferences::threshold, 65},
+        {SettingsSection::snapping, "Edge threshold", QAbstractSlider::SliderToMinimum,
+         &Preferences::threshold, 8},
+        {SettingsSection::layouts, "Primary window width", QAbstractSlider::SliderToMinimum,
+         &Preferences::ratio, 0.2},
+        {SettingsSection::appearance, "Preview opacity", QAbstractSlider::SliderToMinimum,
+         &Preferences::opacity, 0.08},
+    };
+    AppCoordinator& app = open();
+    for (const Case& c : cases) {
+        QSlider* slider = find<QSlider>(c.section, c.title);
+        ASSERT_TRUE(slider) << c.title;
+        slider->triggerAction(c.action);
+        settle();
+        EXPECT_EQ(app.preferences().*c.value, c.expected) << c.title;
+    }
+}
+
 TEST_F(SettingsSectionsTest, SnappingRowsFollowPreviewsAndCaptureAndTheButtonOnlySwitchesSection) {
     AppCoordinator& app = open(SettingsSection::snapping);
     app.screenCaptureGranted = false;
@@ -93,6 +128,9 @@ TEST_F(SettingsSectionsTest, SnappingRowsFollowPreviewsAndCaptureAndTheButtonOnl
     EXPECT_TRUE(find<QSlider>(SettingsSection::snapping, "Preview delay", 1)->parentWidget()->isHidden());
 
     QComboBox* modifier = find<QComboBox>(SettingsSection::snapping, "Required modifier");
+    ASSERT_TRUE(modifier);
+    EXPECT_EQ(modifier->itemText(1), "Alt");
+    EXPECT_EQ(modifier->itemText(4), "Super");
     modifier->setCurrentIndex(0);
     emit modifier->activated(0);
     EXPECT_EQ(app.preferences().dragModifier, DragModifier::none);
@@ -212,6 +250,22 @@ TEST_F(SettingsSectionsTest, SettingsPagesAreOfferedOnlyWhereTheDesktopHasThem) 
     open->click();
     EXPECT_TRUE(app.keepSettingsOpen);
     ASSERT_EQ(sim.desktop.openedURLs().size(), 1u);
+}
+
+TEST_F(SettingsSectionsTest, TheDockToggleIsOfferedOnlyWhereTheDesktopHasADock) {
+    AppCoordinator& app = open();
+    app.updatePreferences([](Preferences& p) { p.showDock = true; });
+    settle();
+    auto* dock = find<QCheckBox>(SettingsSection::general, "Show Dock icon");
+    ASSERT_TRUE(dock);
+    EXPECT_TRUE(dock->isHidden());
+    EXPECT_TRUE(app.preferences().showDock); // kept as stored
+
+    sim.permissions.dock = true;
+    app.trusted = true; // any publish re-reads the desktop
+    settle();
+    EXPECT_FALSE(dock->isHidden());
+    EXPECT_TRUE(dock->isChecked());
 }
 
 TEST_F(SettingsSectionsTest, AppearanceStoresTintNamesAndLeavesAnUnknownOneAlone) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -107,7 +108,11 @@ TEST_F(SettingsWindowViewTest, TheFrameIsSavedAndReplacesTheCentredOneNextTime) 
     sim.defaults.setData("Window Frame QuillmarSettings", "not a frame");
     Hosted damaged(*this);
     damaged.coordinator.showSettings(std::nullopt);
-    EXPECT_EQ(damaged.window.window()->size(), QSize(840, 625));
+    // 840 × 625 is the content's size: the menu bar inside the window comes on top.
+    const QWidget* menuBar = damaged.window.window()->findChild<QMenuBar*>();
+    ASSERT_TRUE(menuBar);
+    EXPECT_GT(menuBar->sizeHint().height(), 0);
+    EXPECT_EQ(damaged.window.window()->size(), QSize(840, 625 + menuBar->sizeHint().height()));
 }
 
 } // namespace

@@ -16,9 +16,11 @@ public:
         return screenCapture;
     }
     bool hasSettingsPages() override { return settingsPages; }
+    bool hasDock() override { return dock; }
 
     bool screenCapture = true;
     bool settingsPages = false;
+    bool dock = false;
     std::size_t requests = 0;
 };
 

@@ -75,7 +75,7 @@ GeneralPage::GeneralPage(const SettingsContext& context)
 
     FormGroup& visibility = addGroup("App visibility");
     addFieldToggle(visibility, "Show menu bar icon", &Preferences::showMenu);
-    addFieldToggle(visibility, "Show Dock icon", &Preferences::showDock);
+    dockToggle_ = addFieldToggle(visibility, "Show Dock icon", &Preferences::showDock);
     shortcutHint_ =
         visibility.addText(text("Use the Open Quillmar Settings shortcut. The menu bar icon stays "
                                 "visible if that shortcut is unavailable."),
@@ -136,6 +136,7 @@ void GeneralPage::sync() {
         .showMenu = p.showMenu,
         .showDock = p.showDock,
         .hasSettingsPages = platform_ && platform_->permissions && platform_->permissions->hasSettingsPages(),
+        .hasDock = platform_ && platform_->permissions && platform_->permissions->hasDock(),
     });
     showPermission(accessibility_, rows.accessibility, rows.accessibilityMissing, rows.openSettingsPages);
     showPermission(screenRecording_, rows.screenRecording, rows.screenRecordingMissing,
@@ -144,6 +145,7 @@ void GeneralPage::sync() {
     syncVisible(*approvalHint_, rows.approvalHint);
     syncVisible(*defaultWorkspaceHint_, rows.defaultWorkspaceHint);
     syncVisible(*shortcutHint_, rows.shortcutHint);
+    syncVisible(*dockToggle_, rows.dockToggle);
     syncFields();
 }
 

@@ -46,6 +46,7 @@ private:
     QWidget* approvalHint_;
     QWidget* defaultWorkspaceHint_;
     QWidget* shortcutHint_;
+    QCheckBox* dockToggle_;
 };
 
 } // namespace quillmar

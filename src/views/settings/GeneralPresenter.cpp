@@ -18,10 +18,10 @@ GeneralRows generalRows(const GeneralInputs& in) {
         in.loginStatus == LoginItemStatus::enabled || in.loginStatus == LoginItemStatus::requiresApproval;
     rows.approvalHint = in.loginStatus == LoginItemStatus::requiresApproval;
     rows.defaultWorkspaceHint = in.restoreAtLaunch && !in.hasDefaultWorkspace;
-    // This desktop has no Dock, so a Dock icon is no way back to the settings: the hint follows the
-    // menu icon alone, as the coordinator's rule for keeping the menu icon does.
-    constexpr bool dockLeadsBack = false;
-    rows.shortcutHint = !in.showMenu && !(dockLeadsBack && in.showDock);
+    // Without a Dock, a Dock icon is no way back to the settings: the hint follows the menu icon
+    // alone, as the coordinator's rule for keeping the menu icon does.
+    rows.shortcutHint = !in.showMenu && !(in.hasDock && in.showDock);
+    rows.dockToggle = in.hasDock;
     return rows;
 }
 

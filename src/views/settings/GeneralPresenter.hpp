@@ -18,6 +18,7 @@ struct GeneralInputs {
     bool showMenu = true;
     bool showDock = false;
     bool hasSettingsPages = false; // the desktop has pages where the permissions are granted
+    bool hasDock = false;          // the desktop has a Dock for the program's icon
 };
 
 struct StatusLine {
@@ -37,6 +38,7 @@ struct GeneralRows {
     bool approvalHint = false;
     bool defaultWorkspaceHint = false;
     bool shortcutHint = false;
+    bool dockToggle = false; // "Show Dock icon", only where there is a Dock
 };
 
 GeneralRows generalRows(const GeneralInputs& inputs);
