@@ -61,6 +61,9 @@ public:
 
     void start();
     void stop();
+    // The program's saves of the settings go to a thread of their own, so a large record never holds
+    // up the loop; what is handed over is written before the coordinator ends.
+    void writeSettingsInBackground() { store_.writeInBackground(); }
 
     // ---- Presentation ----
 

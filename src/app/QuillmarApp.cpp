@@ -4,6 +4,7 @@ namespace quillmar {
 
 QuillmarApp::QuillmarApp(Platform platform, AppPorts ports)
     : coordinator_(std::make_unique<AppCoordinator>(platform, ports)) {
+    coordinator_->writeSettingsInBackground();
     // The subscriptions are members of this object, so their handlers never outlive it.
     reopen_ = ports.program.observe(ProgramEvent::reopen, [this] { applicationShouldHandleReopen(); });
     terminate_ = ports.program.observe(ProgramEvent::willTerminate, [this] { applicationWillTerminate(); });

@@ -115,6 +115,7 @@ UserDefaults::Stored FileUserDefaults::read(std::string_view key) const {
         FileContents contents = readRegularFile(folder_ / name, maximumValueSize);
         if (contents.failure.empty())
             unreadable_.erase(name);
+        known_[name] = contents.missing ? std::nullopt : identityOf(folder_ / name);
         return {std::move(contents.bytes), std::move(contents.failure)};
     } catch (...) {
         return {std::nullopt, "out of memory"};
@@ -131,7 +132,10 @@ bool FileUserDefaults::setData(std::string_view key, std::string_view bytes) {
         if (unreadable_.count(name) != 0 || makeFolder(folder_))
             return false;
         const auto target = writeTarget(folder_ / name);
-        return target && writeReplacing(*target, bytes);
+        if (!target || !writeReplacing(*target, bytes))
+            return false;
+        known_[name] = identityOf(folder_ / name);
+        return true;
     } catch (...) {
         return false;
     }
@@ -155,11 +159,41 @@ bool FileUserDefaults::moveData(std::string_view from, std::string_view to) {
             return false;
         if (unreadable_.erase(fromName) != 0)
             unreadable_.insert(toName);
+        known_[fromName] = std::nullopt;
+        known_[toName] = identityOf(folder_ / toName);
         syncFolder(folder_);
         return true;
     } catch (...) {
         return false;
     }
+}
+
+std::optional<UserDefaults::Stored> FileUserDefaults::changedElsewhere(std::string_view key) const {
+    try {
+        const std::string name = fileName(key);
+        if (name.empty())
+            return std::nullopt;
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = known_.find(name);
+            if (found == known_.end())
+                return std::nullopt; // never read nor written here: nothing to compare with
+            const auto now = identityOf(folder_ / name);
+            if (!now || now == found->second)
+                return std::nullopt;
+        }
+        return read(key);
+    } catch (...) {
+        return Stored{std::nullopt, "out of memory"};
+    }
+}
+
+std::optional<FileUserDefaults::Identity> FileUserDefaults::identityOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return Identity{info.st_dev, info.st_ino, info.st_size, static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                    info.st_mtim.tv_nsec};
 }
 
 std::size_t FileUserDefaults::removeInterruptedSaves() {

@@ -12,12 +12,15 @@
 #include "platform/UserDefaults.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace quillmar {
 
@@ -50,6 +53,9 @@ public:
     bool setData(std::string_view key, std::string_view bytes) override;
     // A rename inside the folder; a link moves as it is.
     bool moveData(std::string_view from, std::string_view to) override;
+    // Tells by the file's identity: its device and inode, size and modification time (a link is
+    // followed), against what they were after this store's last read or write of the key.
+    std::optional<Stored> changedElsewhere(std::string_view key) const override;
     // Temporary files of our own naming, in the folder and beside the files its links lead to.
     std::size_t removeInterruptedSaves() override;
 
@@ -62,9 +68,21 @@ private:
     // Writes a temporary file beside `target`, flushes it and renames it over `target`.
     bool writeReplacing(const std::filesystem::path& target, std::string_view bytes);
 
+    // What a key's file was after this store last read or wrote it; none when it was missing.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t modifiedSeconds = 0;
+        long modifiedNanoseconds = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    static std::optional<Identity> identityOf(const std::filesystem::path& path);
+
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
     mutable std::set<std::string> unreadable_;
+    mutable std::map<std::string, std::optional<Identity>> known_;
 };
 
 } // namespace quillmar

@@ -34,6 +34,11 @@ public:
     // needs no free space. False when it cannot; both keys then stay as they were.
     virtual bool moveData(std::string_view from, std::string_view to) = 0;
 
+    // What is stored under `key` when it is no longer what this store last read or wrote there:
+    // another program (or the user, by hand) replaced or changed it since. None when it is the same,
+    // when it was removed, or when the store cannot tell.
+    virtual std::optional<Stored> changedElsewhere(std::string_view) const { return std::nullopt; }
+
     // Removes what saves interrupted in an earlier run left behind; answers how many it removed.
     virtual std::size_t removeInterruptedSaves() { return 0; }
 };

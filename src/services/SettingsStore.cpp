@@ -66,13 +66,71 @@ void SettingsStore::setAside(std::string_view bytes) {
     }
 }
 
+SettingsStore::~SettingsStore() {
+    if (!writer_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
+void SettingsStore::writeInBackground() {
+    if (!writer_.joinable())
+        writer_ = std::thread([this] { writeHandedOver(); });
+}
+
+void SettingsStore::flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !handedOver_ && !writing_; });
+}
+
 void SettingsStore::save(const Preferences& preferences) {
+    if (!writer_.joinable()) {
+        saveNow(preferences);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        handedOver_ = preferences;
+    }
+    wake_.notify_one();
+}
+
+// The writer thread: saves the newest record handed over until the store ends, and what is still
+// handed over then.
+void SettingsStore::writeHandedOver() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || handedOver_; });
+        if (!handedOver_)
+            return; // stopping, with nothing left to write
+        const Preferences preferences = std::move(*handedOver_);
+        handedOver_.reset();
+        writing_ = true;
+        lock.unlock();
+        try {
+            saveNow(preferences);
+        } catch (const std::bad_alloc&) {
+            log_.write(category, LogLevel::error, "Settings not saved: out of memory.");
+        }
+        lock.lock();
+        writing_ = false;
+        idle_.notify_all();
+    }
+}
+
+void SettingsStore::saveNow(const Preferences& preferences) {
     if (keepStored_) {
         log_.write(category, LogLevel::error,
                    "Settings not saved: the stored settings could not be read or backed up, "
                    "and are kept as they are.");
         return;
     }
+    if (!keepVersionSavedElsewhere())
+        return;
     const auto encoded = StoredForm::encodeEnvelope(preferences, StoredForm::EnvelopeStyle::compact);
     if (!encoded.text) {
         log_.write(category, LogLevel::error, "Settings not saved: " + encoded.failure);
@@ -81,6 +139,27 @@ void SettingsStore::save(const Preferences& preferences) {
     if (!defaults_.setData(key, *encoded.text))
         log_.write(category, LogLevel::error,
                    "Settings not saved: the user-defaults store refused the write.");
+}
+
+bool SettingsStore::keepVersionSavedElsewhere() {
+    const auto other = defaults_.changedElsewhere(key);
+    if (!other)
+        return true;
+    if (other->bytes && defaults_.setData(backupKey, *other->bytes)) {
+        log_.write(category, LogLevel::info,
+                   "The stored settings were changed by another program since Quillmar read or saved "
+                   "them; that version is kept under the backup key, and Quillmar's settings replace it.");
+        return true;
+    }
+    // Nothing may replace a version of which no copy exists, at this save or any later one.
+    keepStored_ = true;
+    log_.write(
+        category, LogLevel::error,
+        "The stored settings were changed by another program since Quillmar read or saved them, "
+        "and that version could not be " +
+            std::string(other->bytes ? "copied to the backup key" : "read (" + other->unreadable + ")") +
+            "; settings are not saved over it.");
+    return false;
 }
 
 std::optional<Preferences> SettingsStore::importData(std::string_view bytes) const {

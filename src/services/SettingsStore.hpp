@@ -11,9 +11,12 @@
 #include "platform/Log.hpp"
 #include "platform/UserDefaults.hpp"
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace quillmar {
 
@@ -24,6 +27,18 @@ public:
 
     // Diagnostics (an unreadable stored record, a refused save) go to `log`; the user sees none.
     SettingsStore(UserDefaults& defaults, Log& log) : defaults_(defaults), log_(log) {}
+    // Ends after the last record handed over is saved.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // From now on a save only hands the record to a thread of the store's own, which writes it at
+    // once (a larger record takes longer to encode and write than a keystroke may take); records
+    // handed over while one is being written are coalesced into the newest. After load(); `defaults`
+    // and `log` must then be usable from that thread too.
+    void writeInBackground();
+    // Returns once every record handed over so far is saved.
+    void flush();
 
     // The stored record, or the defaults when there is none or it cannot be read. Called once at
     // start: it also clears away what interrupted saves left behind. Unreadable bytes are copied
@@ -32,7 +47,10 @@ public:
     // this store saves nothing over them.
     Preferences load();
 
-    // Writes the record; on failure the previous stored value stays.
+    // Writes the record (or hands it over, see writeInBackground()); on failure the previous stored
+    // value stays. A stored record that another
+    // program wrote since this store last read or wrote it is first copied to the backup key (and
+    // logged); when no copy can be made, nothing is saved over it.
     void save(const Preferences& preferences);
 
     // The record in an export file, or none when the bytes are not a version-1 envelope.
@@ -43,13 +61,26 @@ public:
     std::optional<std::string> exportData(const Preferences& preferences) const;
 
 private:
+    void saveNow(const Preferences& preferences);
+    void writeHandedOver();
     Preferences loadStored();
     void setAside(std::string_view bytes);
+    // False when a version saved by another program is stored and could not be kept.
+    bool keepVersionSavedElsewhere();
 
     UserDefaults& defaults_;
     Log& log_;
     // Set when the stored settings could not be read and no backup of them could be made.
     bool keepStored_ = false;
+
+    // The background writer: the newest record not yet being written, and whether one is.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<Preferences> handedOver_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 } // namespace quillmar

@@ -1,4 +1,6 @@
 #include "app/QuillmarApp.hpp"
+#include "platform/Log.hpp"
+#include "services/SettingsStore.hpp"
 #include "support/SimApp.hpp"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,19 @@ TEST_F(SimAppTest, ReopeningOpensTheSettingsOnlyOnceLaunchingFinished) {
     program.post(ProgramEvent::willTerminate);
     loop.runUntilIdle();
     EXPECT_EQ(entry.coordinator().observerCount(), 0u);
+}
+
+// The program saves on a thread of its own; a change made just before it ends is still stored.
+TEST_F(SimAppTest, TheProgramsLastChangeIsStoredWhenItEnds) {
+    {
+        QuillmarApp entry(sim.bundle(), ports());
+        entry.applicationDidFinishLaunching();
+        entry.coordinator().updatePreferences([](Preferences& p) { p.gap = 21; });
+        program.post(ProgramEvent::willTerminate);
+        loop.runUntilIdle();
+    }
+    MemoryLog log;
+    EXPECT_EQ(SettingsStore(sim.defaults, log).load().gap, 21);
 }
 
 } // namespace

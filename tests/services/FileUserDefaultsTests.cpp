@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -170,6 +171,75 @@ TEST_F(FileUserDefaultsTest, ASaveInterruptedBeforeTheRenameKeepsThePreviousSett
     EXPECT_EQ(afterRestart.load(), saved);
     EXPECT_EQ(restarted.data(SettingsStore::backupKey), std::nullopt);
     EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
+}
+
+// Another program writes the settings while this one runs: by hand in place, by replacing the file, or
+// where there was none at start. Its version is kept under the backup key with a log line before the
+// next save; a version of which no copy can be made is never saved over.
+TEST_F(FileUserDefaultsTest, SettingsAnotherProgramSavedAreKeptUnderTheBackupKeyBeforeTheNextSave) {
+    const fs::path file = folder / "Quillmar.localConfiguration";
+    const fs::path backup = folder / "Quillmar.localConfiguration.backup";
+    Preferences mine = testing::sampleSettings();
+    const auto theirs = [](double gap) {
+        Preferences other;
+        other.gap = gap;
+        return *StoredForm::encodeEnvelope(other, StoredForm::EnvelopeStyle::prettySorted).text;
+    };
+    const auto replaceFile = [&](const std::string& bytes) {
+        write(folder / "elsewhere", bytes);
+        fs::rename(folder / "elsewhere", file);
+    };
+    const auto changedLines = [](const MemoryLog& log) {
+        return std::count_if(log.lines.begin(), log.lines.end(), [](const MemoryLog::Line& line) {
+            return line.message.find("changed by another program") != std::string::npos;
+        });
+    };
+    const struct {
+        const char* name;
+        bool storedAtStart;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"edited in place", true, [&](const std::string& bytes) { write(file, bytes); }},
+        {"replaced", true, replaceFile},
+        {"written where there was none", false, replaceFile},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        FileUserDefaults defaults(folder);
+        MemoryLog log;
+        SettingsStore store(defaults, log);
+        if (c.storedAtStart)
+            write(file, theirs(1));
+        store.load();
+        store.save(mine);
+        EXPECT_FALSE(fs::exists(backup)) << c.name << ": nothing changed elsewhere yet";
+
+        c.change(theirs(30));
+        mine.gap += 1;
+        store.save(mine);
+        EXPECT_EQ(contents(backup), theirs(30)) << c.name;
+        EXPECT_EQ(SettingsStore(defaults, log).load(), mine) << c.name;
+        EXPECT_EQ(changedLines(log), 1) << c.name;
+
+        mine.gap += 1;
+        store.save(mine); // its own saves are no change
+        EXPECT_EQ(contents(backup), theirs(30)) << c.name;
+        EXPECT_EQ(changedLines(log), 1) << c.name;
+    }
+
+    // No copy can be made (the backup key is a folder): their version stays, at this save and later.
+    fs::remove_all(folder);
+    FileUserDefaults defaults(folder);
+    MemoryLog log;
+    SettingsStore store(defaults, log);
+    store.load();
+    store.save(mine);
+    fs::create_directories(backup);
+    write(file, theirs(30));
+    store.save(mine);
+    store.save(mine);
+    EXPECT_EQ(contents(file), theirs(30));
+    EXPECT_EQ(changedLines(log), 1);
 }
 
 // Settings written by a later version: this store cannot read them, so they must survive.

@@ -183,6 +183,25 @@ bool keysSortedAtEveryDepth(const nlohmann::ordered_json& json) {
     return true;
 }
 
+TEST_F(SettingsStoreTest, WritingInTheBackgroundSavesTheNewestRecordAndEverythingBeforeTheStoreEnds) {
+    auto background = std::make_unique<SettingsStore>(defaults, log);
+    background->load();
+    background->writeInBackground();
+    Preferences p = testing::sampleSettings();
+    for (int gap = 0; gap < 50; ++gap) {
+        p.gap = gap;
+        background->save(p);
+    }
+    background->flush();
+    EXPECT_EQ(SettingsStore(defaults, log).load(), p);
+
+    p.gap = 77; // handed over just before the end, as at quit
+    background->save(p);
+    background.reset();
+    EXPECT_EQ(SettingsStore(defaults, log).load(), p);
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(SettingsStoreTest, ExportIsIndentedWithSortedKeysAndImportsBackEqual) {
     const Preferences sample = testing::sampleSettings();
     const auto exported = store.exportData(sample);
