@@ -170,6 +170,8 @@ struct HostedSettings {
             AppPorts{s.program, *window,
                      [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); }, s.features,
                      s.localizer, s.dialogs});
+        // As the program saves: on the store's own thread.
+        coordinator->writeSettingsInBackground();
     }
     ~HostedSettings() {
         coordinator->stop();
@@ -220,23 +222,36 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Building the window with every page and showing it until painted; 0: defaults, 1: 200 windows and
-// 50 layouts. The first iteration of a fresh process also loads fonts and styles (run it alone for that).
+// A record of `count` placement rules, as a user with many would have.
+Preferences manyRules(int count) {
+    Preferences p;
+    for (int r = 0; r < count; ++r)
+        p.rules.push_back(PlacementRule{UUID::random(), "org.example.App" + std::to_string(r % 50),
+                                        "Document " + std::to_string(r), std::nullopt, Snap::left, false,
+                                        false, r % 7 != 0});
+    return p;
+}
+
+// Building the window and showing it until painted; 0: defaults, 1: 200 windows and 50 layouts, 2: 10,000
+// placement rules, opened on the Applications section that lists them. The first iteration of a fresh
+// process also loads fonts and styles (run it alone for that).
 void SettingsWindowFirstOpening(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto hosted = std::make_unique<HostedSettings>();
         if (state.range(0) == 1)
             hosted->populate();
+        if (state.range(0) == 2)
+            hosted->app().updatePreferences([](Preferences& p) { p.rules = manyRules(10000).rules; });
         hosted->start();
         state.ResumeTiming();
-        hosted->open(SettingsSection::general);
+        hosted->open(state.range(0) == 2 ? SettingsSection::applications : SettingsSection::general);
         state.PauseTiming();
         hosted.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(SettingsWindowFirstOpening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettingsWindowFirstOpening)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The window open on Window Groups (which lists the windows) with 200 windows and 50 layouts: the
 // pages' sync after one published change of the preferences (the window gap), not the save before it.
@@ -257,14 +272,17 @@ void SettingsSyncAfterOnePublishedChange(benchmark::State& state) {
 BENCHMARK(SettingsSyncAfterOnePublishedChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One keystroke in a placement rule's title field: the edit, the save to file (encoded, written,
-// flushed to disk and renamed) and the pages' sync. 0: the default record with one rule, 1: the large
-// record (100 workspaces of 50 windows, 50 layouts, 200 rules).
+// flushed to disk and renamed, on the store's thread as in the program) and the pages' sync. 0: the
+// default record with one rule, 1: the large record (100 workspaces of 50 windows, 50 layouts, 200
+// rules), 2: 10,000 rules.
 void SettingsSavePerKeystroke(benchmark::State& state) {
     HostedSettings hosted;
     hosted.start();
     hosted.app().updatePreferences([&](Preferences& p) {
         if (state.range(0) == 1)
             p = largeSettings();
+        else if (state.range(0) == 2)
+            p.rules = manyRules(10000).rules;
         else
             p.rules.push_back(PlacementRule{});
     });
@@ -287,7 +305,7 @@ void SettingsSavePerKeystroke(benchmark::State& state) {
     state.counters["stored_bytes"] = static_cast<double>(
         std::filesystem::file_size(hosted.folder.path / FileUserDefaults::fileName(SettingsStore::key)));
 }
-BENCHMARK(SettingsSavePerKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettingsSavePerKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The save alone, of the same two records, to a file store: the part of a keystroke that is not the
 // pages' work.

@@ -27,6 +27,10 @@
 
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace quillmar {
 
 namespace {
@@ -78,6 +82,9 @@ protected:
         // A sheet is a window of its own: it would stay behind on screen.
         host_.dismissSheet();
         QWidget::hideEvent(event);
+        // Closed, not minimized.
+        if (!event->spontaneous())
+            host_.releasePages();
     }
     void moveEvent(QMoveEvent* event) override {
         host_.frameChanged();
@@ -102,6 +109,8 @@ SettingsWindow::~SettingsWindow() {
     resignWatch_ = Subscription();
     if (window_ && window_->isVisible())
         saveFrame();
+    // The pages go with the window, not through a release.
+    built_.clear();
 }
 
 void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec& description) {
@@ -117,7 +126,8 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
 
     auto* outer = new QVBoxLayout(&window);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setMenuBar(makeMainMenu(&window, localizer_, mainMenu_));
+    QMenuBar* menuBar = makeMainMenu(&window, localizer_, mainMenu_);
+    outer->setMenuBar(menuBar);
     auto* columns = new QHBoxLayout();
     columns->setSpacing(0);
     outer->addLayout(columns);
@@ -140,9 +150,14 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     header_->setContentsMargins(24, 20, 24, 12);
     detailLayout->addWidget(header_);
     pages_ = new QStackedWidget();
-    const SettingsContext context{coordinator, localizer_, state_, &coordinator.platform()};
-    for (const SettingsSection section : allCases<SettingsSection>())
-        pages_->addWidget(framedPage(section, makeSettingsPage(section, context)));
+    context_.emplace(SettingsContext{coordinator, localizer_, state_, &coordinator.platform()});
+    // One holder per section; its page is built when the section is first shown.
+    for (std::size_t i = 0; i < caseCount<SettingsSection>(); ++i) {
+        auto* holder = new QWidget();
+        (new QVBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
+        pages_->addWidget(holder);
+    }
+    built_.assign(caseCount<SettingsSection>(), nullptr);
     detailLayout->addWidget(pages_, 1);
     detailLayout->addWidget(makeBanner(coordinator));
     columns->addWidget(detail, 1);
@@ -167,8 +182,11 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     resignWatch_ =
         coordinator.program().observe(ProgramEvent::resignedActive, [this] { dismissSheetLater(); });
 
+    // The content size is what the pages get: a menu bar inside the window comes on top of it (a menu
+    // bar the desktop shows elsewhere takes no room).
+    const int menuHeight = menuBar->isNativeMenuBar() ? 0 : menuBar->sizeHint().height();
     window.resize(static_cast<int>(description.contentSize.width),
-                  static_cast<int>(description.contentSize.height));
+                  static_cast<int>(description.contentSize.height) + menuHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     if (const auto saved = defaults_.data(frameKey_))
@@ -180,7 +198,43 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     QObject::connect(frameSave_, &QTimer::timeout, &window, [this] { saveFrame(); });
 }
 
+QWidget* SettingsWindow::page(SettingsSection section) {
+    const auto row = static_cast<std::size_t>(rowOf(section));
+    if (!window_ || row >= built_.size())
+        return nullptr;
+    if (!built_[row]) {
+        QWidget* holder = pages_->widget(static_cast<int>(row));
+        built_[row] = framedPage(section, makeSettingsPage(section, *context_));
+        holder->layout()->addWidget(built_[row]);
+    }
+    return built_[row];
+}
+
+// The pages of a closed window are rebuilt when it shows again: what they show comes from the
+// coordinator and the view state, and a long list costs memory only while it is on screen.
+void SettingsWindow::releasePages() {
+    for (QWidget*& built : built_) {
+        if (!built)
+            continue;
+        built->hide();
+        ++releasing_;
+        QObject::connect(built, &QObject::destroyed, [this, alive = std::weak_ptr(closeHandlers_)] {
+            if (alive.expired() || --releasing_ > 0)
+                return;
+#ifdef __GLIBC__
+            // Freed memory goes back to the system instead of staying with the process.
+            ::malloc_trim(0);
+#endif
+        });
+        // Not at once: the page may be in the middle of delivering the event that closed the window.
+        built->deleteLater();
+        built = nullptr;
+    }
+}
+
 void SettingsWindow::showSection(int row) {
+    if (row >= 0 && row < static_cast<int>(caseCount<SettingsSection>()))
+        page(static_cast<SettingsSection>(row));
     const QSignalBlocker block(sidebar_);
     sidebar_->setCurrentRow(row);
     pages_->setCurrentIndex(row);
@@ -281,6 +335,8 @@ void SettingsWindow::dismissSheetLater() {
 void SettingsWindow::show() {
     if (!window_)
         return;
+    if (coordinator_)
+        showSection(rowOf(coordinator_->settingsSection.get()));
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -2,16 +2,19 @@
 
 // The settings window: the sections in a sidebar bound to the coordinator's `settingsSection`, the
 // current section's title and page, the banner with the coordinator's `message`, and the main menu.
-// Built once and kept with its view state; closing only hides it.
+// Built once and kept with its view state; closing hides it and lets go of its pages, which are
+// built again, each when its section is shown.
 // Its frame is saved in the user-defaults store under the autosave name whenever it moves, is resized
 // or hides, and a saved frame replaces the centred one when the window is built.
 
 #include "app/SettingsHost.hpp"
 #include "models/Localizer.hpp"
+#include "models/SettingsSection.hpp"
 #include "platform/UserDefaults.hpp"
 #include "runtime/Subscription.hpp"
 #include "views/MainMenu.hpp"
 #include "views/settings/CoalescedSync.hpp"
+#include "views/settings/SettingsContext.hpp"
 #include "views/settings/SettingsViewState.hpp"
 
 #include <functional>
@@ -46,6 +49,8 @@ public:
     // The window once built, else null.
     QWidget* window() const { return window_.get(); }
     SettingsViewState& viewState() { return state_; }
+    // The page of a section (in its frame), built now when it is not.
+    QWidget* page(SettingsSection section);
     // The recording sheet while one is presented, else null.
     ShortcutSheet* sheet() const { return sheet_; }
 
@@ -54,6 +59,7 @@ public:
     void frameChanged();
     void saveFrame();
     void dismissSheet();
+    void releasePages();
 
 private:
     class Frame;
@@ -75,6 +81,10 @@ private:
     QListWidget* sidebar_ = nullptr;
     QLabel* header_ = nullptr;
     QStackedWidget* pages_ = nullptr;
+    std::optional<SettingsContext> context_;
+    // Per section, its framed page while built.
+    std::vector<QWidget*> built_;
+    int releasing_ = 0;
     QWidget* bannerDivider_ = nullptr;
     QWidget* banner_ = nullptr;
     QLabel* bannerText_ = nullptr;

@@ -23,16 +23,14 @@ struct ListSectionPictures : PopulatedSettings {
     // them from any other widget.
     template <class Page>
     Page& sectionPage(SettingsSection section) {
-        auto& stack = *window->window()->findChild<QStackedWidget*>();
-        for (QWidget* widget : stack.widget(static_cast<int>(section))->findChildren<QWidget*>())
+        for (QWidget* widget : page(section).findChildren<QWidget*>())
             if (auto* found = dynamic_cast<Page*>(widget))
                 return *found;
         throw std::logic_error("no such page");
     }
     void pictures(SettingsSection section, const std::string& name) {
         picture(name);
-        auto& stack = *window->window()->findChild<QStackedWidget*>();
-        auto* scroll = qobject_cast<QScrollArea*>(stack.widget(static_cast<int>(section)));
+        auto* scroll = qobject_cast<QScrollArea*>(&page(section));
         ASSERT_TRUE(scroll);
         const QString folder = QCoreApplication::applicationDirPath() + "/../artefacts";
         scroll->widget()->grab().save(folder + "/" + QString::fromStdString(name) + "-form.png");

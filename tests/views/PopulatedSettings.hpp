@@ -85,10 +85,8 @@ struct PopulatedSettings : ::testing::Test, SimApp {
         }
     }
 
-    QWidget& page(SettingsSection section) {
-        auto& stack = *window->window()->findChild<QStackedWidget*>();
-        return *stack.widget(static_cast<int>(section));
-    }
+    // The section's page in its frame, built when it was not.
+    QWidget& page(SettingsSection section) { return *window->page(section); }
 
     // The widget of type W on the section's page whose text (a button's, a label's) is `text`; for a
     // control labelled by a row's title, the control. The nth of several.

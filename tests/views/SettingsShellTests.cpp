@@ -41,9 +41,8 @@ TEST_F(SettingsShellTest, TheBannerShowsTheMessageUntilDismissed) {
 
 TEST_F(SettingsShellTest, FormsArePaddedAndScrolledAndTheLayoutEditorIsNot) {
     open();
-    auto& stack = *window->window()->findChild<QStackedWidget*>();
     for (const SettingsSection section : allCases<SettingsSection>()) {
-        auto* scroll = qobject_cast<QScrollArea*>(stack.widget(static_cast<int>(section)));
+        auto* scroll = qobject_cast<QScrollArea*>(&page(section));
         EXPECT_EQ(scroll != nullptr, section != SettingsSection::editor) << rawValue(section);
         if (scroll) {
             EXPECT_EQ(scroll->widget()->layout()->contentsMargins(), QMargins(8, 0, 8, 0));

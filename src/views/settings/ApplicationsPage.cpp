@@ -1,22 +1,33 @@
 #include "views/settings/ApplicationsPage.hpp"
 
+#include "platform/Platform.hpp"
 #include "views/SymbolIcon.hpp"
 #include "views/settings/RulePresenter.hpp"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace quillmar {
 
 namespace {
 
-// The coordinator's running regular applications. It names a nameless application by its identifier
-// and leaves this program out, so such an application sorts under its identifier.
-std::vector<RunningApplication> coordinatorApplications(CoordinatorPort& coordinator) {
+// The coordinator's running regular applications, without this program. The coordinator names a
+// nameless application by its identifier; the desktop's own list says which ones have no name, so
+// that they sort as the empty name.
+std::vector<RunningApplication> coordinatorApplications(CoordinatorPort& coordinator,
+                                                        const Platform* platform) {
+    std::unordered_set<std::int32_t> nameless;
+    if (platform)
+        for (const RunningApplication& application : platform->workspace.runningApplications())
+            if (!application.localizedName)
+                nameless.insert(application.pid);
     std::vector<RunningApplication> list;
     for (const RunningApp& application : coordinator.applicationsWithoutWindows({}))
-        list.push_back({application.pid, application.bundle, application.name, application.hidden, false,
-                        ActivationPolicy::regular});
+        list.push_back({application.pid, application.bundle,
+                        nameless.contains(application.pid) ? std::nullopt : std::optional(application.name),
+                        application.hidden, false, ActivationPolicy::regular});
     return list;
 }
 
@@ -26,7 +37,9 @@ ApplicationsPage::ApplicationsPage(const SettingsContext& context, AppListEditor
                                    QWidget* parent)
     : SettingsPage(context, parent) {
     if (!running)
-        running = [this] { return coordinatorApplications(coordinator()); };
+        running = [this, platform = context.platform] {
+            return coordinatorApplications(coordinator(), platform);
+        };
     excluded_ = listEditor("Excluded Applications", &Preferences::excluded, running);
     floating_ = listEditor("Floating Applications", &Preferences::floating, running);
 
@@ -36,7 +49,14 @@ ApplicationsPage::ApplicationsPage(const SettingsContext& context, AppListEditor
              "rules are evaluated in list order. Placement runs when a matching window becomes eligible "
              "or the rule changes."),
         Font::body, true);
-    rules_ = std::make_unique<KeyedRows<UUID, RuleEditor>>(group.rows(), group.rows().count());
+    rules_ = new WindowedRows<UUID, RuleEditor>(
+        [this] { return makeRuleEditor(); },
+        [this](RuleEditor& editor, std::size_t index) {
+            const std::vector<PlacementRule>& rules = coordinator().preferences().rules;
+            editor.bind(rules[index].id);
+            editor.sync(rules[index], canMoveRuleUp(rules, rules[index].id), coordinator().displays.get());
+        });
+    group.addRow(rules_);
     addRule_ = button(text("Add Rule"));
     addRule_->setIcon(symbolIcon("plus"));
     group.addRow(widgetRow({addRule_}));
@@ -62,7 +82,7 @@ AppListEditor* ApplicationsPage::listEditor(std::string_view title,
     return editor;
 }
 
-RuleEditor* ApplicationsPage::makeRuleEditor(const UUID& id) {
+RuleEditor* ApplicationsPage::makeRuleEditor() {
     RuleEditorActions actions{
         [this](const UUID& rule, const std::function<void(PlacementRule&)>& change) {
             editById(&Preferences::rules, rule, change);
@@ -76,20 +96,18 @@ RuleEditor* ApplicationsPage::makeRuleEditor(const UUID& id) {
             edit([&](Preferences& preferences) { preferences.rules = withoutRule(preferences.rules, rule); });
         },
     };
-    return new RuleEditor(id, std::move(actions), localizer());
+    return new RuleEditor(UUID(), std::move(actions), localizer());
 }
 
 void ApplicationsPage::sync() {
     const Preferences& preferences = coordinator().preferences();
     excluded_->sync(preferences.excluded);
     floating_->sync(preferences.floating);
-    const std::vector<DisplayInfo>& displays = coordinator().displays.get();
-    rules_->reconcile(
-        preferences.rules, [](const PlacementRule& rule) { return rule.id; },
-        [this](const PlacementRule& rule) { return makeRuleEditor(rule.id); },
-        [&](RuleEditor& editor, const PlacementRule& rule) {
-            editor.sync(rule, canMoveRuleUp(preferences.rules, rule.id), displays);
-        });
+    std::vector<UUID> ids;
+    ids.reserve(preferences.rules.size());
+    for (const PlacementRule& rule : preferences.rules)
+        ids.push_back(rule.id);
+    rules_->setItems(std::move(ids));
 }
 
 } // namespace quillmar

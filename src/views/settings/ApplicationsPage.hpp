@@ -1,12 +1,13 @@
 #pragma once
 
 // The Applications section: the excluded and the floating applications, each in an application list
-// editor, and the placement rules, one editor per rule in list order, with "Add Rule".
+// editor, and the placement rules in list order, with "Add Rule". Rule editors are built only for
+// the rules in view and handed on as the list scrolls, so a list of any length opens at once.
 
 #include "views/settings/AppListEditor.hpp"
-#include "views/settings/KeyedRows.hpp"
 #include "views/settings/RuleEditor.hpp"
 #include "views/settings/SettingsPage.hpp"
+#include "views/settings/WindowedRows.hpp"
 
 class QPushButton;
 
@@ -20,7 +21,7 @@ public:
 
     AppListEditor& excludedEditor() const { return *excluded_; }
     AppListEditor& floatingEditor() const { return *floating_; }
-    // The editor of the rule with `id`, else null.
+    // The editor of the rule with `id` while one is built (the rule is in view), else null.
     RuleEditor* ruleEditor(const UUID& id) const { return rules_->row(id); }
     QPushButton& addRuleButton() const { return *addRule_; }
 
@@ -30,11 +31,11 @@ protected:
 private:
     AppListEditor* listEditor(std::string_view title, std::vector<std::string> Preferences::*list,
                               const AppListEditor::RunningSource& running);
-    RuleEditor* makeRuleEditor(const UUID& id);
+    RuleEditor* makeRuleEditor();
 
     AppListEditor* excluded_;
     AppListEditor* floating_;
-    std::unique_ptr<KeyedRows<UUID, RuleEditor>> rules_;
+    WindowedRows<UUID, RuleEditor>* rules_;
     QPushButton* addRule_;
 };
 

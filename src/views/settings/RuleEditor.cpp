@@ -50,6 +50,10 @@ RuleEditor::RuleEditor(UUID id, RuleEditorActions actions, const Localizer& loca
     divider_ = new QFrame();
     divider_->setFrameShape(QFrame::HLine);
     divider_->setFrameShadow(QFrame::Sunken);
+    // Every editor is as tall as the others, the first one's hidden line included.
+    QSizePolicy keepsItsPlace = divider_->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    divider_->setSizePolicy(keepsItsPlace);
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(0, 4, 0, 4);
     lines->setSpacing(9);

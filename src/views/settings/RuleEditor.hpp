@@ -1,8 +1,8 @@
 #pragma once
 
 // The editor of one placement rule: its identifier and title fields, its display and region pickers,
-// its three switches, and the buttons that move it up and delete it. Made for one rule id and kept
-// while that rule exists; every edit names that id, never a place in the list.
+// its three switches, and the buttons that move it up and delete it. Bound to one rule id at a time
+// (a list in view hands editors on as it scrolls); every edit names that id, never a place in the list.
 
 #include "models/DisplayInfo.hpp"
 #include "models/PlacementRule.hpp"
@@ -36,6 +36,8 @@ class RuleEditor final : public QWidget {
 public:
     RuleEditor(UUID id, RuleEditorActions actions, const Localizer& localizer, QWidget* parent = nullptr);
 
+    // Edits from now on name `id`.
+    void bind(const UUID& id) { id_ = id; }
     // Shows the stored rule; never writes.
     void sync(const PlacementRule& rule, bool canMoveUp, const std::vector<DisplayInfo>& displays);
 

@@ -79,7 +79,17 @@ WorkspacesPage::WorkspacesPage(const SettingsContext& context, QWidget* parent)
 
     FormGroup& saved = addGroup("Saved workspaces");
     empty_ = saved.addText(text("Save an arrangement to see it here."), Font::body, true);
-    rows_ = std::make_unique<KeyedRows<UUID, WorkspaceRowView>>(saved.rows(), saved.rows().count());
+    rows_ = new WindowedRows<UUID, WorkspaceRowView>([this] { return makeRow(); },
+                                                     [this](WorkspaceRowView& view, std::size_t index) {
+                                                         const WorkspaceRow& row = shown_[index];
+                                                         view.id = row.id;
+                                                         syncText(*view.name, qtText(row.name));
+                                                         syncVisible(*view.star, row.isDefault);
+                                                         syncEnabled(*view.restore, restorable_);
+                                                         syncChecked(*view.launchMissing, row.launchMissing);
+                                                         syncText(*view.counts, qtText(row.counts));
+                                                     });
+    saved.addRow(rows_);
 
     connect(selectionOnly_, &QCheckBox::clicked, this, [this](bool on) {
         viewState().workspaceSelectionOnly = on;
@@ -99,7 +109,7 @@ std::optional<Workspace> WorkspacesPage::stored(const UUID& id) const {
     return std::nullopt;
 }
 
-WorkspaceRowView* WorkspacesPage::makeRow(const UUID& id) {
+WorkspaceRowView* WorkspacesPage::makeRow() {
     auto* row = new WorkspaceRowView();
     row->name->setPlaceholderText(text("Name"));
     row->name->setAccessibleName(text("Name"));
@@ -109,15 +119,16 @@ WorkspaceRowView* WorkspacesPage::makeRow(const UUID& id) {
     row->actions->setText(menuText(localizer().text("Actions")));
     row->launchMissing->setText(menuText(localizer().text("Launch missing apps when restoring")));
 
-    connect(row->name, &QLineEdit::textEdited, this, [this, id](const QString& typed) {
-        editById(&Preferences::workspaces, id,
+    connect(row->name, &QLineEdit::textEdited, this, [this, row](const QString& typed) {
+        editById(&Preferences::workspaces, row->id,
                  [&](Workspace& workspace) { workspace.name = typed.toStdString(); });
     });
-    connect(row->launchMissing, &QCheckBox::clicked, this, [this, id](bool on) {
-        editById(&Preferences::workspaces, id, [&](Workspace& workspace) { workspace.launchMissing = on; });
+    connect(row->launchMissing, &QCheckBox::clicked, this, [this, row](bool on) {
+        editById(&Preferences::workspaces, row->id,
+                 [&](Workspace& workspace) { workspace.launchMissing = on; });
     });
-    connect(row->restore, &QPushButton::clicked, this, [this, id] {
-        if (const auto workspace = stored(id))
+    connect(row->restore, &QPushButton::clicked, this, [this, row] {
+        if (const auto workspace = stored(row->id))
             coordinator().restore(*workspace);
     });
     const auto item = [&](std::string_view key, std::function<void()> run) {
@@ -125,36 +136,31 @@ WorkspaceRowView* WorkspacesPage::makeRow(const UUID& id) {
                 std::move(run));
     };
     // Written also when it already is the default; never for a workspace that is gone.
-    item("Set as Default", [this, id] {
-        if (stored(id))
-            edit([&](Preferences& preferences) { preferences.defaultWorkspace = id; });
+    item("Set as Default", [this, row] {
+        if (stored(row->id))
+            edit([&](Preferences& preferences) { preferences.defaultWorkspace = row->id; });
     });
-    item("Duplicate", [this, id] {
-        if (const auto workspace = stored(id))
+    item("Duplicate", [this, row] {
+        if (const auto workspace = stored(row->id))
             coordinator().duplicateWorkspace(*workspace);
     });
-    item("Assign Shortcut\u2026", [this, id] {
-        if (const auto workspace = stored(id))
+    item("Assign Shortcut\u2026", [this, row] {
+        if (const auto workspace = stored(row->id))
             viewState().recording = ShortcutAction::restoring(*workspace, localizer());
     });
-    item("Delete", [this, id] { coordinator().deleteWorkspace(id); });
+    item("Delete", [this, row] { coordinator().deleteWorkspace(row->id); });
     return row;
 }
 
 void WorkspacesPage::sync() {
-    const bool restorable = canRestoreWorkspace(coordinator().trusted.get(), coordinator().busy.get());
-    const std::vector<WorkspaceRow> rows = workspaceRows(coordinator().preferences(), localizer());
-    rows_->reconcile(
-        rows, [](const WorkspaceRow& row) { return row.id; },
-        [this](const WorkspaceRow& row) { return makeRow(row.id); },
-        [restorable](WorkspaceRowView& view, const WorkspaceRow& row) {
-            syncText(*view.name, qtText(row.name));
-            syncVisible(*view.star, row.isDefault);
-            syncEnabled(*view.restore, restorable);
-            syncChecked(*view.launchMissing, row.launchMissing);
-            syncText(*view.counts, qtText(row.counts));
-        });
-    syncVisible(*empty_, rows.empty());
+    restorable_ = canRestoreWorkspace(coordinator().trusted.get(), coordinator().busy.get());
+    shown_ = workspaceRows(coordinator().preferences(), localizer());
+    std::vector<UUID> ids;
+    ids.reserve(shown_.size());
+    for (const WorkspaceRow& row : shown_)
+        ids.push_back(row.id);
+    rows_->setItems(std::move(ids));
+    syncVisible(*empty_, shown_.empty());
     syncText(*name_, qtText(viewState().workspaceName));
     syncChecked(*selectionOnly_, viewState().workspaceSelectionOnly);
     syncSave();
