@@ -1,5 +1,6 @@
 #include "app/AppCoordinator.hpp"
 
+#include "models/FixedCommands.hpp"
 #include "models/TextArgument.hpp"
 
 namespace quillmar {
@@ -21,54 +22,9 @@ void AppCoordinator::runShortcut(const std::string& action) {
                    [this](Snap position) { snap(position); },
                    [this](const Workspace& workspace) { restore(workspace); },
                    [this](const CustomLayout& layout) { applyCustom(layout); },
-                   [this](FixedCommand command) { runFixed(command); },
+                   [this](FixedCommand command) { runFixedCommand(command.id, *this); },
                },
                shortcutCommand(action, preferences()));
-}
-
-void AppCoordinator::runFixed(FixedCommand command) {
-    switch (command) {
-    case FixedCommand::switcher:
-        if (trusted.get() && !recordingShortcut)
-            switcher().show();
-        break;
-    case FixedCommand::settings:
-        showSettings(std::nullopt);
-        break;
-    case FixedCommand::undo:
-        undo(false);
-        break;
-    case FixedCommand::nextDisplay:
-        moveDisplay(1);
-        break;
-    case FixedCommand::prevDisplay:
-        moveDisplay(-1);
-        break;
-    case FixedCommand::nextLayout:
-        cycleLayout(1);
-        break;
-    case FixedCommand::prevLayout:
-        cycleLayout(-1);
-        break;
-    case FixedCommand::toggleTiling:
-        toggleTiling();
-        break;
-    case FixedCommand::stack:
-        arrange(false, std::nullopt);
-        break;
-    case FixedCommand::cascade:
-        arrange(true, std::nullopt);
-        break;
-    case FixedCommand::unstack:
-        unstack(nullptr);
-        break;
-    case FixedCommand::nextStack:
-        cycleGroup(1);
-        break;
-    case FixedCommand::prevStack:
-        cycleGroup(-1);
-        break;
-    }
 }
 
 std::vector<ShortcutAction> AppCoordinator::shortcutActions() const {

@@ -310,7 +310,6 @@ private:
 
     // Shortcuts and the settings file.
     std::string actionTitle(const std::string& action) const;
-    void runFixed(FixedCommand command);
     void exportTo(const std::filesystem::path& path);
     void importFrom(const std::filesystem::path& path);
 

@@ -14,26 +14,16 @@
 
 namespace quillmar {
 
-enum class FixedCommand {
-    switcher,
-    settings,
-    undo,
-    nextDisplay,
-    prevDisplay,
-    nextLayout,
-    prevLayout,
-    toggleTiling,
-    stack,
-    cascade,
-    unstack,
-    nextStack,
-    prevStack,
+// A row of the fixed command table, by its identifier (which points into the table).
+struct FixedCommand {
+    std::string_view id;
+    friend bool operator==(const FixedCommand&, const FixedCommand&) = default;
 };
 
-// monostate: the identifier names nothing. "restoreDefault" resolves to the default workspace.
+// monostate: the identifier names nothing.
 using ShortcutCommand = std::variant<std::monostate, Snap, Workspace, CustomLayout, FixedCommand>;
 
-// Snap positions first, then the workspaces and the layouts in stored order, then the fixed words.
+// Snap positions first, then the workspaces and the layouts in stored order, then the fixed commands.
 ShortcutCommand shortcutCommand(std::string_view action, const Preferences& preferences);
 
 } // namespace quillmar

@@ -1,5 +1,6 @@
 #include "models/ShortcutAction.hpp"
 
+#include "models/FixedCommands.hpp"
 #include "models/Snap.hpp"
 #include "models/TextArgument.hpp"
 #include "models/Titles.hpp"
@@ -17,28 +18,6 @@ constexpr std::uint32_t option = ShortcutModifier::option;
 std::string snapAction(Snap snap) {
     return "snap." + std::string(rawValue(snap));
 }
-
-struct FixedAction {
-    std::string_view id;
-    std::string_view title;
-};
-
-constexpr std::array<FixedAction, 14> fixedActions{{
-    {"switcher", "Window Switcher"},
-    {"settings", "Open Quillmar Settings"},
-    {"undo", "Undo Window Placement"},
-    {"nextDisplay", "Next Display"},
-    {"prevDisplay", "Previous Display"},
-    {"nextLayout", "Next Tiling Layout"},
-    {"prevLayout", "Previous Tiling Layout"},
-    {"toggleTiling", "Toggle Automatic Tiling"},
-    {"cascade", "Cascade Windows"},
-    {"stack", "Stack Windows"},
-    {"unstack", "Restore Group Frames"},
-    {"nextStack", "Next Stack Member"},
-    {"prevStack", "Previous Stack Member"},
-    {"restoreDefault", "Restore Default Workspace"},
-}};
 
 struct SnapBinding {
     Snap snap;
@@ -61,10 +40,10 @@ constexpr std::array<SnapBinding, 7> snapBindings{{
 
 std::vector<ShortcutAction> ShortcutAction::builtIn(const Localizer& localizer) {
     std::vector<ShortcutAction> actions;
-    actions.reserve(caseCount<Snap>() + fixedActions.size());
+    actions.reserve(caseCount<Snap>() + fixedCommandNames.size());
     for (Snap snap : allCases<Snap>())
         actions.push_back({snapAction(snap), quillmar::title(snap, localizer)});
-    for (const auto& fixed : fixedActions)
+    for (const FixedCommandName& fixed : fixedCommandNames)
         actions.push_back({std::string(fixed.id), localizer.text(fixed.title)});
     return actions;
 }
@@ -75,8 +54,8 @@ const std::map<std::string, Shortcut>& ShortcutAction::defaults() {
         for (const auto& binding : snapBindings)
             map.emplace(snapAction(binding.snap),
                         Shortcut{binding.key, control | option, "⌃⌥" + std::string(binding.glyph)});
-        map.emplace("settings", Shortcut{35, control | option, "⌃⌥P"});
-        map.emplace("switcher", Shortcut{48, option, "⌥⇥"});
+        map.emplace(fixedCommandID("settings"), Shortcut{35, control | option, "⌃⌥P"});
+        map.emplace(fixedCommandID("switcher"), Shortcut{48, option, "⌥⇥"});
         return map;
     }();
     return bindings;
@@ -88,7 +67,7 @@ const std::vector<std::string>& ShortcutAction::originalDefaultIDs() {
         for (Snap snap : allCases<Snap>())
             if (defaults().contains(snapAction(snap)))
                 list.push_back(snapAction(snap));
-        list.push_back("settings");
+        list.emplace_back(fixedCommandID("settings"));
         return list;
     }();
     return ids;

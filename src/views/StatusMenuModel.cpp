@@ -1,5 +1,6 @@
 #include "views/StatusMenuModel.hpp"
 
+#include "models/FixedCommands.hpp"
 #include "models/RawEnum.hpp"
 #include "models/Titles.hpp"
 #include "platform/SystemWorkspace.hpp"
@@ -14,6 +15,11 @@ namespace {
 
 MenuEntry separator() {
     return MenuEntry{.kind = MenuEntry::Kind::separator};
+}
+
+// A fixed command by an identifier the table has; any other does not compile.
+consteval menu::RunFixed run(std::string_view action, bool afterClosing = false) {
+    return menu::RunFixed{fixedCommandID(action), afterClosing};
 }
 
 class MenuBuilder {
@@ -44,6 +50,11 @@ public:
         return entry;
     }
 
+    // An item running a fixed command, with that command's binding after the title.
+    MenuEntry fixedItem(std::string title, bool enabled, menu::RunFixed command) const {
+        return item(std::move(title), enabled, command, command.action);
+    }
+
     static MenuEntry submenu(std::string title, bool enabled, std::vector<MenuEntry> children) {
         MenuEntry entry{
             .kind = MenuEntry::Kind::submenu, .enabled = enabled, .children = std::move(children)};
@@ -62,7 +73,7 @@ std::vector<MenuEntry> snapEntries(const MenuBuilder& b, const Localizer& locali
     for (const Snap position : allCases<Snap>())
         entries.push_back(b.item(title(position, localizer), true, menu::SnapWindow{position},
                                  "snap." + std::string(rawValue(position))));
-    entries.push_back(b.item(b.text("Undo Window Placement"), true, menu::UndoPlacement{}, "undo"));
+    entries.push_back(b.fixedItem(b.text("Undo Window Placement"), true, run("undo")));
     return entries;
 }
 
@@ -92,9 +103,9 @@ std::vector<MenuEntry> customLayoutEntries(const MenuBuilder& b, const StatusMen
 std::vector<MenuEntry> groupEntries(const MenuBuilder& b, const StatusMenuState& state,
                                     const StatusMenuConditions& can) {
     std::vector<MenuEntry> entries{
-        b.item(b.text("Next Member"), can.groupReady, menu::CycleGroup{1}, "nextStack"),
-        b.item(b.text("Previous Member"), can.groupReady, menu::CycleGroup{-1}, "prevStack"),
-        b.item(b.text("Restore Group Frames"), can.canRestoreGroup, menu::RestoreGroupFrames{}),
+        b.fixedItem(b.text("Next Member"), can.groupReady, run("nextStack")),
+        b.fixedItem(b.text("Previous Member"), can.groupReady, run("prevStack")),
+        b.item(b.text("Restore Group Frames"), can.canRestoreGroup, run("unstack")),
     };
     if (!state.groups.empty())
         entries.push_back(separator());
@@ -180,44 +191,35 @@ std::vector<MenuEntry> buildStatusMenu(const StatusMenuState& state, const Local
             b.item(b.text("Enable Accessibility…"), true, menu::ShowSettings{SettingsSection::general}));
         entries.push_back(separator());
     }
-    entries.push_back(b.item(b.text("Window Switcher"), state.trusted, menu::OpenSwitcher{}, "switcher"));
+    entries.push_back(b.fixedItem(b.text("Window Switcher"), state.trusted, run("switcher", true)));
     entries.push_back(separator());
     entries.push_back(
         MenuBuilder::submenu(b.text("Snap Current Window"), can.canSnap, snapEntries(b, localizer)));
-    entries.push_back(MenuBuilder::submenu(
-        b.text("Move to Another Display"), can.canSnap && state.displayCount >= 2,
-        {b.item(b.text("Next Display"), true, menu::MoveToDisplay{1}, "nextDisplay"),
-         b.item(b.text("Previous Display"), true, menu::MoveToDisplay{-1}, "prevDisplay")}));
+    entries.push_back(
+        MenuBuilder::submenu(b.text("Move to Another Display"), can.canSnap && state.displayCount >= 2,
+                             {b.fixedItem(b.text("Next Display"), true, run("nextDisplay")),
+                              b.fixedItem(b.text("Previous Display"), true, run("prevDisplay"))}));
     entries.push_back(separator());
     entries.push_back(b.checkItem(b.text("Automatic Tiling"), state.trusted || state.automatic,
-                                  state.automatic, menu::ToggleAutomatic{}));
+                                  state.automatic, run("toggleTiling")));
     entries.push_back(
         MenuBuilder::submenu(b.text("Tiling Layout"), true, tilingEntries(b, state, localizer)));
     entries.push_back(
         MenuBuilder::submenu(b.text("Custom Layouts"), true, customLayoutEntries(b, state, can)));
-    entries.push_back(b.item(b.text("Cascade Windows"), can.hasWindows, menu::Arrange{true}, "cascade"));
-    entries.push_back(b.item(b.text("Stack Windows"), can.hasWindows, menu::Arrange{false}, "stack"));
+    entries.push_back(b.fixedItem(b.text("Cascade Windows"), can.hasWindows, run("cascade")));
+    entries.push_back(b.fixedItem(b.text("Stack Windows"), can.hasWindows, run("stack")));
     entries.push_back(MenuBuilder::submenu(b.text("Window Groups"), true, groupEntries(b, state, can)));
     entries.push_back(
         MenuBuilder::submenu(b.text("Saved Workspaces"), true, workspaceEntries(b, state, can)));
     entries.push_back(separator());
-    entries.push_back(b.item(b.text("Settings…"), true, menu::ShowSettings{std::nullopt}, "settings"));
+    entries.push_back(b.fixedItem(b.text("Settings…"), true, run("settings")));
     entries.push_back(b.item(b.text("About Quillmar"), true, menu::ShowSettings{SettingsSection::about}));
     entries.push_back(b.item(b.text("Quit Quillmar"), true, menu::Quit{}));
     return entries;
 }
 
 void toggleAutomatic(CoordinatorPort& coordinator) {
-    if (coordinator.automatic.get()) {
-        coordinator.automatic = false;
-        coordinator.forceReflow = false;
-        coordinator.requestRefresh(false);
-        return;
-    }
-    if (!coordinator.requireWindowControl())
-        return;
-    coordinator.automatic = true;
-    coordinator.requestRefresh(true);
+    perform(run("toggleTiling"), coordinator);
 }
 
 void perform(const MenuCommand& command, CoordinatorPort& coordinator) {
@@ -225,17 +227,11 @@ void perform(const MenuCommand& command, CoordinatorPort& coordinator) {
         CoordinatorPort& c;
         void operator()(std::monostate) const {}
         void operator()(const menu::ShowSettings& m) const { c.showSettings(m.section); }
-        void operator()(const menu::OpenSwitcher&) const {}
+        void operator()(const menu::RunFixed& m) const { c.runShortcut(std::string(m.action)); }
         void operator()(const menu::SnapWindow& m) const { c.snap(m.position); }
-        void operator()(const menu::UndoPlacement&) const { c.undo(false); }
-        void operator()(const menu::MoveToDisplay& m) const { c.moveDisplay(m.step); }
-        void operator()(const menu::ToggleAutomatic&) const { toggleAutomatic(c); }
         void operator()(const menu::SetDisplayLayout& m) const { c.setDisplayLayout(m.layout, m.display); }
         void operator()(const menu::SetDefaultLayout& m) const { c.setDefaultLayout(m.layout); }
         void operator()(const menu::ApplyCustom& m) const { c.applyCustom(m.layout); }
-        void operator()(const menu::Arrange& m) const { c.arrange(m.cascade, std::nullopt); }
-        void operator()(const menu::CycleGroup& m) const { c.cycleGroup(m.step); }
-        void operator()(const menu::RestoreGroupFrames&) const { c.unstack({}); }
         void operator()(const menu::ActivateGroup& m) const { c.activateGroup(m.group); }
         void operator()(const menu::RestoreWorkspace& m) const { c.restore(m.workspace); }
         void operator()(const menu::Quit&) const {}

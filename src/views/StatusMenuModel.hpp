@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -33,23 +34,16 @@ struct ShowSettings {
     std::optional<SettingsSection> section;
     friend bool operator==(const ShowSettings&, const ShowSettings&) = default;
 };
-// Opens the switcher a moment after the menu has closed.
-struct OpenSwitcher {
-    friend bool operator==(const OpenSwitcher&, const OpenSwitcher&) = default;
+// A fixed command, run through the coordinator's dispatcher as its shortcut is.
+struct RunFixed {
+    std::string_view action; // the fixed command table's identifier
+    // Once the menu has closed (the switcher), not while it tracks the pointer.
+    bool afterClosing = false;
+    friend bool operator==(const RunFixed&, const RunFixed&) = default;
 };
 struct SnapWindow {
     Snap position;
     friend bool operator==(const SnapWindow&, const SnapWindow&) = default;
-};
-struct UndoPlacement {
-    friend bool operator==(const UndoPlacement&, const UndoPlacement&) = default;
-};
-struct MoveToDisplay {
-    int step;
-    friend bool operator==(const MoveToDisplay&, const MoveToDisplay&) = default;
-};
-struct ToggleAutomatic {
-    friend bool operator==(const ToggleAutomatic&, const ToggleAutomatic&) = default;
 };
 struct SetDisplayLayout {
     Tiling layout;
@@ -63,17 +57,6 @@ struct SetDefaultLayout {
 struct ApplyCustom {
     CustomLayout layout;
     friend bool operator==(const ApplyCustom&, const ApplyCustom&) = default;
-};
-struct Arrange {
-    bool cascade;
-    friend bool operator==(const Arrange&, const Arrange&) = default;
-};
-struct CycleGroup {
-    int step;
-    friend bool operator==(const CycleGroup&, const CycleGroup&) = default;
-};
-struct RestoreGroupFrames {
-    friend bool operator==(const RestoreGroupFrames&, const RestoreGroupFrames&) = default;
 };
 struct ActivateGroup {
     WindowGroup group;
@@ -92,11 +75,9 @@ struct Quit {
 
 } // namespace menu
 
-using MenuCommand =
-    std::variant<std::monostate, menu::ShowSettings, menu::OpenSwitcher, menu::SnapWindow,
-                 menu::UndoPlacement, menu::MoveToDisplay, menu::ToggleAutomatic, menu::SetDisplayLayout,
-                 menu::SetDefaultLayout, menu::ApplyCustom, menu::Arrange, menu::CycleGroup,
-                 menu::RestoreGroupFrames, menu::ActivateGroup, menu::RestoreWorkspace, menu::Quit>;
+using MenuCommand = std::variant<std::monostate, menu::ShowSettings, menu::RunFixed, menu::SnapWindow,
+                                 menu::SetDisplayLayout, menu::SetDefaultLayout, menu::ApplyCustom,
+                                 menu::ActivateGroup, menu::RestoreWorkspace, menu::Quit>;
 
 // What one opening of the menu reads of the coordinator.
 struct StatusMenuState {
@@ -152,11 +133,11 @@ StatusMenuState readStatusMenuState(CoordinatorPort& coordinator, SystemWorkspac
 // The menu, top to bottom.
 std::vector<MenuEntry> buildStatusMenu(const StatusMenuState& state, const Localizer& localizer);
 
-// Runs an item's command on the coordinator. The switcher's delayed opening and quitting belong to the
+// Runs an item's command on the coordinator. Waiting for the menu to close and quitting belong to the
 // view and are not handled here.
 void perform(const MenuCommand& command, CoordinatorPort& coordinator);
 
-// The "Automatic Tiling" item: off clears the forced reflow; on needs window control first.
+// What the "Automatic Tiling" item runs ("toggleTiling"), for the settings' switch of the same name.
 void toggleAutomatic(CoordinatorPort& coordinator);
 
 } // namespace quillmar

@@ -18,8 +18,8 @@ namespace quillmar {
 
 namespace {
 
-// The switcher opens once the menu has closed, not while it tracks the pointer.
-constexpr int switcherDelayMilliseconds = 150;
+// Long enough for the menu to have closed: the switcher must not open while it tracks the pointer.
+constexpr int afterClosingMilliseconds = 150;
 
 bool onMainThread() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -113,9 +113,9 @@ void StatusMenuView::invoke(int tag) {
     if (tag < 0 || static_cast<std::size_t>(tag) >= actions_.size())
         return;
     const MenuCommand command = actions_[static_cast<std::size_t>(tag)];
-    if (std::holds_alternative<menu::OpenSwitcher>(command)) {
-        QTimer::singleShot(switcherDelayMilliseconds, context_.get(),
-                           [this] { coordinator_.runShortcut("switcher"); });
+    if (const auto* fixed = std::get_if<menu::RunFixed>(&command); fixed && fixed->afterClosing) {
+        QTimer::singleShot(afterClosingMilliseconds, context_.get(),
+                           [this, action = std::string(fixed->action)] { coordinator_.runShortcut(action); });
         return;
     }
     if (std::holds_alternative<menu::Quit>(command)) {

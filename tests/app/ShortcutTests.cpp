@@ -1,4 +1,5 @@
 #include "app/ShortcutCommand.hpp"
+#include "models/FixedCommands.hpp"
 #include "support/SimApp.hpp"
 
 #include <gtest/gtest.h>
@@ -45,20 +46,20 @@ TEST(ShortcutCommand, ResolvesExactIdentifiersOnly) {
         {"layout." + lowered(layoutID), std::monostate{}},
         {"layout." + officeID, std::monostate{}},
         {officeID, std::monostate{}},
-        {"switcher", FixedCommand::switcher},
-        {"settings", FixedCommand::settings},
-        {"undo", FixedCommand::undo},
-        {"nextDisplay", FixedCommand::nextDisplay},
-        {"prevDisplay", FixedCommand::prevDisplay},
-        {"nextLayout", FixedCommand::nextLayout},
-        {"prevLayout", FixedCommand::prevLayout},
-        {"toggleTiling", FixedCommand::toggleTiling},
-        {"stack", FixedCommand::stack},
-        {"cascade", FixedCommand::cascade},
-        {"unstack", FixedCommand::unstack},
-        {"nextStack", FixedCommand::nextStack},
-        {"prevStack", FixedCommand::prevStack},
-        {"restoreDefault", p.workspaces[1]},
+        {"switcher", FixedCommand{"switcher"}},
+        {"settings", FixedCommand{"settings"}},
+        {"undo", FixedCommand{"undo"}},
+        {"nextDisplay", FixedCommand{"nextDisplay"}},
+        {"prevDisplay", FixedCommand{"prevDisplay"}},
+        {"nextLayout", FixedCommand{"nextLayout"}},
+        {"prevLayout", FixedCommand{"prevLayout"}},
+        {"toggleTiling", FixedCommand{"toggleTiling"}},
+        {"stack", FixedCommand{"stack"}},
+        {"cascade", FixedCommand{"cascade"}},
+        {"unstack", FixedCommand{"unstack"}},
+        {"nextStack", FixedCommand{"nextStack"}},
+        {"prevStack", FixedCommand{"prevStack"}},
+        {"restoreDefault", FixedCommand{"restoreDefault"}},
         {"Switcher", std::monostate{}},
         {"", std::monostate{}},
     };
@@ -69,16 +70,40 @@ TEST(ShortcutCommand, ResolvesExactIdentifiersOnly) {
 TEST(ShortcutCommand, RestoringTheDefaultNeedsAWorkspaceWithItsID) {
     Preferences p;
     p.workspaces = {workspace("Office"), workspace("Home")};
-    EXPECT_TRUE(shortcutCommand("restoreDefault", p) == ShortcutCommand{}) << "no default";
+    p.defaultWorkspace = p.workspaces[1].id;
+    EXPECT_EQ(defaultWorkspace(p), p.workspaces[1]);
+    p.defaultWorkspace.reset();
+    EXPECT_EQ(defaultWorkspace(p), std::nullopt) << "no default";
     p.defaultWorkspace = UUID::random(); // a deleted workspace's
-    EXPECT_TRUE(shortcutCommand("restoreDefault", p) == ShortcutCommand{}) << "deleted default";
+    EXPECT_EQ(defaultWorkspace(p), std::nullopt) << "deleted default";
 
     // Two workspaces with one id: the first in stored order, for its id and as the default.
     p.workspaces[1].id = p.workspaces[0].id;
     p.defaultWorkspace = p.workspaces[0].id;
-    EXPECT_TRUE(shortcutCommand("restoreDefault", p) == ShortcutCommand{p.workspaces[0]});
+    EXPECT_EQ(defaultWorkspace(p), p.workspaces[0]);
     EXPECT_TRUE(shortcutCommand("workspace." + p.workspaces[0].id.uuidString(), p) ==
                 ShortcutCommand{p.workspaces[0]});
+}
+
+// Every catalogued action reaches a command: a catalogue entry the dispatcher cannot resolve would be a
+// shortcut that can be recorded but never runs.
+TEST(ShortcutCommand, EveryBuiltInActionNamesACommand) {
+    const Preferences p;
+    for (const ShortcutAction& action : ShortcutAction::builtIn())
+        EXPECT_FALSE(std::holds_alternative<std::monostate>(shortcutCommand(action.id, p))) << action.id;
+}
+
+TEST_F(SimAppTest, RestoreDefaultRestoresTheDefaultWorkspace) {
+    start();
+    app().updatePreferences([](Preferences& p) {
+        p.layout = Tiling::grid;
+        p.workspaces = {Workspace::make("Office", Tiling::columns, std::nullopt, {}, {}),
+                        Workspace::make("Home", Tiling::rows, std::nullopt, {}, {})};
+        p.defaultWorkspace = p.workspaces[1].id;
+    });
+    app().runShortcut("restoreDefault");
+    loop.runUntilIdle();
+    EXPECT_EQ(app().preferences().layout, Tiling::rows);
 }
 
 TEST_F(SimAppTest, TheFixedCommandsHonourTheirPreconditions) {

@@ -225,10 +225,11 @@ TEST(StatusMenuModel, CommandsCarryWhatWasReadAtOpening) {
               MenuCommand(menu::RestoreWorkspace{state.workspaces[0]}));
     EXPECT_EQ(command({"Snap Current Window", "Bottom Third"}),
               MenuCommand(menu::SnapWindow{Snap::bottomThird}));
-    EXPECT_EQ(command({"Move to Another Display", "Previous Display"}), MenuCommand(menu::MoveToDisplay{-1}));
-    EXPECT_EQ(command({"Cascade Windows"}), MenuCommand(menu::Arrange{true}));
-    EXPECT_EQ(command({"Stack Windows"}), MenuCommand(menu::Arrange{false}));
-    EXPECT_EQ(command({"Settings…"}), MenuCommand(menu::ShowSettings{std::nullopt}));
+    EXPECT_EQ(command({"Move to Another Display", "Previous Display"}),
+              MenuCommand(menu::RunFixed{"prevDisplay"}));
+    EXPECT_EQ(command({"Cascade Windows"}), MenuCommand(menu::RunFixed{"cascade"}));
+    EXPECT_EQ(command({"Stack Windows"}), MenuCommand(menu::RunFixed{"stack"}));
+    EXPECT_EQ(command({"Settings…"}), MenuCommand(menu::RunFixed{"settings"}));
     EXPECT_EQ(command({"Custom Layouts", "Edit Layouts…"}),
               MenuCommand(menu::ShowSettings{SettingsSection::editor}));
 
