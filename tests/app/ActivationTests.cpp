@@ -46,6 +46,31 @@ TEST_F(Activation, TheWindowServerRouteFocusesTheWindowItself) {
     EXPECT_EQ(sim.processFront.frontCalls[0].windowID, number);
     EXPECT_TRUE(sim.applications.activations.empty());
     EXPECT_EQ(features.hover->calls.back(), "schedulePromotion");
+
+    // A minimized window is shown first and given time to settle before it is matched and raised.
+    sim.desktop.userMinimize(window, true);
+    app().requestRefresh(false);
+    loop.runUntilIdle();
+    sim.desktop.clearCalls();
+    sim.log.lines.clear();
+    app().activate(id);
+    loop.runUntilIdle();
+    std::optional<Duration> shown;
+    for (const SimCall& call : sim.desktop.calls(SimCallKind::write))
+        if (call.name == AXName::minimized && !shown)
+            shown = call.time;
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(raises().size(), 1u);
+    EXPECT_GE(raises()[0] - *shown, 300ms);
+    EXPECT_EQ(focusLog().size(), 1u);
+    EXPECT_EQ(focusLog()[0].rfind("single-window focus pid=100", 0), 0u) << focusLog()[0];
+
+    // Focused, but the raise that follows is refused: the user is told.
+    EXPECT_EQ(app().message.get(), "");
+    sim.desktop.window(window).refusesRaise = true;
+    app().activate(id);
+    loop.runUntilIdle();
+    EXPECT_EQ(app().message.get(), "The window manager did not raise the selected window.");
 }
 
 TEST_F(Activation, WithoutTheWindowServerRouteTheWindowIsRaisedTwiceAroundTheActivation) {
@@ -53,12 +78,20 @@ TEST_F(Activation, WithoutTheWindowServerRouteTheWindowIsRaisedTwiceAroundTheAct
         const char* name;
         std::function<void(ActivationDesk&)> prepare;
         std::string line;
+        std::string message;
     };
     const std::vector<Case> cases{
         {"no entry points", [](ActivationDesk& t) { t.sim.processFront.setAvailable(false); },
-         "single-window focus unavailable symbols=false"},
+         "single-window focus unavailable symbols=false", ""},
         {"no window-server entry", [](ActivationDesk& t) { t.sim.windowList.setUnavailable(true); },
-         "no window-server match or focus failed for pid=100"},
+         "no window-server match or focus failed for pid=100", ""},
+        {"both raises refused",
+         [](ActivationDesk& t) {
+             t.sim.processFront.setAvailable(false);
+             t.sim.desktop.window(t.window).refusesRaise = true;
+         },
+         "single-window focus unavailable symbols=false",
+         "The window manager did not raise the selected window."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +106,7 @@ TEST_F(Activation, WithoutTheWindowServerRouteTheWindowIsRaisedTwiceAroundTheAct
         EXPECT_GE(times.back() - times.front(), 120ms);
         EXPECT_EQ(t.sim.applications.activations,
                   (std::vector<SimApplicationControl::Activation>{{100, ActivationOptions::none}}));
-        EXPECT_EQ(t.app().message.get(), "");
+        EXPECT_EQ(t.app().message.get(), c.message);
     }
 }
 
@@ -94,12 +127,13 @@ TEST_F(Activation, AWindowOnAnotherDesktop) {
         std::size_t candidates; // discovered on the desktop shown afterwards
         bool matched;
         std::size_t lookups;
+        int raised; // of the windows opened; the later one is in front and discovered first
     };
     const std::vector<Case> cases{
-        {"already on screen", 1, false, {"Mail"}, "Mail", 1, true, 2},
-        {"switched to", 2, false, {"Mail", "Mail"}, "Mail", 2, true, 2},
-        {"never on screen", 2, true, {"Mail"}, "", 0, false, 17},
-        {"two untitled candidates", 2, false, {"A", "B"}, "", 2, false, 2},
+        {"already on screen", 1, false, {"Mail"}, "Mail", 1, true, 2, 0},
+        {"switched to", 2, false, {"Mail", "Mail"}, "Mail", 2, true, 2, 1},
+        {"never on screen", 2, true, {"Mail"}, "", 0, false, 17, -1},
+        {"two untitled candidates", 2, false, {"A", "B"}, "", 2, false, 2, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +155,14 @@ TEST_F(Activation, AWindowOnAnotherDesktop) {
         s.loop.runUntilIdle();
 
         EXPECT_EQ(s.sim.windowList.queries() - lookups, c.lookups);
+        // Of two windows with the asked title, the first discovered is the one raised.
+        std::vector<AXElement> raised;
+        for (const SimCall& call : s.sim.desktop.calls(SimCallKind::action))
+            if (call.name == AXName::raise)
+                raised.push_back(call.element);
+        EXPECT_EQ(raised, c.raised < 0
+                              ? std::vector<AXElement>{}
+                              : std::vector<AXElement>{opened.at(static_cast<std::size_t>(c.raised))});
         EXPECT_EQ(s.sim.applications.activations.empty(), c.space == 1);
         const auto log = s.focusLog();
         ASSERT_GE(log.size(), 2u);

@@ -55,6 +55,8 @@ TEST_F(SimAppTest, AfterStopNothingStartsAgain) {
     });
     loop.runFor(150ms);
     sim.desktop.setCallHook({});
+    ASSERT_TRUE(features.hover);
+    features.hover->calls.clear();
     app().stop();
 
     EXPECT_EQ(app().observerCount(), 0u);
@@ -62,6 +64,8 @@ TEST_F(SimAppTest, AfterStopNothingStartsAgain) {
     EXPECT_FALSE(sim.hotKeys.handlerInstalled());
     EXPECT_FALSE(menu->hasItem());
     EXPECT_EQ(features.drag->stops, 1);
+    EXPECT_EQ(features.hover->calls,
+              (std::vector<std::string>{"clearGroups", "dismiss", "updateMonitoring"}));
 
     loop.runUntilIdle(); // the disconnect
     EXPECT_EQ(sim.desktop.observerCount(), 0u);

@@ -110,6 +110,62 @@ TEST_F(Pipeline, AWindowPlacedByHandOnAnotherDisplayDoesNotRetile) {
     EXPECT_EQ(frame(one), TilingEngine::frames(Tiling::grid, 2, Rect(1448, 33, 1424, 859), 8, 0.6)[0]);
 }
 
+TEST_F(Pipeline, AutomaticTilingLeavesOutWhatMayNotTile) {
+    // Display 2 is where a rule sends a window; display 3 goes away and strands another.
+    sim.screens.add(screen(2, Rect(1440, 0, 1440, 900)));
+    sim.screens.add(screen(3, Rect(2880, 0, 1440, 900)));
+    const AXElement control = open(100, Rect(10, 40, 300, 300), "control");
+    struct Case {
+        const char* name;
+        std::int32_t pid;
+        SimWindow spec;
+        Rect frame;
+    };
+    const Case cases[] = {
+        {"an excluded application", 201, {}, Rect(20, 40, 300, 300)},
+        {"a floating application", 202, {}, Rect(30, 40, 300, 300)},
+        {"a floating window", 203, {}, Rect(40, 40, 300, 300)},
+        {"stacked", 204, {}, Rect(50, 40, 300, 300)},
+        {"detached", 205, {}, Rect(2900, 40, 300, 300)},
+        {"a region rule", 206, {}, Rect(60, 40, 300, 300)},
+        {"full screen", 207, SimWindow{.fullScreen = true}, Rect(70, 40, 300, 300)},
+        {"cannot move", 208, SimWindow{.movable = false}, Rect(80, 40, 300, 300)},
+        {"cannot resize", 209, SimWindow{.resizable = false}, Rect(90, 40, 300, 300)},
+        {"minimized", 210, SimWindow{.minimized = true}, Rect(100, 40, 300, 300)},
+    };
+    std::vector<AXElement> opened;
+    for (const Case& c : cases)
+        opened.push_back(open(c.pid, c.frame, c.name, c.spec));
+    begin();
+    app().updatePreferences([](Preferences& p) {
+        p.excluded = {"test.app201"};
+        p.floating = {"test.app202"};
+        p.rules = {PlacementRule{.bundle = "test.app206", .region = Snap::left},
+                   PlacementRule{.bundle = "test.app211", .display = "2"}};
+    });
+    app().toggleFloating(snapshot("a floating window"));
+    const WindowID stacked = id("stacked");
+    app().groups = std::vector<WindowGroup>{
+        WindowGroup{UUID::random(), "Stack", {stacked}, {{stacked, Rect(50, 40, 300, 300)}}}};
+    sim.screens.remove(2);
+    loop.runUntilIdle();
+    ASSERT_TRUE(app().detached().contains(id("detached")));
+    std::vector<Rect> before;
+    for (const AXElement& window : opened)
+        before.push_back(frame(window));
+
+    // A window that a rule sends elsewhere in this very pass is not tiled where it stands.
+    app().automatic = true;
+    const AXElement ruled = open(211, Rect(110, 40, 300, 300), "ruled");
+    refresh(true);
+
+    EXPECT_EQ(frame(control), grid(1)[0]) << "the one window that tiles has its display to itself";
+    for (std::size_t i = 0; i < opened.size(); ++i)
+        EXPECT_EQ(frame(opened[i]), before[i]) << cases[i].name;
+    const DisplayInfo second = app().displays.get()[1];
+    EXPECT_EQ(frame(ruled), TilingEngine::frames(Tiling::grid, 1, app().area(second), 8, 0.6)[0]);
+}
+
 TEST_F(Pipeline, DefersWhileBusyOrDraggingCarryingTheChange) {
     open(100, Rect(10, 40, 300, 300), "one");
     begin();

@@ -58,6 +58,7 @@ TEST(PreferencesObserver, EachChangeHasExactlyItsConsequences) {
              p.margin = 3;
          },
          false, false, false, false, true, false},
+        {"the ratio", none, [](Preferences& p) { p.ratio = 0.5; }, false, false, false, false, true, false},
         {"a custom layout", none,
          [](Preferences& p) { p.layouts.push_back(CustomLayout::make("Mine", std::nullopt, {}, 0, 0)); },
          false, false, false, false, false, false},

@@ -88,16 +88,20 @@ TEST(Seeding, BuiltInLayouts) {
 
 TEST(Seeding, CollapsedBuiltInZonesAreRepaired) {
     struct Case {
-        double width;
+        std::optional<double> width, height; // none: as built in
         bool repaired;
     };
-    for (const Case& c : {Case{0.009, true}, Case{0.01, false}}) {
+    for (const Case& c : {Case{0.009, std::nullopt, true}, Case{0.01, std::nullopt, false},
+                          Case{std::nullopt, 0.009, true}}) {
         Preferences preferences;
         CustomLayout& layout = preferences.layouts.at(0);
         ASSERT_EQ(layout.id, builtIn(0).id);
-        layout.zones.at(0).rect.size.width = c.width;
+        Size& size = layout.zones.at(0).rect.size;
+        size.width = c.width.value_or(size.width);
+        size.height = c.height.value_or(size.height);
         const Preferences seeded = AppCoordinator::seeded(preferences);
-        EXPECT_EQ(seeded.layouts.at(0).zones == builtIn(0).zones, c.repaired) << c.width;
+        EXPECT_EQ(seeded.layouts.at(0).zones == builtIn(0).zones, c.repaired)
+            << c.width.value_or(-1) << " x " << c.height.value_or(-1);
     }
     Preferences empty;
     empty.layouts.at(0).zones.clear();

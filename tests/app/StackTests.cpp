@@ -108,6 +108,7 @@ TEST_F(Stacks, ANewStackReplacesTheStacksItSharesWindowsWithAndKeepsTheirFirstFr
 
     ASSERT_EQ(app().groups->size(), 2u);
     EXPECT_EQ(app().groups.get()[0].id, named);
+    EXPECT_EQ(app().groups.get()[0].members, std::vector<WindowID>{id("a")}) << "not replaced and made again";
     const WindowGroup cascade = active();
     EXPECT_NE(cascade.id, first);
     EXPECT_EQ(cascade.name, "Cascade");

@@ -56,10 +56,12 @@ TEST_F(TilingCommands, TilingOnceCountsWhatItSkips) {
     const AXElement fixed = open(400, Rect(40, 40, 300, 300), "fixed", SimWindow{.resizable = false});
     open(500, Rect(50, 40, 300, 300), "minimized", SimWindow{.minimized = true});
     open(600, Rect(60, 40, 300, 300), "ruled");
+    const AXElement excluded = open(800, Rect(80, 40, 300, 300), "excluded");
     begin();
     app().updatePreferences([](Preferences& p) {
         p.rules = {PlacementRule{.bundle = "test.app600", .region = Snap::restore},
                    PlacementRule{.bundle = "test.app700", .region = Snap::left}};
+        p.excluded = {"test.app800"};
     });
     open(700, Rect(70, 40, 300, 300), "regioned");
     refresh();
@@ -68,9 +70,10 @@ TEST_F(TilingCommands, TilingOnceCountsWhatItSkips) {
     app().setDefaultLayout(Tiling::columns);
     loop.runUntilIdle();
     // A "Restore" rule leaves its window to tiling; a region keeps it out.
-    EXPECT_EQ(app().message.get(), "4 windows placed. 2 skipped (excluded, floating or fixed size).");
+    EXPECT_EQ(app().message.get(), "4 windows placed. 3 skipped (excluded, floating or fixed size).");
     EXPECT_EQ(frame(a), TilingEngine::frames(Tiling::columns, 4, Rect(8, 33, 1424, 859), 8, 0.6)[0]);
     EXPECT_EQ(frame(fixed), Rect(40, 40, 300, 300));
+    EXPECT_EQ(frame(excluded), Rect(80, 40, 300, 300));
 }
 
 TEST_F(TilingCommands, TilingOnceExplainsWhyNothingMoved) {

@@ -55,6 +55,12 @@ TEST_F(Commands, UndoTogglesAndRestoreReturnsOnce) {
     run([&] { app().snap(Snap::restore); });
     EXPECT_EQ(app().message.get(), "This window has no saved position.");
     EXPECT_EQ(frame(window), start);
+
+    // Undo goes back one placement, not to the first.
+    run([&] { app().snap(Snap::left); });
+    run([&] { app().snap(Snap::right); });
+    run([&] { app().undo(false); });
+    EXPECT_EQ(frame(window), snapped);
 }
 
 TEST_F(Commands, RefusalsAreReported) {
@@ -62,17 +68,26 @@ TEST_F(Commands, RefusalsAreReported) {
         const char* name;
         std::function<void()> arrange;
         std::string message;
+        // Done while the command looks the focused window up: the command then gives up silently.
+        std::function<void()> meanwhile = [] {};
     };
     const Case cases[] = {
         {"never placed", [] {}, "This window has no saved position."},
         {"a placement runs", [this] { app().busy = true; }, "Wait for the current placement to finish."},
         {"minimized", [this] { sim.desktop.userMinimize(window, true); }, "No movable window is focused."},
+        {"a placement started meanwhile", [] {}, "", [this] { app().busy = true; }},
+        {"another application came in front meanwhile", [] {}, "",
+         [this] { sim.desktop.userFocus(open(200, Rect(0, 30, 300, 300), "other")); }},
         {"untrusted", [this] { sim.desktop.setTrusted(false); }, std::string(app().permissionMessage())},
     };
     for (const Case& c : cases) {
         c.arrange();
         loop.runUntilIdle();
-        run([&] { app().snap(Snap::restore); });
+        app().message = std::string();
+        run([&] {
+            app().snap(Snap::restore);
+            c.meanwhile();
+        });
         EXPECT_EQ(app().message.get(), c.message) << c.name;
         EXPECT_EQ(frame(window), Rect(100, 100, 600, 400)) << c.name;
         app().busy = false;

@@ -52,6 +52,9 @@ TEST_F(Workspaces, RestoringPausesTilingTakesTheLayoutsAndPlacesInOneBatch) {
         workspace({at("test.app100", "Inbox", leftHalf), at("test.app200", "Notes", rightHalf),
                    at("test.app300", "Gone", rightHalf)},
                   true);
+    // A rule changed just before: the restore's own placement counts as the rule's.
+    const PlacementRule rule{.bundle = "test.app100", .region = Snap::right};
+    app().updatePreferences([&](Preferences& p) { p.rules = {rule}; });
     app().restore(saved);
     EXPECT_TRUE(app().busy.get());
     EXPECT_FALSE(app().automatic.get());
@@ -62,6 +65,7 @@ TEST_F(Workspaces, RestoringPausesTilingTakesTheLayoutsAndPlacesInOneBatch) {
 
     EXPECT_EQ(frame(mail), CoordinateConverter::denormalize(leftHalf, usable));
     EXPECT_EQ(frame(notes), CoordinateConverter::denormalize(rightHalf, usable));
+    EXPECT_EQ(app().appliedRules().at(id("Inbox")), rule);
     EXPECT_EQ(app().message.get(), "2 windows placed. Skipped 1 unmatched. Automatic tiling is paused.");
     EXPECT_EQ(sim.installed.lookups, std::vector<std::string>{"test.app300"}) << "only the missing one";
     EXPECT_TRUE(sim.installed.launches.empty());
