@@ -20,6 +20,8 @@ constexpr Duration launchPoll = 350ms;
 constexpr int launchPolls = 8;
 // A launch whose report does not come within this counts as failed, so a restore never hangs on one.
 constexpr Duration launchLimit = 5s;
+// The same for finding an application among the installed ones.
+constexpr Duration lookupLimit = 5s;
 
 // Each bundle of the workspace once, in the order of its first window.
 std::vector<std::string> bundles(const Workspace& workspace) {
@@ -159,12 +161,17 @@ Task<std::vector<std::string>> AppCoordinator::launchMissing(WeakGuard alive, Ap
         if (self->isRunning(bundle))
             continue;
         // Only an installed entry named exactly so is started: a saved or imported identifier is never
-        // taken as a path or a command.
-        const std::optional<InstalledApplication> application = self->installed_.applicationFor(bundle);
-        if (!application)
+        // taken as a path or a command. The entries are read a few at a time between other work.
+        OneShot<std::optional<InstalledApplication>> found;
+        self->installed_.findApplication(bundle, found.resolver());
+        const auto answer = co_await found.wait(lookupLimit);
+        if (!alive)
+            co_return launched;
+        if (!answer || !*answer || isCancelled())
             continue;
+        const InstalledApplication& application = **answer;
         OneShot<LaunchResult> started;
-        self->installed_.openApplication(*application, started.resolver());
+        self->installed_.openApplication(application, started.resolver());
         const std::optional<LaunchResult> result = co_await started.wait(launchLimit);
         if (!alive)
             co_return launched;

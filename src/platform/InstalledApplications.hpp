@@ -12,6 +12,8 @@
 //   application to be brought to the front;
 // - call the completion exactly once, on a later turn of the loop (never inside openApplication), with the
 //   started process or the reason it did not start;
+// - answer findApplication as applicationFor would, exactly once, on a later turn, without holding the
+//   loop for long on any turn however many or large the entries are;
 // - not leave finished processes behind as zombies, and never block the loop while waiting for them.
 
 #include <cstdint>
@@ -43,13 +45,17 @@ struct LaunchResult {
 };
 
 using LaunchCompletion = std::function<void(LaunchResult)>;
+using LookupCompletion = std::function<void(std::optional<InstalledApplication>)>;
 
 class InstalledApplications {
 public:
     virtual ~InstalledApplications() = default;
 
-    // The installed application for an identifier, or none when no usable entry names it.
+    // The installed application for an identifier, or none when no usable entry names it. Reads every
+    // entry it needs before it returns.
     virtual std::optional<InstalledApplication> applicationFor(std::string_view identifier) = 0;
+    // The same answer, delivered on a later turn of the loop: for callers on the loop that can wait.
+    virtual void findApplication(std::string identifier, LookupCompletion completion) = 0;
 
     // Starts the application without activating it; `completion` reports the outcome on a later turn.
     virtual void openApplication(const InstalledApplication& application, LaunchCompletion completion) = 0;

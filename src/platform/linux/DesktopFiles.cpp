@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <new>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 namespace quillmar {
@@ -97,15 +96,16 @@ std::vector<DesktopFile> desktopFiles(const std::vector<std::filesystem::path>& 
     return files;
 }
 
+FileContents readEntryText(const std::filesystem::path& path) {
+    try {
+        return readRegularFile(path, maximumEntrySize);
+    } catch (const std::bad_alloc&) {
+        return {std::nullopt, "out of memory", false};
+    }
+}
+
 std::optional<std::string> readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(text).str();
+    return readEntryText(path).bytes;
 }
 
 } // namespace quillmar

@@ -3,6 +3,9 @@
 // Finding the installed desktop entry files: the applications folders of the XDG data directories, in
 // precedence order, and the files under them by entry id.
 
+#include "platform/AtomicFile.hpp"
+
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,7 +37,14 @@ std::optional<std::string> desktopFileId(const std::filesystem::path& relative);
 // folders are passed over.
 std::vector<DesktopFile> desktopFiles(const std::vector<std::filesystem::path>& folders);
 
-// The whole text of a file; none when it cannot be read.
+// Real entries are a few kilobytes; the largest known are well below this. A larger file is no entry
+// worth reading whole.
+inline constexpr std::size_t maximumEntrySize = 1024 * 1024;
+
+// The whole text of a regular file of at most maximumEntrySize bytes, or why it was not read.
+FileContents readEntryText(const std::filesystem::path& path);
+
+// The same without the reason; none when it cannot be read.
 std::optional<std::string> readText(const std::filesystem::path& path);
 
 } // namespace quillmar

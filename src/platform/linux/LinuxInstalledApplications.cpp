@@ -1,7 +1,6 @@
 #include "platform/linux/LinuxInstalledApplications.hpp"
 
 #include "platform/linux/ApplicationEntry.hpp"
-#include "platform/linux/DesktopEntry.hpp"
 #include "platform/linux/DesktopFiles.hpp"
 #include "platform/linux/Programs.hpp"
 
@@ -20,32 +19,46 @@ LinuxInstalledApplications::LinuxInstalledApplications(Loop& loop, Log& log,
                                                        std::vector<std::filesystem::path> folders)
     : loop_(loop), log_(log), folders_(std::move(folders)), reaper_(loop) {}
 
-std::optional<InstalledApplication> LinuxInstalledApplications::applicationFor(std::string_view identifier) {
-    const char* searchPath = std::getenv("PATH");
-    const ProgramTest installed = [searchPath](std::string_view program) {
-        return isInstalledProgram(program, searchPath);
+DesktopEntryLookup LinuxInstalledApplications::lookup(std::string identifier) const {
+    // Copied: the environment may change before a lookup spread over turns ends.
+    std::optional<std::string> searchPath;
+    if (const char* path = std::getenv("PATH"))
+        searchPath = path;
+    ProgramTest installed = [searchPath](std::string_view program) {
+        return isInstalledProgram(program, searchPath ? searchPath->c_str() : nullptr);
     };
-    std::optional<InstalledApplication> byId;
-    for (auto& file : desktopFiles(folders_)) {
-        const auto text = readText(file.path);
-        const auto entry = text ? DesktopEntry::parse(*text) : std::nullopt;
-        if (!entry)
-            continue;
-        const bool byClass = entry->startupWMClass == identifier;
-        if (!byClass && (byId || file.id != identifier))
-            continue;
-        auto verdict = applicationEntry(*entry, file.id, file.path, installed);
-        if (!verdict.application) {
-            log_.write(category, LogLevel::info,
-                       "Passed over " + file.path.string() + " for " + std::string(identifier) + ": " +
-                           verdict.refusal);
-            continue;
-        }
-        if (byClass)
-            return std::move(verdict.application);
-        byId = std::move(verdict.application);
+    return DesktopEntryLookup(desktopFiles(folders_), std::move(identifier), std::move(installed), log_,
+                              std::string(category));
+}
+
+std::optional<InstalledApplication> LinuxInstalledApplications::applicationFor(std::string_view identifier) {
+    DesktopEntryLookup search = lookup(std::string(identifier));
+    while (search.step()) {
     }
-    return byId;
+    return search.answer();
+}
+
+void LinuxInstalledApplications::findApplication(std::string identifier, LookupCompletion completion) {
+    loop_.post([self = Self(self_), identifier = std::move(identifier), completion = std::move(completion)] {
+        const auto alive = self.lock();
+        if (!alive)
+            return;
+        auto search = std::make_shared<DesktopEntryLookup>((*alive)->lookup(identifier));
+        (*alive)->loop_.post([self, search, completion] { advance(self, search, completion); });
+    });
+}
+
+void LinuxInstalledApplications::advance(Self self, std::shared_ptr<DesktopEntryLookup> search,
+                                         LookupCompletion completion) {
+    const auto alive = self.lock();
+    if (!alive)
+        return;
+    if (search->step()) {
+        (*alive)->loop_.post([self = std::move(self), search = std::move(search),
+                              completion = std::move(completion)] { advance(self, search, completion); });
+        return;
+    }
+    completion(search->answer());
 }
 
 void LinuxInstalledApplications::openApplication(const InstalledApplication& application,

@@ -21,6 +21,12 @@ std::optional<InstalledApplication> SimInstalledApplications::applicationFor(std
     return found->second.application;
 }
 
+void SimInstalledApplications::findApplication(std::string identifier, LookupCompletion completion) {
+    // Answered as the table stands when asked, on the next turn.
+    std::optional<InstalledApplication> answer = applicationFor(identifier);
+    loop_.post([completion = std::move(completion), answer = std::move(answer)] { completion(answer); });
+}
+
 void SimInstalledApplications::openApplication(const InstalledApplication& application,
                                                LaunchCompletion completion) {
     launches.push_back(application.id);

@@ -42,6 +42,7 @@ public:
     void install(std::string identifier, InstalledApplication application, SimLaunch launch = {});
 
     std::optional<InstalledApplication> applicationFor(std::string_view identifier) override;
+    void findApplication(std::string identifier, LookupCompletion completion) override;
     void openApplication(const InstalledApplication& application, LaunchCompletion completion) override;
 
     std::vector<std::string> lookups;  // identifiers asked for, in order

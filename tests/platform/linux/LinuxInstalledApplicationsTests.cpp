@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxInstalledApplications.hpp"
 
+#include "platform/linux/DesktopFiles.hpp"
+
 #include "runtime/VirtualLoop.hpp"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,63 @@ TEST_F(InstalledApplicationsTest, PassesOverEntriesThatMayNotBeStarted) {
     EXPECT_EQ(twin->id, "b");
     ASSERT_FALSE(log.lines.empty());
     EXPECT_NE(log.lines.front().message.find("gone.desktop"), std::string::npos);
+}
+
+TEST_F(InstalledApplicationsTest, AnEntryTooLargeToBeRealIsPassedOverUnread) {
+    // Valid at its start, padded (sparse) to one byte over the cap.
+    const fs::path huge = user / "huge.desktop";
+    write(huge, entry("huge", "StartupWMClass=Huge\n"));
+    fs::resize_file(huge, maximumEntrySize + 1);
+    write(system / "huge.desktop", entry("system-huge"));
+    write(system / "small.desktop", entry("small", "StartupWMClass=Huge\n"));
+
+    // The huge copy still hides the system's entry of its id, as any unusable user copy does.
+    EXPECT_FALSE(apps->applicationFor("huge"));
+    const auto small = apps->applicationFor("Huge");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->id, "small");
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.front().message.find(huge.string()), std::string::npos);
+    EXPECT_NE(log.lines.front().message.find("larger than"), std::string::npos) << log.lines.front().message;
+}
+
+TEST_F(InstalledApplicationsTest, FindingReadsOneEntryPerTurnAndAnswersAsTheLookup) {
+    for (const char* name : {"a", "b", "c", "d"})
+        write(system / (std::string(name) + ".desktop"), entry(name));
+    write(system / "e.desktop", entry("e", "StartupWMClass=Target\n"));
+    write(system / "f.desktop", entry("f", "StartupWMClass=Target\n"));
+
+    struct Case {
+        std::string identifier;
+        std::optional<std::string> id;
+        int turns; // the listing, then one per entry read
+    } const cases[] = {
+        {"Target", "e", 1 + 5},
+        {"c", "c", 1 + 6},
+        {"Nothing", std::nullopt, 1 + 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        std::optional<std::optional<InstalledApplication>> answer;
+        apps->findApplication(c.identifier, [&](std::optional<InstalledApplication> found) {
+            EXPECT_FALSE(answer) << "answered twice";
+            answer = std::move(found);
+        });
+        int turns = 0;
+        while (!answer && loop.runOnce())
+            ++turns;
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(turns, c.turns);
+        EXPECT_EQ(answer->has_value() ? std::optional<std::string>((*answer)->id) : std::nullopt, c.id);
+        EXPECT_EQ(*answer, apps->applicationFor(c.identifier));
+    }
+
+    // Nothing arrives once the applications are gone.
+    bool answered = false;
+    apps->findApplication("Target", [&](std::optional<InstalledApplication>) { answered = true; });
+    apps.reset();
+    loop.runUntilIdle();
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(InstalledApplicationsTest, StartsTheArgumentVectorWithoutAShell) {

@@ -59,6 +59,7 @@ public:
         return InstalledApplication{
             "quillmar-test", "Test", {"test"}, "/a/quillmar-test.desktop", "quillmar-test-icon"};
     }
+    void findApplication(std::string, LookupCompletion) override {}
     void openApplication(const InstalledApplication&, LaunchCompletion) override {}
     int lookups = 0;
 };

@@ -16,6 +16,7 @@ struct NoURLs final : URLOpener {
 // No desktop entries: nothing is found, so nothing is ever launched.
 struct NoInstalledApplications final : InstalledApplications {
     std::optional<InstalledApplication> applicationFor(std::string_view) override { return std::nullopt; }
+    void findApplication(std::string, LookupCompletion completion) override { completion(std::nullopt); }
     void openApplication(const InstalledApplication&, LaunchCompletion completion) override {
         completion(LaunchResult{std::nullopt, "no installed applications"});
     }
