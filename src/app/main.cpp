@@ -79,7 +79,8 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
     }
     if (!platform.complete())
         return fail("this build's X11 backend lacks " + missingInterfaces(platform));
-    SleepWatch sleep([&] { workspaceEvents->woke(); });
+    // Connecting to the system bus blocks for a few milliseconds: it waits until the tray icon is up.
+    std::optional<SleepWatch> sleep;
 
     Localizer localizer(userLocale([](const char* name) { return std::getenv(name); }));
     QtProgramHost program(loop);
@@ -111,6 +112,7 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
         program.terminate();
     });
     loop.post([&] { app.applicationDidFinishLaunching(); });
+    loop.post([&] { sleep.emplace([&] { workspaceEvents->woke(); }); });
     const int status = application.exec();
     return lost ? fail(*lost) : status;
 }
