@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# Quillmar beside what a user would compare it with, on one private X session (Xvfb, openbox, trayer),
+# in interleaved rounds so that both sides see the same machine; each figure is a median with its
+# spread (lowest–highest), ratios taken per round. Run by scripts/bench; not part of the tests.
+#
+#   scripts/x11-session bench/contenders.sh QUILLMAR TRAY_TIMER MINIMAL_TRAY AWAIT_MAP
+#
+# - start to tray icon embedded, and resident memory at idle among CONTENDER_WINDOWS windows: against
+#   the least Qt 6 tray program (bench/MinimalTray.cpp, built against the same Qt);
+# - the window switcher's panel shown after Alt+Tab, against `rofi -show window` mapping its window,
+#   among each count of windows in CONTENDER_SWITCHER_WINDOWS;
+# - a snap (Ctrl+Alt+Left) to the window at the left edge, against xbindkeys running
+#   `wmctrl -r :ACTIVE: -e ...` on a key of its own (read by polling, a few milliseconds apart).
+#
+# Environment: CONTENDER_COMPARE (more quillmar builds for the start section, e.g. an older commit's),
+# CONTENDER_ROUNDS (default 7), CONTENDER_WINDOWS (default 50), CONTENDER_SWITCHER_WINDOWS
+# (default "10 50 200"), CONTENDER_SECTIONS (default "start switcher snap").
+set -euo pipefail
+quillmar=$1 timer=$2 minimal=$3 await_map=$4
+rounds=${CONTENDER_ROUNDS:-7}
+windows=${CONTENDER_WINDOWS:-50}
+switcher_counts=${CONTENDER_SWITCHER_WINDOWS:-10 50 200}
+compared=${CONTENDER_COMPARE:-}
+sections=" ${CONTENDER_SECTIONS:-start switcher snap} "
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+# shellcheck source=../tests/program/x11/desktop.sh
+. "$root/tests/program/x11/desktop.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmar-contenders.XXXXXX")
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+trap 'stop_started; rm -rf "$work"' EXIT
+
+# summary NAME UNIT VALUE...: median and spread of the values.
+summary() {
+    local name=$1 unit=$2
+    shift 2
+    printf '%s\n' "$@" | sort -g | awk -v name="$name" -v unit="$unit" '{v[NR] = $1}
+        END {printf "  %-44s median %8.2f%s  (%.2f–%.2f, %d rounds)\n", name, v[int((NR + 1) / 2)], unit, v[1], v[NR], NR}'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+now_ns() { date +%s%N; }
+# ends PID: stops a program started by the timer (not our child) and waits until it is gone.
+ends() {
+    kill -TERM "$1" 2>/dev/null || true
+    wait_for 10 test ! -e "/proc/$1" || { echo "contenders: pid $1 did not end" >&2 && exit 1; }
+}
+# at_least COUNT: whether that many xlogo windows are there, counted afresh at each call.
+at_least() { [ "$(xdotool search --class xlogo 2>/dev/null | wc -l)" -ge "$1" ]; }
+rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+libraries() { awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | sort -u | wc -l; }
+
+start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false
+wait_for 10 tray_window
+tray=$(tray_window)
+
+# timed PROGRAM: starts it to its tray icon; prints "MILLISECONDS PID".
+timed() {
+    "$timer" "$tray" "$1" >"$work/timer.out" 2>"$work/timer.err" || {
+        cat "$work/timer.err" >&2
+        exit 1
+    }
+    echo "$(sed -n 's/^embedded_ms //p' "$work/timer.out") $(sed -n 's/^pid //p' "$work/timer.out")"
+}
+
+# start_section: each program started to its tray icon in turn, the order rotated every round so that
+# none always meets warmer caches; then its memory 3 s after start. Ratios against the minimal program,
+# per round.
+start_section() {
+    echo "== start to tray icon embedded, then memory at idle among $windows windows"
+    local colours=(tomato gold skyblue palegreen plum orange khaki salmon turquoise wheat) i round k n
+    for ((i = 0; i < windows; i++)); do
+        start "xlogo$i" xlogo -bg "${colours[i % ${#colours[@]}]}" \
+            -geometry "200x150+$((40 + (i % 10) * 180))+$((60 + (i / 10 % 5) * 190))"
+    done
+    wait_for 30 at_least "$windows"
+    local more=() programs
+    read -ra more <<<"$compared"
+    programs=("$minimal" "$quillmar" "${more[@]}")
+    n=${#programs[@]}
+    local -A ms rss ms_ratio rss_ratio libs
+    for ((round = 0; round < rounds; round++)); do
+        for ((k = 0; k < n; k++)); do
+            i=$(((k + round) % n))
+            read -r time pid < <(timed "${programs[i]}")
+            sleep 3
+            ms[$i]+=" $time" rss[$i]+=" $(rss "$pid")" libs[$i]=$(libraries "$pid")
+            ends "$pid"
+            wait_for 10 test -z "$(tray_icons_of "$(basename "${programs[i]}")")"
+        done
+        for ((i = 1; i < n; i++)); do
+            ms_ratio[$i]+=" $(ratio "${ms[$i]##* }" "${ms[0]##* }")"
+            rss_ratio[$i]+=" $(ratio "${rss[$i]##* }" "${rss[0]##* }")"
+        done
+    done
+    for ((i = 0; i < n; i++)); do
+        echo "  ${programs[i]} (${libs[$i]} shared libraries mapped)"
+        # shellcheck disable=SC2086 # the lists split into values
+        summary "start to icon" " ms" ${ms[$i]}
+        # shellcheck disable=SC2086
+        ((i == 0)) || summary "ratio to the minimal program (goal 1.2 at most)" "×" ${ms_ratio[$i]}
+        # shellcheck disable=SC2086
+        summary "resident memory 3 s after start" " MB" ${rss[$i]}
+        # shellcheck disable=SC2086
+        ((i == 0)) || summary "ratio to the minimal program" "×" ${rss_ratio[$i]}
+    done
+    for ((i = 0; i < windows; i++)); do kill "${started[i + 1]}" 2>/dev/null || true; done
+    wait_for 10 eval '! at_least 1' || true
+}
+[[ $sections != *" start "* ]] || start_section
+
+# map_after COMMAND...: milliseconds from just before the command to the next override-redirect map.
+map_after() {
+    local begin line watcher
+    "$await_map" 10 >"$work/map.out" 2>&1 &
+    watcher=$!
+    wait_for 5 grep -q ready "$work/map.out"
+    begin=$(now_ns)
+    "$@"
+    wait "$watcher" || return 1
+    line=$(tail -1 "$work/map.out")
+    awk -v a="$begin" -v b="${line##* }" 'BEGIN {printf "%.2f", (b - a) / 1e6}'
+}
+
+# rofi_shown: starts rofi, its pid left in $work/rofi.pid (map_after runs in a subshell).
+rofi_shown() {
+    rofi -show window >/dev/null 2>&1 &
+    echo $! >"$work/rofi.pid"
+}
+
+switcher_section() {
+    echo "== window switcher after Alt+Tab, against rofi -show window"
+    if ! command -v rofi >/dev/null; then
+        echo "  skipped: rofi is missing (apt-get install rofi)"
+        return
+    fi
+    local shown=0 count round q r ratios rofi_pid
+    for count in $switcher_counts; do
+        while ((shown < count)); do
+            start "switch$shown" xlogo -geometry "160x120+$((shown % 12 * 150))+$((40 + shown / 12 % 8 * 120))"
+            shown=$((shown + 1))
+        done
+        wait_for 60 at_least "$count"
+        sleep 1
+        q=() r=() ratios=()
+        for ((round = 1; round <= rounds; round++)); do
+            xdotool keydown alt
+            q+=("$(map_after xdotool key Tab)")
+            xdotool keyup alt
+            sleep 0.5
+            r+=("$(map_after rofi_shown)")
+            rofi_pid=$(cat "$work/rofi.pid")
+            kill "$rofi_pid" 2>/dev/null || true
+            wait_for 5 test ! -e "/proc/$rofi_pid" || true
+            sleep 0.5
+            ratios+=("$(ratio "${q[-1]}" "${r[-1]}")")
+        done
+        summary "$count windows: quillmar switcher shown" " ms" "${q[@]}"
+        summary "$count windows: rofi shown" " ms" "${r[@]}"
+        summary "$count windows: ratio" "×" "${ratios[@]}"
+    done
+}
+
+left_of() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X"
+}
+
+# snapped_after WINDOW KEYS: milliseconds from just before the key to the window at the left edge.
+snapped_after() {
+    xdotool windowmove "$1" 500 300
+    xdotool windowactivate --sync "$1"
+    sleep 0.3
+    local begin end
+    begin=$(now_ns)
+    xdotool key "$2"
+    while [ "$(left_of "$1")" -gt 20 ]; do
+        (($(now_ns) - begin < 5000000000)) || return 1
+    done
+    end=$(now_ns)
+    awk -v a="$begin" -v b="$end" 'BEGIN {printf "%.2f", (b - a) / 1e6}'
+}
+
+snap_section() {
+    echo "== a snap to the left half, against xbindkeys + wmctrl -e"
+    if ! command -v xbindkeys >/dev/null || ! command -v wmctrl >/dev/null; then
+        echo "  skipped: xbindkeys or wmctrl is missing (apt-get install xbindkeys wmctrl)"
+        return
+    fi
+    start target xlogo -geometry 400x300+500+300 -title "Contender Target"
+    wait_for 10 xdotool search --name "^Contender Target\$"
+    local target round q=() x=() ratios=()
+    target=$(xdotool search --name "^Contender Target\$" | head -1)
+    printf '"wmctrl -r :ACTIVE: -e 0,0,0,960,1080"\n  Control+Shift + Left\n' >"$work/xbindkeysrc"
+    start xbindkeys xbindkeys -n -f "$work/xbindkeysrc"
+    sleep 1
+    for ((round = 1; round <= rounds; round++)); do
+        q+=("$(snapped_after "$target" ctrl+alt+Left)")
+        x+=("$(snapped_after "$target" ctrl+shift+Left)")
+        ratios+=("$(ratio "${q[-1]}" "${x[-1]}")")
+    done
+    summary "quillmar snap" " ms" "${q[@]}"
+    summary "xbindkeys + wmctrl -e" " ms" "${x[@]}"
+    summary "ratio" "×" "${ratios[@]}"
+}
+
+if [[ $sections == *" switcher "* || $sections == *" snap "* ]]; then
+    # One Quillmar, started by the timer, serves the key-driven figures.
+    read -r _ quillmar_pid < <(timed "$quillmar")
+    sleep 2
+    [[ $sections != *" switcher "* ]] || switcher_section
+    [[ $sections != *" snap "* ]] || snap_section
+    ends "$quillmar_pid"
+fi
