@@ -24,6 +24,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -79,7 +80,8 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
     }
     if (!platform.complete())
         return fail("this build's X11 backend lacks " + missingInterfaces(platform));
-    // Connecting to the system bus blocks for a few milliseconds: it waits until the tray icon is up.
+    // Connecting to the system bus blocks for a few milliseconds: it waits until the tray icon is up
+    // (a wake-up in the first moments after start has nothing to mend).
     std::optional<SleepWatch> sleep;
 
     Localizer localizer(userLocale([](const char* name) { return std::getenv(name); }));
@@ -112,7 +114,7 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
         program.terminate();
     });
     loop.post([&] { app.applicationDidFinishLaunching(); });
-    loop.post([&] { sleep.emplace([&] { workspaceEvents->woke(); }); });
+    loop.postAfter(std::chrono::milliseconds(250), [&] { sleep.emplace([&] { workspaceEvents->woke(); }); });
     const int status = application.exec();
     return lost ? fail(*lost) : status;
 }
