@@ -64,19 +64,21 @@ xrandr --delmonitor LEFT
 xrandr --delmonitor RIGHT
 xrandr --output screen --primary
 
-# The event connection (the one holding the hot keys, with its own 1x1 window) killed by the server:
-# the program ends, by itself or at the SIGTERM that follows, without a report.
+# The event connection (the one holding the hot keys, with its own 1x1 window) closed by the server:
+# the program ends by itself through the normal quit, with status 1 and a line that says why.
 start quillmar-killed "$quillmar"
 quillmar_pid=$last
 wait_for 20 settings_window
 own=$(xwininfo -root -tree | awk '/ 1x1\+-10\+-10 / {print $1; exit}')
 xkill -id "$own" >/dev/null
-wait_for 5 test ! -e "/proc/$quillmar_pid/status"
+ended=yes
+wait_for 10 test ! -e "/proc/$quillmar_pid/status" || ended=no
 kill -TERM "$quillmar_pid" 2>/dev/null
 wait "$quillmar_pid"
 status=$?
-check "killing its event connection ends it cleanly" \
-    eval "[ $status -eq 0 ] || [ $status -eq 1 ] && clean '$work/quillmar-killed.log'"
+check "killing its event connection ends it with status 1, saying why, and nothing to report" \
+    eval "[ $ended = yes ] && [ $status -eq 1 ] && grep -q 'connection to the X server' '$work/quillmar-killed.log' &&
+        clean '$work/quillmar-killed.log'"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
