@@ -4,13 +4,15 @@
 #include "layouts/SnapTarget.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmar {
 
 void AppCoordinator::withFocused(std::function<void(const ManagedWindow&)> action) {
     if (stopped_ || !requireWindowControl())
         return;
-    if (busy.get()) {
+    // An automatic batch does not refuse the user's command: the command waits for it to end.
+    if (busy.get() && !automaticRunning_) {
         message = text("Wait for the current placement to finish.");
         return;
     }
@@ -20,7 +22,16 @@ void AppCoordinator::withFocused(std::function<void(const ManagedWindow&)> actio
         return;
     }
     externalApp = *target;
-    spawn(platform_.loop, focusedAction(guard_.weak(), this, *target, std::move(action)));
+    spawn(platform_.loop, focusedAction(guard_.weak(), this, *target, std::move(action), std::nullopt));
+}
+
+void AppCoordinator::runDeferred() {
+    std::optional<DeferredCommand> command = std::exchange(deferred_, std::nullopt);
+    if (!command || stopped_)
+        return;
+    // Looked up again: it acts only while the same window still exists and has the focus.
+    spawn(platform_.loop, focusedAction(guard_.weak(), this, std::move(command->application),
+                                        std::move(command->action), command->window));
 }
 
 std::optional<RunningApp> AppCoordinator::frontTarget() {
@@ -34,11 +45,15 @@ std::optional<RunningApp> AppCoordinator::frontTarget() {
 }
 
 Task<void> AppCoordinator::focusedAction(WeakGuard alive, AppCoordinator* self, RunningApp application,
-                                         std::function<void(const ManagedWindow&)> action) {
+                                         std::function<void(const ManagedWindow&)> action,
+                                         std::optional<WindowID> expected) {
     if (!alive)
         co_return;
     std::optional<ManagedWindow> window = co_await self->ax_.focused(application, self->displays.get());
     if (!alive)
+        co_return;
+    // A command kept for the end of an automatic batch was meant for one window only.
+    if (expected && (!window || window->id != *expected))
         co_return;
     if (!window || !window->isEligible()) {
         self->message = self->text("No movable window is focused.");
@@ -46,8 +61,14 @@ Task<void> AppCoordinator::focusedAction(WeakGuard alive, AppCoordinator* self, 
     }
     // The user may have moved on, or a placement started, while the window was looked up.
     const std::optional<RunningApp> front = self->frontTarget();
-    if (!self->trusted.get() || self->busy.get() || !front || front->pid != application.pid)
+    if (!self->trusted.get() || !front || front->pid != application.pid)
         co_return;
+    if (self->busy.get()) {
+        // The last command wins; the batch runs it when it ends.
+        if (self->automaticRunning_)
+            self->deferred_ = DeferredCommand{std::move(application), window->id, std::move(action)};
+        co_return;
+    }
     self->focused = *window;
     action(*window);
 }

@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "layouts/CoordinateConverter.hpp"
+#include "layouts/DisplayRecovery.hpp"
 #include "services/ScreenManager.hpp"
 
 #include <algorithm>
@@ -149,12 +150,17 @@ void AppCoordinator::screenConfigurationChanged() {
         });
         if (gone == old.end() || freshIDs.contains(gone->id))
             continue;
+        // Split, joined or renamed: its windows are still shown, and tile on the displays that show them.
+        if (DisplayRecovery::covered(gone->bounds, fresh))
+            continue;
         // Fractions of an area without extent would bring the window back as a 0 × 0 frame.
         if (gone->usable.width() <= 0 || gone->usable.height() <= 0)
             continue;
         detached_[window.id] =
             Detachment{gone->id, CoordinateConverter::normalize(window.frame, gone->usable)};
     }
+    if (fresh != old)
+        ++displayChanges_;
     displays = std::move(fresh);
     if (drag_)
         drag_->cancelPreview();

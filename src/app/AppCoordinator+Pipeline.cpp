@@ -74,10 +74,10 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) 
     }
     if (restoreStartupWorkspace())
         return;
-    if (std::vector<FrameRequest> recovery = displayRecovery(ordered); !recovery.empty()) {
-        for (const FrameRequest& request : recovery)
+    if (PlacementBatch recovery = displayRecovery(ordered); !recovery.requests.empty()) {
+        for (const FrameRequest& request : recovery.requests)
             relocationAttempted_.insert(request.id);
-        place(PlacementBatch{.requests = std::move(recovery), .recordHistory = true});
+        place(std::move(recovery));
         return;
     }
 

@@ -14,6 +14,16 @@ namespace {
 // More than this in any edge and the window counts as moved.
 constexpr double changeTolerance = 2.0;
 
+// The display of `snapshot` that `frame` belongs to, when that display is no longer connected.
+std::optional<DisplayInfo> goneDisplay(Rect frame, const std::vector<DisplayInfo>& snapshot,
+                                       const std::vector<DisplayInfo>& now) {
+    std::optional<DisplayInfo> display = CoordinateConverter::display(frame, snapshot);
+    if (display && std::any_of(now.begin(), now.end(),
+                               [&](const DisplayInfo& connected) { return connected.id == display->id; }))
+        return std::nullopt;
+    return display;
+}
+
 } // namespace
 
 void AppCoordinator::place(PlacementBatch batch) {
@@ -21,10 +31,11 @@ void AppCoordinator::place(PlacementBatch batch) {
         return;
     stackHover().dismiss();
     busy = true;
+    automaticRunning_ = batch.automaticBatch;
     std::vector<DisplayInfo> snapshot = displays.get();
     // Replaced, not cancelled: a workspace restore hands over to its own batch from inside its task.
-    moveTask_ =
-        spawn(platform_.loop, placementTask(guard_.weak(), this, std::move(batch), std::move(snapshot)));
+    moveTask_ = spawn(platform_.loop, placementTask(guard_.weak(), this, std::move(batch),
+                                                    std::move(snapshot), displayChanges_));
 }
 
 bool AppCoordinator::displaysUnchanged(const std::vector<DisplayInfo>& snapshot) const {
@@ -51,7 +62,7 @@ bool AppCoordinator::ruleStillHolds(const PlacementBatch& batch, const FrameRequ
 }
 
 Task<void> AppCoordinator::placementTask(WeakGuard alive, AppCoordinator* self, PlacementBatch batch,
-                                         std::vector<DisplayInfo> snapshot) {
+                                         std::vector<DisplayInfo> snapshot, std::uint64_t displayChanges) {
     if (!alive)
         co_return;
     std::vector<FrameResult> results;
@@ -63,6 +74,9 @@ Task<void> AppCoordinator::placementTask(WeakGuard alive, AppCoordinator* self, 
                 self->requestRefresh(true);
             break;
         }
+        // A window put onto a display that went away meanwhile would be on no display at all.
+        if (goneDisplay(request.target, snapshot, self->displays.get()))
+            continue;
         if (batch.automaticBatch && !self->automatic.get() && !batch.ruleApplications.contains(request.id))
             continue;
         if (!self->ruleStillHolds(batch, request))
@@ -81,22 +95,32 @@ Task<void> AppCoordinator::placementTask(WeakGuard alive, AppCoordinator* self, 
     }
 
     int changed = 0;
-    for (const FrameResult& result : results) {
+    for (FrameResult& result : results) {
         const bool moved = !Geometry::approximatelyEqual(result.before, result.after, changeTolerance);
         if (moved)
             ++changed;
-        self->recordResult(batch, result, moved);
+        // Placed before its display went away: not where it was asked to be, nor on any display.
+        const bool landed = !goneDisplay(result.after, snapshot, self->displays.get());
+        if (!landed)
+            result.reachedTarget = false;
+        self->recordResult(batch, result, moved, landed);
     }
+    if (self->displayChanges_ != displayChanges || !self->displaysUnchanged(snapshot))
+        self->keepWayBack(batch, results, snapshot);
     if (batch.report)
         self->reportPlacement(batch, results, changed);
 
     if (self->trusted.get() && !isCancelled() && self->displaysUnchanged(snapshot))
         self->stackHover().placed(results, batch.stacks);
     self->busy = false;
+    self->automaticRunning_ = false;
     if (batch.completion)
         batch.completion();
     if (!alive)
         co_return;
+    // Before the refresh, which may start the next automatic batch.
+    if (batch.automaticBatch)
+        self->runDeferred();
     self->requestRefresh(false);
 }
 
@@ -157,13 +181,14 @@ Task<std::vector<FrameResult>> AppCoordinator::alignStack(WeakGuard alive, AppCo
     co_return results;
 }
 
-void AppCoordinator::recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed) {
+void AppCoordinator::recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed,
+                                  bool landed) {
     const WindowID& id = result.id;
     if (batch.recordHistory && (changed || batch.original)) {
         history_.original.try_emplace(id, batch.original.value_or(result.before));
         history_.previous.insert_or_assign(id, result.before);
         // The user put the window where it is: it no longer goes back to a display that returns.
-        if (batch.adoptAsManual)
+        if (batch.adoptAsManual && landed)
             detached_.erase(id);
     }
     const auto display = CoordinateConverter::display(result.after, displays.get());
@@ -188,6 +213,33 @@ void AppCoordinator::recordResult(const PlacementBatch& batch, const FrameResult
         suppressedDisplayChanges_.insert(id);
     if (batch.onResult)
         batch.onResult(result);
+}
+
+void AppCoordinator::keepWayBack(const PlacementBatch& batch, const std::vector<FrameResult>& results,
+                                 const std::vector<DisplayInfo>& snapshot) {
+    const std::vector<DisplayInfo>& now = displays.get();
+    std::unordered_map<WindowID, Rect> finalFrames;
+    for (const FrameResult& result : results) {
+        finalFrames.insert_or_assign(result.id, result.after);
+        const auto gone = goneDisplay(result.after, snapshot, now);
+        // As the display change would have recorded it, had the window been there already: recovery
+        // brings it onto a connected display meanwhile, and back when its display returns.
+        if (gone && gone->usable.width() > 0 && gone->usable.height() > 0)
+            detached_.try_emplace(
+                result.id, Detachment{gone->id, CoordinateConverter::normalize(result.after, gone->usable)});
+    }
+    for (const auto& [id, detachment] : batch.returning) {
+        const auto placed = finalFrames.find(id);
+        if (placed == finalFrames.end()) {
+            detached_.insert_or_assign(id, detachment);
+            continue;
+        }
+        const auto display = CoordinateConverter::display(placed->second, snapshot);
+        const bool home =
+            display && display->id == detachment.display && !goneDisplay(placed->second, snapshot, now);
+        if (!home)
+            detached_.insert_or_assign(id, detachment);
+    }
 }
 
 void AppCoordinator::reportPlacement(const PlacementBatch& batch, const std::vector<FrameResult>& results,

@@ -22,13 +22,16 @@ bool AppCoordinator::restoreStartupWorkspace() {
     return true;
 }
 
-std::vector<FrameRequest> AppCoordinator::displayRecovery(const std::vector<ManagedWindow>& windows) {
+PlacementBatch AppCoordinator::displayRecovery(const std::vector<ManagedWindow>& windows) {
     DisplayRecovery::Plan plan =
         DisplayRecovery::plan(windows, detached_, relocationAttempted_, displays.get());
+    PlacementBatch batch{.requests = std::move(plan.requests), .recordHistory = true};
+    // The batch keeps what it ends, to hand it back should the display go again before the window lands.
     for (const WindowID& id : plan.returned)
-        detached_.erase(id);
+        if (const auto entry = detached_.extract(id))
+            batch.returning.emplace(id, std::move(entry.mapped()));
     relocationAttempted_.insert(plan.relocated.begin(), plan.relocated.end());
-    return std::move(plan.requests);
+    return batch;
 }
 
 Rect AppCoordinator::transferred(const ManagedWindow& window, const DisplayInfo& display) const {

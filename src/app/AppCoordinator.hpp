@@ -236,17 +236,24 @@ private:
     tilingRequests(const std::vector<ManagedWindow>& tileable,
                    const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const;
     bool restoreStartupWorkspace();
-    std::vector<FrameRequest> displayRecovery(const std::vector<ManagedWindow>& windows);
+    // The display-recovery batch; the detachments of the windows it puts back travel with it.
+    PlacementBatch displayRecovery(const std::vector<ManagedWindow>& windows);
     Rect transferred(const ManagedWindow& window, const DisplayInfo& display) const;
 
     // The placement queue.
     bool displaysUnchanged(const std::vector<DisplayInfo>& snapshot) const;
     bool placementStops(const PlacementBatch& batch, const std::vector<DisplayInfo>& snapshot);
     bool ruleStillHolds(const PlacementBatch& batch, const FrameRequest& request);
-    void recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed);
+    // `landed`: the result is on a display that is still connected.
+    void recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed, bool landed);
+    // After a batch that saw the displays change: the windows it left on a display that went away, and
+    // those it did not bring home, keep a way back.
+    void keepWayBack(const PlacementBatch& batch, const std::vector<FrameResult>& results,
+                     const std::vector<DisplayInfo>& snapshot);
     void reportPlacement(const PlacementBatch& batch, const std::vector<FrameResult>& results, int changed);
+    // `displayChanges`: the count of display changes when the batch started.
     static Task<void> placementTask(WeakGuard alive, AppCoordinator* self, PlacementBatch batch,
-                                    std::vector<DisplayInfo> snapshot);
+                                    std::vector<DisplayInfo> snapshot, std::uint64_t displayChanges);
     static Task<std::vector<FrameResult>> alignStacks(WeakGuard alive, AppCoordinator* self,
                                                       std::vector<FrameResult> results,
                                                       const PlacementBatch* batch,
@@ -260,8 +267,12 @@ private:
     void snapWindow(const ManagedWindow& window, Snap position);
     void undoWindow(const ManagedWindow& window, bool original);
     void moveWindowToDisplay(const ManagedWindow& window, int step);
+    // `expected`: act only when the focused window is this one.
     static Task<void> focusedAction(WeakGuard alive, AppCoordinator* self, RunningApp application,
-                                    std::function<void(const ManagedWindow&)> action);
+                                    std::function<void(const ManagedWindow&)> action,
+                                    std::optional<WindowID> expected);
+    // Runs the command kept while an automatic batch ran, if any.
+    void runDeferred();
 
     // Tiling commands.
     void tileOnce(const std::vector<DisplayInfo>& targets);
@@ -347,7 +358,19 @@ private:
     std::unordered_set<WindowID> relocationAttempted_;
     std::unordered_map<WindowID, std::string> topology_;
     std::unordered_set<WindowID> suppressedDisplayChanges_;
+    // How often the display list changed: a batch compares it to notice a display that went and came back.
+    std::uint64_t displayChanges_ = 0;
     std::optional<UUID> startupWorkspace_;
+    // The running batch comes from the automatic pass.
+    bool automaticRunning_ = false;
+    // A focused-window command that arrived while an automatic batch ran: the user's key press is run
+    // when that batch ends, on the window it was meant for.
+    struct DeferredCommand {
+        RunningApp application;
+        WindowID window;
+        std::function<void(const ManagedWindow&)> action;
+    };
+    std::optional<DeferredCommand> deferred_;
     bool manualWorkspaceInProgress_ = false;
     bool presentedPermissionHelp_ = false;
     // One panel or alert at a time, as a modal one would allow.

@@ -18,6 +18,33 @@ Rect transferred(Rect frame, const std::vector<DisplayInfo>& displays, const Dis
     return Geometry::fit(moved, target.usable);
 }
 
+bool covered(Rect area, const std::vector<DisplayInfo>& displays) {
+    if (area.width() <= 0 || area.height() <= 0)
+        return false;
+    // The cells between every edge inside the area: each lies wholly inside or outside each display.
+    std::vector<double> xs{area.minX(), area.maxX()}, ys{area.minY(), area.maxY()};
+    for (const DisplayInfo& display : displays) {
+        for (const double x : {display.bounds.minX(), display.bounds.maxX()})
+            if (x > area.minX() && x < area.maxX())
+                xs.push_back(x);
+        for (const double y : {display.bounds.minY(), display.bounds.maxY()})
+            if (y > area.minY() && y < area.maxY())
+                ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j])
+                continue;
+            const Point middle{(xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2};
+            if (std::none_of(displays.begin(), displays.end(),
+                             [&](const DisplayInfo& display) { return display.bounds.contains(middle); }))
+                return false;
+        }
+    return true;
+}
+
 Plan plan(const std::vector<ManagedWindow>& windows, const std::unordered_map<WindowID, Detachment>& detached,
           const std::unordered_set<WindowID>& relocationAttempted, const std::vector<DisplayInfo>& displays) {
     Plan result;

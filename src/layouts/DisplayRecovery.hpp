@@ -19,6 +19,10 @@ namespace quillmar::DisplayRecovery {
 // size, fitted into the target's usable rectangle. Its source is the display it overlaps most.
 Rect transferred(Rect frame, const std::vector<DisplayInfo>& displays, const DisplayInfo& target);
 
+// Whether `displays` together show every point of `area`: a display whose area others still show was
+// split, joined or renamed rather than unplugged.
+bool covered(Rect area, const std::vector<DisplayInfo>& displays);
+
 struct Plan {
     // In window order.
     std::vector<FrameRequest> requests{};

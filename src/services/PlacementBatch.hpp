@@ -5,6 +5,7 @@
 //
 //     coordinator.place(PlacementBatch{.requests = {request}, .report = true, .recordHistory = true});
 
+#include "models/Detachment.hpp"
 #include "models/FrameRequest.hpp"
 #include "models/FrameResult.hpp"
 #include "models/PlacementRule.hpp"
@@ -40,6 +41,9 @@ struct PlacementBatch {
     std::function<void(const FrameResult&)> onResult{};
     // Called once when the batch has finished, however it ended.
     std::function<void()> completion{};
+    // The detachments this batch ends by putting windows back on their own display. Should the
+    // displays change while it runs, each is kept again unless its window lands on that display.
+    std::unordered_map<WindowID, Detachment> returning{};
 };
 
 } // namespace quillmar

@@ -173,6 +173,12 @@ TEST_F(Queue, StopsAsTheBatchKindAsks) {
         bool handsOver;
     };
     const auto unplug = [](Queue& q) { q.app().displays = std::vector<DisplayInfo>{}; };
+    // The display the batch places onto stays; nothing placed onto a display that went is placed.
+    const auto plugIn = [](Queue& q) {
+        std::vector<DisplayInfo> list = q.app().displays.get();
+        list.push_back(DisplayInfo{"9", "Another", Rect(1440, 0, 800, 600), Rect(1440, 25, 800, 575)});
+        q.app().displays = std::move(list);
+    };
     const auto drag = [](Queue& q) {
         q.features.drag->isPressed = true;
         q.sim.pointer.buttons = MouseButton::left;
@@ -180,7 +186,7 @@ TEST_F(Queue, StopsAsTheBatchKindAsks) {
     const Case cases[] = {
         {"automatic, displays change", true, false, unplug, 1, false},
         {"automatic, a drag holds the button", true, false, drag, 1, true},
-        {"one-off tiling, displays change", false, false, unplug, 3, false},
+        {"one-off tiling, displays change", false, false, plugIn, 3, false},
         {"one-off, a drag", false, false, drag, 3, true},
         {"a stack, displays change", false, true, unplug, 1, false},
     };

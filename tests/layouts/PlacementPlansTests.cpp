@@ -118,6 +118,26 @@ TEST(DisplayRecoveryPlan, PutsBackOrRelocatesOnce) {
     EXPECT_TRUE(DisplayRecovery::plan({stranded}, detached, {}, {}).requests.empty());
 }
 
+TEST(DisplayRecoveryCovered, OnlyWhenEveryPointIsStillShown) {
+    const auto display = [](Rect bounds) { return DisplayInfo{"X", "X", bounds, bounds, false}; };
+    const Rect screen(0, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        std::vector<DisplayInfo> displays;
+        bool covered;
+    } const cases[] = {
+        {"split in two", {display(Rect(0, 0, 1200, 1080)), display(Rect(1200, 0, 720, 1080))}, true},
+        {"joined into a larger one", {display(Rect(-100, -100, 3000, 2000))}, true},
+        {"the right half unplugged", {display(Rect(0, 0, 960, 1080))}, false},
+        {"a gap between two", {display(Rect(0, 0, 900, 1080)), display(Rect(1000, 0, 920, 1080))}, false},
+        {"two clones of one half", {display(Rect(0, 0, 960, 1080)), display(Rect(0, 0, 960, 1080))}, false},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DisplayRecovery::covered(screen, c.displays), c.covered) << c.name;
+    EXPECT_FALSE(DisplayRecovery::covered(Rect(0, 0, 0, 1080), {display(screen)})) << "no area";
+}
+
 struct RuleCase {
     const char* name;
     std::optional<std::string> display;

@@ -17,9 +17,10 @@ namespace {
 
 constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 // Never SubstructureRedirect: that belongs to the window manager. Focus changes on the root tell when
-// a keyboard grab on it ends.
-constexpr std::uint32_t rootEvents =
-    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+// a keyboard grab on it ends. The root's own configure events tell of RandR monitors set or deleted,
+// which send no RandR event.
+constexpr std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
 // How long one dispatch may hold the loop.
 constexpr auto dispatchBudget = std::chrono::milliseconds(4);
 
@@ -122,6 +123,10 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
     switch (type) {
     case XCB_CONFIGURE_NOTIFY: {
         auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        if (configure->window == connection_->root()) {
+            screensDirty_ = true;
+            break;
+        }
         // The client's own event, or its frame's (a move by the user configures only the frame until
         // the button is released).
         if (known_.contains(configure->window))

@@ -1,0 +1,159 @@
+#include "PlacementFixture.hpp"
+
+#include "layouts/CoordinateConverter.hpp"
+
+namespace quillmar::testing {
+namespace {
+
+// Three windows on a second display that goes away and comes back, while batches place onto it.
+struct DisplayFlap : PlacementTest {
+    static constexpr Rect second{1440, 0, 1440, 900};
+    std::vector<AXElement> elements;
+
+    void openOnSecond(bool automatic) {
+        sim.screens.add(screen(2, second));
+        for (int i = 0; i < 3; ++i)
+            elements.push_back(open(100 + i, Rect(1500.0 + 400 * i, 100, 350, 300), "w" + std::to_string(i)));
+        begin();
+        if (automatic) {
+            app().toggleTiling();
+            loop.runUntilIdle();
+        }
+    }
+
+    void plug() {
+        sim.screens.add(screen(2, second));
+        loop.runUntilIdle();
+    }
+
+    // The second display goes at the first position write of the next batch: after its first window
+    // moved, before the others.
+    void unplugAtFirstWrite() {
+        sim.desktop.setCallHook([this, done = std::make_shared<bool>(false)](const SimCall& call) {
+            if (!*done && call.kind == SimCallKind::write && call.name == AXName::position) {
+                *done = true;
+                sim.screens.remove(1);
+            }
+        });
+    }
+
+    std::optional<std::string> displayOf(AXElement window) {
+        const auto display = CoordinateConverter::display(frame(window), app().displays.get());
+        return display ? std::optional<std::string>(display->id) : std::nullopt;
+    }
+
+    // Every window shows on a connected display and still goes back to the second one.
+    void expectShownAndWaiting() {
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const Rect shown = frame(elements[i]);
+            const auto& displays = app().displays.get();
+            EXPECT_TRUE(
+                std::any_of(displays.begin(), displays.end(),
+                            [&](const DisplayInfo& display) { return shown.intersects(display.usable); }))
+                << "w" << i << " at " << shown.minX() << "," << shown.minY();
+            const auto entry = app().detached().find(id("w" + std::to_string(i)));
+            EXPECT_TRUE(entry != app().detached().end() && entry->second.display == "2") << "w" << i;
+        }
+    }
+};
+
+TEST_F(DisplayFlap, NoWindowIsLeftOffEveryDisplay) {
+    enum class During { nothing, recovery, customLayout };
+    struct Case {
+        const char* name;
+        During during;
+        bool automatic;
+        // The banner of a layout that reached one window before its display went.
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no batch runs", During::nothing, false, ""},
+        {"the recovery batch", During::recovery, false, ""},
+        {"the recovery batch, tiling on", During::recovery, true, ""},
+        {"a custom layout", During::customLayout, false,
+         "Changed 1 windows. 0 of 3 reached the requested frame."},
+        {"a custom layout, tiling on", During::customLayout, true,
+         "Changed 1 windows. 0 of 3 reached the requested frame."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh coordinator over a desktop without the windows and the display of the case before.
+        coordinator.reset();
+        for (const AXElement element : elements)
+            sim.desktop.userClose(element);
+        elements.clear();
+        if (sim.screens.screens().size() > 1)
+            sim.screens.remove(1);
+        loop.runUntilIdle();
+        openOnSecond(c.automatic);
+        app().message = std::string();
+
+        switch (c.during) {
+        case During::nothing:
+            sim.screens.remove(1);
+            loop.runUntilIdle();
+            break;
+        case During::recovery:
+            sim.screens.remove(1);
+            loop.runUntilIdle();
+            // It comes back, and goes again while its windows are being put back.
+            unplugAtFirstWrite();
+            plug();
+            break;
+        case During::customLayout: {
+            std::vector<Zone> zones;
+            for (int i = 0; i < 3; ++i)
+                zones.push_back(Zone::make(Rect(i / 3.0, 0, 1 / 3.0, 1)));
+            unplugAtFirstWrite();
+            app().applyCustom(CustomLayout::make("Columns", "2", std::move(zones), 10, 20));
+            loop.runUntilIdle();
+            break;
+        }
+        }
+        sim.desktop.setCallHook({});
+        ASSERT_EQ(app().displays->size(), 1u);
+        expectShownAndWaiting();
+        EXPECT_EQ(app().message.get(), c.message);
+
+        plug();
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            EXPECT_EQ(displayOf(elements[i]), "2") << "w" << i << " goes back";
+        EXPECT_TRUE(app().detached().empty());
+    }
+}
+
+TEST_F(PlacementTest, ASplitOrJoinIsNoUnplugAndIsTiledAgain) {
+    for (int i = 0; i < 4; ++i)
+        open(100 + i, Rect(100.0 + 300 * i, 100, 300, 300), "w" + std::to_string(i));
+    begin();
+    app().toggleTiling();
+    loop.runUntilIdle();
+    // Each window within the usable rectangle of one display: none straddles a boundary.
+    const auto tiledPerDisplay = [&] {
+        for (const ManagedWindow& window : app().windows.get()) {
+            const auto& displays = app().displays.get();
+            const bool within =
+                std::any_of(displays.begin(), displays.end(), [&](const DisplayInfo& display) {
+                    return display.usable.intersection(window.frame) == window.frame;
+                });
+            if (!within)
+                return false;
+        }
+        return true;
+    };
+    // Uneven halves, as RandR monitors set on one output, with names of their own.
+    sim.screens.rearrange({screen(3, Rect(0, 0, 1000, 900)), screen(4, Rect(1000, 0, 440, 900))});
+    loop.runUntilIdle();
+    ASSERT_EQ(app().displays->size(), 2u);
+    EXPECT_TRUE(app().detached().empty()) << "every window is still shown";
+    EXPECT_TRUE(tiledPerDisplay());
+
+    sim.screens.rearrange({screen(5, Rect(0, 0, 1440, 900))});
+    loop.runUntilIdle();
+    EXPECT_TRUE(app().detached().empty());
+    EXPECT_TRUE(tiledPerDisplay());
+    EXPECT_EQ(app().windows->size(), 4u);
+}
+
+} // namespace
+} // namespace quillmar::testing
