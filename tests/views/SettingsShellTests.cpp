@@ -1,8 +1,13 @@
 #include "views/PopulatedSettings.hpp"
+#include "views/Typing.hpp"
+#include "views/settings/ApplicationsPage.hpp"
 
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -10,7 +15,24 @@
 namespace quillmar::testing {
 namespace {
 
-using SettingsShellTest = PopulatedSettings;
+struct SettingsShellTest : PopulatedSettings {
+    // The section's page by its type; the pages declare no meta-object, so findChild cannot tell them
+    // from any other widget.
+    template <class Page>
+    Page* sectionPage(SettingsSection section) {
+        for (QWidget* widget : page(section).findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<Page*>(widget))
+                return found;
+        return nullptr;
+    }
+    // Rule editors anywhere in the window (by dynamic_cast, for the same reason).
+    int ruleEditors() const {
+        const auto widgets = window->window()->findChildren<QWidget*>();
+        return static_cast<int>(std::count_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
+            return dynamic_cast<RuleEditor*>(widget) != nullptr;
+        }));
+    }
+};
 
 TEST_F(SettingsShellTest, TheBannerShowsTheMessageUntilDismissed) {
     AppCoordinator& app = open();
@@ -37,6 +59,78 @@ TEST_F(SettingsShellTest, TheBannerShowsTheMessageUntilDismissed) {
     EXPECT_EQ(app.message.get(), "");
     settle();
     EXPECT_TRUE(banner->isHidden());
+}
+
+TEST_F(SettingsShellTest, PagesAreBuiltWhenShownAndLetGoWhenTheWindowCloses) {
+    open();
+    const QPointer<QWidget> general = &page(SettingsSection::general);
+    EXPECT_EQ(ruleEditors(), 0) << "Applications is not built yet";
+    coordinator->showSettings(SettingsSection::applications);
+    settle();
+    const QPointer<QWidget> applications = &page(SettingsSection::applications);
+    EXPECT_GT(ruleEditors(), 0);
+
+    window->close();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(general);
+    EXPECT_FALSE(applications);
+    EXPECT_EQ(ruleEditors(), 0);
+
+    coordinator->showSettings(std::nullopt); // the section last shown, built afresh
+    settle();
+    EXPECT_GT(ruleEditors(), 0);
+}
+
+TEST_F(SettingsShellTest, ALongListOfRulesBuildsTheEditorsInViewAndHandsThemOnAsItScrolls) {
+    AppCoordinator& app = open(SettingsSection::applications);
+    app.updatePreferences([](Preferences& p) {
+        p.rules.clear();
+        for (int r = 0; r < 1000; ++r) {
+            PlacementRule rule;
+            rule.bundle = "org.example.App" + std::to_string(r);
+            p.rules.push_back(rule);
+        }
+    });
+    settle();
+    settle(); // the form's new height reaches the scroll area
+    auto* rules = sectionPage<ApplicationsPage>(SettingsSection::applications);
+    ASSERT_TRUE(rules);
+    const auto rule = [&](std::size_t index) { return app.preferences().rules[index]; };
+    const int built = ruleEditors();
+    EXPECT_LE(built, 10);
+    ASSERT_TRUE(rules->ruleEditor(rule(0).id));
+    EXPECT_EQ(rules->ruleEditor(rule(0).id)->bundleField().text(), "org.example.App0");
+    EXPECT_FALSE(rules->ruleEditor(rule(999).id));
+
+    // To the end: the last rules get editors, which edit those rules.
+    QScrollBar& scroll =
+        *qobject_cast<QScrollArea*>(&page(SettingsSection::applications))->verticalScrollBar();
+    scroll.setValue(scroll.maximum() - scroll.pageStep() / 2);
+    settle();
+    EXPECT_LE(ruleEditors(), 10); // those in view, and the first row that gave the height
+    EXPECT_FALSE(rules->ruleEditor(rule(0).id));
+    RuleEditor* last = rules->ruleEditor(rule(999).id);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->bundleField().text(), "org.example.App999");
+    EXPECT_FALSE(last->moveUpButton().isHidden());
+    QLineEdit& title = last->titleField();
+    QApplication::setActiveWindow(window->window());
+    title.setFocus();
+    typeText(title, "Inbox");
+    settle();
+    EXPECT_EQ(rule(999).titleContains, "Inbox");
+
+    // Back to the top, the editor being typed in stays with its rule and keeps the focus.
+    scroll.setValue(0);
+    settle();
+    EXPECT_EQ(rules->ruleEditor(rule(999).id), last);
+    EXPECT_TRUE(title.hasFocus());
+    typeText(title, "!");
+    settle();
+    EXPECT_EQ(rule(999).titleContains, "Inbox!");
+    EXPECT_EQ(rules->ruleEditor(rule(0).id)->titleField().text(), "");
+    EXPECT_EQ(rule(0).titleContains, "");
 }
 
 TEST_F(SettingsShellTest, FormsArePaddedAndScrolledAndTheLayoutEditorIsNot) {
