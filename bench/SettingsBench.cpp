@@ -302,8 +302,10 @@ void SettingsSavePerKeystroke(benchmark::State& state) {
         typing = !typing;
         HostedSettings::settle();
     }
+    // What is saved (the file itself may still be on its way from the store's thread).
     state.counters["stored_bytes"] = static_cast<double>(
-        std::filesystem::file_size(hosted.folder.path / FileUserDefaults::fileName(SettingsStore::key)));
+        StoredForm::encodeEnvelope(hosted.app().preferences(), StoredForm::EnvelopeStyle::compact)
+            .text->size());
 }
 BENCHMARK(SettingsSavePerKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
