@@ -132,6 +132,8 @@ TEST_F(Pipeline, AutomaticTilingLeavesOutWhatMayNotTile) {
         {"cannot move", 208, SimWindow{.movable = false}, Rect(80, 40, 300, 300)},
         {"cannot resize", 209, SimWindow{.resizable = false}, Rect(90, 40, 300, 300)},
         {"minimized", 210, SimWindow{.minimized = true}, Rect(100, 40, 300, 300)},
+        {"an excluding rule", 212, {}, Rect(120, 40, 300, 300)},
+        {"a floating rule", 213, {}, Rect(130, 40, 300, 300)},
     };
     std::vector<AXElement> opened;
     for (const Case& c : cases)
@@ -141,7 +143,9 @@ TEST_F(Pipeline, AutomaticTilingLeavesOutWhatMayNotTile) {
         p.excluded = {"test.app201"};
         p.floating = {"test.app202"};
         p.rules = {PlacementRule{.bundle = "test.app206", .region = Snap::left},
-                   PlacementRule{.bundle = "test.app211", .display = "2"}};
+                   PlacementRule{.bundle = "test.app211", .display = "2"},
+                   PlacementRule{.bundle = "test.app212", .excluded = true},
+                   PlacementRule{.bundle = "test.app213", .floating = true}};
     });
     app().toggleFloating(snapshot("a floating window"));
     const WindowID stacked = id("stacked");

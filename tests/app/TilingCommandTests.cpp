@@ -56,13 +56,22 @@ TEST_F(TilingCommands, TilingOnceCountsWhatItSkips) {
     const AXElement fixed = open(400, Rect(40, 40, 300, 300), "fixed", SimWindow{.resizable = false});
     open(500, Rect(50, 40, 300, 300), "minimized", SimWindow{.minimized = true});
     open(600, Rect(60, 40, 300, 300), "ruled");
-    const AXElement excluded = open(800, Rect(80, 40, 300, 300), "excluded");
+    // Kept out by the settings, each for its own reason.
+    const char* const keptOut[] = {"excluded", "floating application", "floating window", "excluding rule",
+                                   "floating rule"};
+    std::vector<AXElement> kept;
+    for (std::size_t i = 0; i < std::size(keptOut); ++i)
+        kept.push_back(open(800 + static_cast<int>(i), Rect(80, 40, 300, 300), keptOut[i]));
     begin();
     app().updatePreferences([](Preferences& p) {
         p.rules = {PlacementRule{.bundle = "test.app600", .region = Snap::restore},
-                   PlacementRule{.bundle = "test.app700", .region = Snap::left}};
+                   PlacementRule{.bundle = "test.app700", .region = Snap::left},
+                   PlacementRule{.bundle = "test.app803", .excluded = true},
+                   PlacementRule{.bundle = "test.app804", .floating = true}};
         p.excluded = {"test.app800"};
+        p.floating = {"test.app801"};
     });
+    app().toggleFloating(snapshot("floating window"));
     open(700, Rect(70, 40, 300, 300), "regioned");
     refresh();
     ASSERT_FALSE(app().automatic.get());
@@ -70,10 +79,11 @@ TEST_F(TilingCommands, TilingOnceCountsWhatItSkips) {
     app().setDefaultLayout(Tiling::columns);
     loop.runUntilIdle();
     // A "Restore" rule leaves its window to tiling; a region keeps it out.
-    EXPECT_EQ(app().message.get(), "4 windows placed. 3 skipped (excluded, floating or fixed size).");
+    EXPECT_EQ(app().message.get(), "4 windows placed. 7 skipped (excluded, floating or fixed size).");
     EXPECT_EQ(frame(a), TilingEngine::frames(Tiling::columns, 4, Rect(8, 33, 1424, 859), 8, 0.6)[0]);
     EXPECT_EQ(frame(fixed), Rect(40, 40, 300, 300));
-    EXPECT_EQ(frame(excluded), Rect(80, 40, 300, 300));
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(frame(kept[i]), Rect(80, 40, 300, 300)) << keptOut[i];
 }
 
 TEST_F(TilingCommands, TilingOnceExplainsWhyNothingMoved) {
