@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "layouts/CustomPlan.hpp"
+#include "models/ShortcutAction.hpp"
 #include "services/WindowServer.hpp"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void AppCoordinator::deleteLayout(const UUID& id) {
     updatePreferences([&](Preferences& settings) {
         std::erase_if(settings.layouts, [&](const CustomLayout& layout) { return layout.id == id; });
     });
-    updatePreferences([&](Preferences& settings) { settings.shortcuts.erase("layout." + id.uuidString()); });
+    updatePreferences([&](Preferences& settings) { settings.shortcuts.erase(ShortcutAction::layoutID(id)); });
 }
 
 } // namespace quillmar

@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "layouts/RulesEngine.hpp"
+#include "models/ShortcutAction.hpp"
 #include "models/TextFormat.hpp"
 #include "runtime/OneShot.hpp"
 #include "runtime/Sleep.hpp"
@@ -98,7 +99,7 @@ void AppCoordinator::deleteWorkspace(const UUID& id) {
         std::erase_if(settings.workspaces, [&](const Workspace& workspace) { return workspace.id == id; });
     });
     updatePreferences(
-        [&](Preferences& settings) { settings.shortcuts.erase("workspace." + id.uuidString()); });
+        [&](Preferences& settings) { settings.shortcuts.erase(ShortcutAction::workspaceID(id)); });
     if (preferences().defaultWorkspace == id)
         updatePreferences([](Preferences& settings) { settings.defaultWorkspace = std::nullopt; });
 }

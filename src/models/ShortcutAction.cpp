@@ -15,10 +15,6 @@ namespace {
 constexpr std::uint32_t control = ShortcutModifier::control;
 constexpr std::uint32_t option = ShortcutModifier::option;
 
-std::string snapAction(Snap snap) {
-    return "snap." + std::string(rawValue(snap));
-}
-
 struct SnapBinding {
     Snap snap;
     std::uint32_t key;
@@ -38,11 +34,23 @@ constexpr std::array<SnapBinding, 7> snapBindings{{
 
 } // namespace
 
+std::string ShortcutAction::snapID(Snap position) {
+    return "snap." + std::string(rawValue(position));
+}
+
+std::string ShortcutAction::workspaceID(const UUID& workspace) {
+    return "workspace." + workspace.uuidString();
+}
+
+std::string ShortcutAction::layoutID(const UUID& layout) {
+    return "layout." + layout.uuidString();
+}
+
 std::vector<ShortcutAction> ShortcutAction::builtIn(const Localizer& localizer) {
     std::vector<ShortcutAction> actions;
     actions.reserve(caseCount<Snap>() + fixedCommandNames.size());
     for (Snap snap : allCases<Snap>())
-        actions.push_back({snapAction(snap), quillmar::title(snap, localizer)});
+        actions.push_back({snapID(snap), quillmar::title(snap, localizer)});
     for (const FixedCommandName& fixed : fixedCommandNames)
         actions.push_back({std::string(fixed.id), localizer.text(fixed.title)});
     return actions;
@@ -52,7 +60,7 @@ const std::map<std::string, Shortcut>& ShortcutAction::defaults() {
     static const std::map<std::string, Shortcut> bindings = [] {
         std::map<std::string, Shortcut> map;
         for (const auto& binding : snapBindings)
-            map.emplace(snapAction(binding.snap),
+            map.emplace(ShortcutAction::snapID(binding.snap),
                         Shortcut{binding.key, control | option, "⌃⌥" + std::string(binding.glyph)});
         map.emplace(fixedCommandID("settings"), Shortcut{35, control | option, "⌃⌥P"});
         map.emplace(fixedCommandID("switcher"), Shortcut{48, option, "⌥⇥"});
@@ -65,8 +73,8 @@ const std::vector<std::string>& ShortcutAction::originalDefaultIDs() {
     static const std::vector<std::string> ids = [] {
         std::vector<std::string> list;
         for (Snap snap : allCases<Snap>())
-            if (defaults().contains(snapAction(snap)))
-                list.push_back(snapAction(snap));
+            if (defaults().contains(ShortcutAction::snapID(snap)))
+                list.push_back(ShortcutAction::snapID(snap));
         list.emplace_back(fixedCommandID("settings"));
         return list;
     }();
@@ -74,11 +82,11 @@ const std::vector<std::string>& ShortcutAction::originalDefaultIDs() {
 }
 
 ShortcutAction ShortcutAction::restoring(const Workspace& workspace, const Localizer& localizer) {
-    return {"workspace." + workspace.id.uuidString(), withText(localizer.text("Restore %@"), workspace.name)};
+    return {workspaceID(workspace.id), withText(localizer.text("Restore %@"), workspace.name)};
 }
 
 ShortcutAction ShortcutAction::applying(const CustomLayout& layout, const Localizer& localizer) {
-    return {"layout." + layout.id.uuidString(), withText(localizer.text("Apply %@"), layout.name)};
+    return {layoutID(layout.id), withText(localizer.text("Apply %@"), layout.name)};
 }
 
 } // namespace quillmar

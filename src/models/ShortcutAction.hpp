@@ -5,6 +5,8 @@
 #include "models/CustomLayout.hpp"
 #include "models/Localizer.hpp"
 #include "models/Shortcut.hpp"
+#include "models/Snap.hpp"
+#include "models/UUID.hpp"
 #include "models/Workspace.hpp"
 
 #include <map>
@@ -20,6 +22,12 @@ struct ShortcutAction {
     // The 33 fixed actions: one per snap position in snap order, then the fixed commands.
     // Titles come from the localizer at the time of the call; identifiers never change.
     static std::vector<ShortcutAction> builtIn(const Localizer& localizer = Localizer{});
+
+    // The identifiers of the commands that take an argument: "snap." and the position's raw value,
+    // "workspace." or "layout." and the record's id in its upper-case form.
+    static std::string snapID(Snap position);
+    static std::string workspaceID(const UUID& workspace);
+    static std::string layoutID(const UUID& layout);
 
     // The action that restores a saved workspace: "workspace." and its id, "Restore <name>" as one phrase.
     static ShortcutAction restoring(const Workspace& workspace, const Localizer& localizer);

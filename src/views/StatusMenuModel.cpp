@@ -2,6 +2,7 @@
 
 #include "models/FixedCommands.hpp"
 #include "models/RawEnum.hpp"
+#include "models/ShortcutAction.hpp"
 #include "models/Titles.hpp"
 #include "platform/SystemWorkspace.hpp"
 #include "services/CoordinatorPort.hpp"
@@ -72,7 +73,7 @@ std::vector<MenuEntry> snapEntries(const MenuBuilder& b, const Localizer& locali
     std::vector<MenuEntry> entries;
     for (const Snap position : allCases<Snap>())
         entries.push_back(b.item(title(position, localizer), true, menu::SnapWindow{position},
-                                 "snap." + std::string(rawValue(position))));
+                                 ShortcutAction::snapID(position)));
     entries.push_back(b.fixedItem(b.text("Undo Window Placement"), true, run("undo")));
     return entries;
 }
@@ -95,7 +96,7 @@ std::vector<MenuEntry> customLayoutEntries(const MenuBuilder& b, const StatusMen
     std::vector<MenuEntry> entries;
     for (const CustomLayout& layout : state.layouts)
         entries.push_back(b.item(layout.name, can.commandsReady, menu::ApplyCustom{layout},
-                                 "layout." + layout.id.uuidString()));
+                                 ShortcutAction::layoutID(layout.id)));
     entries.push_back(b.item(b.text("Edit Layouts…"), true, menu::ShowSettings{SettingsSection::editor}));
     return entries;
 }
@@ -122,7 +123,7 @@ std::vector<MenuEntry> workspaceEntries(const MenuBuilder& b, const StatusMenuSt
     std::vector<MenuEntry> entries;
     for (const Workspace& workspace : state.workspaces)
         entries.push_back(b.item(workspace.name, can.commandsReady, menu::RestoreWorkspace{workspace},
-                                 "workspace." + workspace.id.uuidString()));
+                                 ShortcutAction::workspaceID(workspace.id)));
     entries.push_back(
         b.item(b.text("Manage Workspaces…"), true, menu::ShowSettings{SettingsSection::workspaces}));
     return entries;

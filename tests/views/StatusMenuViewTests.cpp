@@ -83,17 +83,16 @@ TEST_F(StatusMenuViewTest, TheSwitcherOpensAMomentAfterTheMenuCloses) {
     StatusMenuView view(app(), sim.desktop, program, localizer);
     view.menuWillOpen();
     const auto shows = [&] { return features.switcher ? features.switcher->shows : 0; };
-    const auto runQtFor = [](int milliseconds) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
+    // Measured from the choice, so that a loaded machine cannot make the wait look shorter than it is.
+    QElapsedTimer clock;
+    clock.start();
     action(view.menu(), "Window Switcher    Alt+Tab")->trigger();
-    runQtFor(100);
+    QCoreApplication::processEvents();
     EXPECT_EQ(shows(), 0);
-    runQtFor(150);
+    while (shows() == 0 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(shows(), 1);
+    EXPECT_GE(clock.elapsed(), 150);
 }
 
 } // namespace
