@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,5 +83,43 @@ void scanFiveHundredEntries(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(scanFiveHundredEntries)->Unit(benchmark::kMicrosecond);
+
+// What a restore's lookup of a missing application costs the loop when the user's folder holds a 1 GB
+// entry (sparse) beside 500 ordinary ones: the whole lookup, and its longest single turn.
+void findBesideAHugeEntry(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "quillmar-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const fs::path root = pattern;
+    const fs::path folder = root / "applications";
+    fs::create_directories(folder);
+    for (int i = 0; i < 500; ++i)
+        std::ofstream(folder / ("org.example.App" + std::to_string(i) + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=App " << i << "\nExec=sh --app-" << i << " %U\n";
+    const fs::path huge = folder / "huge.desktop";
+    std::ofstream(huge) << "[Desktop Entry]\nType=Application\nName=Huge\nExec=huge\n";
+    fs::resize_file(huge, std::uintmax_t{1} << 30);
+
+    VirtualLoop loop;
+    MemoryLog log;
+    LinuxInstalledApplications apps(loop, log, {folder});
+    std::chrono::steady_clock::duration longest{};
+    for (auto _ : state) {
+        bool answered = false;
+        apps.findApplication("org.example.NotInstalled",
+                             [&](std::optional<InstalledApplication>) { answered = true; });
+        while (!answered) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!loop.runOnce())
+                break;
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        }
+    }
+    state.counters["longest turn us"] = std::chrono::duration<double, std::micro>(longest).count();
+    fs::remove_all(root);
+}
+BENCHMARK(findBesideAHugeEntry)->Unit(benchmark::kMicrosecond);
 
 } // namespace
