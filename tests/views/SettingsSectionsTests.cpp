@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,22 @@ struct SettingsSectionsTest : PopulatedSettings {
     }
     int saves = 0;
     Subscription saveCount;
+
+    // The shown button with `text` on the Shortcuts page, scrolled into view: its rows are built only
+    // for the commands in view. Null when no row shows it.
+    QPushButton* shortcutButton(const QString& text) {
+        QScrollBar& scroll =
+            *qobject_cast<QScrollArea*>(&page(SettingsSection::shortcuts))->verticalScrollBar();
+        for (int value = 0;; value += std::max(1, scroll.pageStep() / 2)) {
+            scroll.setValue(value);
+            settle();
+            for (QPushButton* button : page(SettingsSection::shortcuts).findChildren<QPushButton*>())
+                if (button->text() == text && button->isVisible())
+                    return button;
+            if (value >= scroll.maximum())
+                return nullptr;
+        }
+    }
 };
 
 TEST_F(SettingsSectionsTest, EverySectionOverABusyDesktop) {
@@ -198,7 +215,7 @@ TEST_F(SettingsSectionsTest, ShortcutRowsRecordAndTheResetAlwaysStoresTheDefault
         p.shortcuts.erase(p.shortcuts.begin());
     });
     settle();
-    auto* bound = find<QPushButton>(SettingsSection::shortcuts, "Ctrl+Alt+1");
+    auto* bound = shortcutButton("Ctrl+Alt+1");
     ASSERT_TRUE(bound);
     EXPECT_EQ(bound->accessibleName(), "Edit Restore Writing shortcut");
     std::optional<ShortcutAction> recorded;
@@ -215,7 +232,7 @@ TEST_F(SettingsSectionsTest, ShortcutRowsRecordAndTheResetAlwaysStoresTheDefault
     find<QPushButton>(SettingsSection::shortcuts, "Reset All Shortcuts to Defaults")->click();
     EXPECT_EQ(saves, 2);
     settle();
-    EXPECT_FALSE(find<QPushButton>(SettingsSection::shortcuts, "Ctrl+Alt+1"));
+    EXPECT_FALSE(shortcutButton("Ctrl+Alt+1"));
 }
 
 TEST_F(SettingsSectionsTest, TheLoginToggleShowsWhatTheCoordinatorReadsBack) {

@@ -55,7 +55,15 @@ ShortcutsPage::ShortcutsPage(const SettingsContext& context) : SettingsPage(cont
             [this] { edit([](Preferences& p) { p.shortcuts = ShortcutAction::defaults(); }); });
 
     FormGroup& list = addGroup("Global shortcuts");
-    rows_ = std::make_unique<KeyedRows<std::string, ShortcutRowView>>(list.rows());
+    rows_ = new WindowedRows<std::string, ShortcutRowView>(
+        [this] {
+            return new ShortcutRowView(
+                [this](const ShortcutAction& action) { viewState().recording = action; });
+        },
+        [this](ShortcutRowView& view, std::size_t index) { view.present(shown_[index]); },
+        // A row with a registration problem has a line more.
+        [this](std::size_t index) { return shown_[index].error ? std::size_t{1} : std::size_t{0}; });
+    list.addRow(rows_);
 
     watchPreferences();
     watch(coordinator().shortcutErrors);
@@ -65,16 +73,13 @@ ShortcutsPage::ShortcutsPage(const SettingsContext& context) : SettingsPage(cont
 ShortcutsPage::~ShortcutsPage() = default;
 
 void ShortcutsPage::sync() {
-    const std::vector<ShortcutRow> shown =
-        shortcutRows(coordinator().shortcutActions(), coordinator().preferences().shortcuts,
-                     coordinator().shortcutErrors.get(), localizer());
-    rows_->reconcile(
-        shown, [](const ShortcutRow& row) { return row.action.id; },
-        [this](const ShortcutRow&) {
-            return new ShortcutRowView(
-                [this](const ShortcutAction& action) { viewState().recording = action; });
-        },
-        [](ShortcutRowView& view, const ShortcutRow& row) { view.present(row); });
+    shown_ = shortcutRows(coordinator().shortcutActions(), coordinator().preferences().shortcuts,
+                          coordinator().shortcutErrors.get(), localizer());
+    std::vector<std::string> ids;
+    ids.reserve(shown_.size());
+    for (const ShortcutRow& row : shown_)
+        ids.push_back(row.action.id);
+    rows_->setItems(std::move(ids));
 }
 
 } // namespace quillmar

@@ -1,13 +1,15 @@
 #pragma once
 
 // The Shortcuts section: every bindable command with its key combination or "Record…", the problem
-// of a binding that could not be registered, and the reset to the default bindings.
+// of a binding that could not be registered, and the reset to the default bindings. Rows are built only
+// for the commands in view (every workspace and layout adds one) and handed on as the list scrolls.
 
-#include "views/settings/KeyedRows.hpp"
 #include "views/settings/SettingsPage.hpp"
+#include "views/settings/ShortcutsPresenter.hpp"
+#include "views/settings/WindowedRows.hpp"
 
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace quillmar {
 
@@ -21,7 +23,9 @@ public:
 private:
     void sync() override;
 
-    std::unique_ptr<KeyedRows<std::string, ShortcutRowView>> rows_;
+    WindowedRows<std::string, ShortcutRowView>* rows_;
+    // What the rows show, as last synced.
+    std::vector<ShortcutRow> shown_;
 };
 
 } // namespace quillmar
