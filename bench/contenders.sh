@@ -3,20 +3,20 @@
 # in interleaved rounds so that both sides see the same machine; each figure is a median with its
 # spread (lowest–highest), ratios taken per round. Run by scripts/bench; not part of the tests.
 #
-#   scripts/x11-session bench/contenders.sh QUILLMAR TRAY_TIMER MINIMAL_TRAY AWAIT_MAP
+#   scripts/x11-session bench/contenders.sh QUILLMAR TRAY_TIMER MINIMAL_TRAY AWAIT_MAP AWAIT_MOVE
 #
 # - start to tray icon embedded, and resident memory at idle among CONTENDER_WINDOWS windows: against
 #   the least Qt 6 tray program (bench/MinimalTray.cpp, built against the same Qt);
 # - the window switcher's panel shown after Alt+Tab, against `rofi -show window` mapping its window,
 #   among each count of windows in CONTENDER_SWITCHER_WINDOWS;
 # - a snap (Ctrl+Alt+Left) to the window at the left edge, against xbindkeys running
-#   `wmctrl -r :ACTIVE: -e ...` on a key of its own (read by polling, a few milliseconds apart).
+#   `wmctrl -r :ACTIVE: -e ...` on a key of its own.
 #
 # Environment: CONTENDER_COMPARE (more quillmar builds for the start section, e.g. an older commit's),
 # CONTENDER_ROUNDS (default 7), CONTENDER_WINDOWS (default 50), CONTENDER_SWITCHER_WINDOWS
 # (default "10 50 200"), CONTENDER_SECTIONS (default "start switcher snap").
 set -euo pipefail
-quillmar=$1 timer=$2 minimal=$3 await_map=$4
+quillmar=$1 timer=$2 minimal=$3 await_map=$4 await_move=$5
 rounds=${CONTENDER_ROUNDS:-7}
 windows=${CONTENDER_WINDOWS:-50}
 switcher_counts=${CONTENDER_SWITCHER_WINDOWS:-10 50 200}
@@ -161,25 +161,19 @@ switcher_section() {
     done
 }
 
-left_of() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X"
-}
-
 # snapped_after WINDOW KEYS: milliseconds from just before the key to the window at the left edge.
 snapped_after() {
     xdotool windowmove "$1" 500 300
     xdotool windowactivate --sync "$1"
     sleep 0.3
-    local begin end
+    local begin watcher
+    "$await_move" "$1" 20 5 >"$work/move.out" 2>&1 &
+    watcher=$!
+    wait_for 5 grep -q ready "$work/move.out"
     begin=$(now_ns)
     xdotool key "$2"
-    while [ "$(left_of "$1")" -gt 20 ]; do
-        (($(now_ns) - begin < 5000000000)) || return 1
-    done
-    end=$(now_ns)
-    awk -v a="$begin" -v b="$end" 'BEGIN {printf "%.2f", (b - a) / 1e6}'
+    wait "$watcher" || return 1
+    awk -v a="$begin" -v b="$(tail -1 "$work/move.out")" 'BEGIN {printf "%.2f", (b - a) / 1e6}'
 }
 
 snap_section() {
