@@ -4,7 +4,9 @@
 //
 // Starts COMMAND and prints its pid, then the milliseconds from the start to a new child of the tray
 // host's window holding an embedded window ("embedded_ms"), and to the first paint inside it
-// ("painted_ms": the child's pixels stop being one plain colour). The command is left running.
+// ("painted_ms": the child's pixels stop being one plain colour), with the processor time its threads
+// had used by the embedding ("embedded_cpu_ms": less swayed by a busy machine than the wall clock).
+// The command is left running.
 
 #include <xcb/xcb.h>
 
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <spawn.h>
@@ -69,6 +73,21 @@ bool painted(xcb_connection_t* c, xcb_window_t window) {
     return false;
 }
 
+// The processor time all threads of `pid` have used so far, in milliseconds (the scheduler's own count,
+// in nanoseconds, not the clock ticks of /proc/PID/stat).
+double processorMilliseconds(pid_t pid) {
+    double total = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double running = 0;
+        if (schedstat >> running)
+            total += running / 1e6;
+    }
+    return total;
+}
+
 double since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -117,7 +136,8 @@ int main(int argc, char** argv) {
             for (const xcb_window_t candidate : sockets)
                 if (!children(c, candidate).empty()) {
                     socket = candidate;
-                    std::printf("embedded_ms %.1f\n", since(start));
+                    std::printf("embedded_ms %.1f\nembedded_cpu_ms %.1f\n", since(start),
+                                processorMilliseconds(pid));
                     std::fflush(stdout);
                 }
         if (socket != XCB_NONE && painted(c, socket)) {

@@ -54,13 +54,14 @@ start trayer trayer --edge top --align right --widthtype request --height 28 --S
 wait_for 10 tray_window
 tray=$(tray_window)
 
-# timed PROGRAM: starts it to its tray icon; prints "MILLISECONDS PID".
+# timed PROGRAM: starts it to its tray icon; prints "MILLISECONDS PROCESSOR_MILLISECONDS PID".
 timed() {
     "$timer" "$tray" "$1" >"$work/timer.out" 2>"$work/timer.err" || {
         cat "$work/timer.err" >&2
         exit 1
     }
-    echo "$(sed -n 's/^embedded_ms //p' "$work/timer.out") $(sed -n 's/^pid //p' "$work/timer.out")"
+    echo "$(sed -n 's/^embedded_ms //p' "$work/timer.out") $(sed -n 's/^embedded_cpu_ms //p' "$work/timer.out")" \
+        "$(sed -n 's/^pid //p' "$work/timer.out")"
 }
 
 # start_section: each program started to its tray icon in turn, the order rotated every round so that
@@ -78,18 +79,19 @@ start_section() {
     read -ra more <<<"$compared"
     programs=("$minimal" "$quillmar" "${more[@]}")
     n=${#programs[@]}
-    local -A ms rss ms_ratio rss_ratio libs
+    local -A ms cpu rss ms_ratio cpu_ratio rss_ratio libs
     for ((round = 0; round < rounds; round++)); do
         for ((k = 0; k < n; k++)); do
             i=$(((k + round) % n))
-            read -r time pid < <(timed "${programs[i]}")
+            read -r time processor pid < <(timed "${programs[i]}")
             sleep 3
-            ms[$i]+=" $time" rss[$i]+=" $(rss "$pid")" libs[$i]=$(libraries "$pid")
+            ms[$i]+=" $time" cpu[$i]+=" $processor" rss[$i]+=" $(rss "$pid")" libs[$i]=$(libraries "$pid")
             ends "$pid"
             wait_for 10 test -z "$(tray_icons_of "$(basename "${programs[i]}")")"
         done
         for ((i = 1; i < n; i++)); do
             ms_ratio[$i]+=" $(ratio "${ms[$i]##* }" "${ms[0]##* }")"
+            cpu_ratio[$i]+=" $(ratio "${cpu[$i]##* }" "${cpu[0]##* }")"
             rss_ratio[$i]+=" $(ratio "${rss[$i]##* }" "${rss[0]##* }")"
         done
     done
@@ -99,6 +101,10 @@ start_section() {
         summary "start to icon" " ms" ${ms[$i]}
         # shellcheck disable=SC2086
         ((i == 0)) || summary "ratio to the minimal program (goal 1.2 at most)" "×" ${ms_ratio[$i]}
+        # shellcheck disable=SC2086
+        summary "processor time of its threads until then" " ms" ${cpu[$i]}
+        # shellcheck disable=SC2086
+        ((i == 0)) || summary "ratio to the minimal program" "×" ${cpu_ratio[$i]}
         # shellcheck disable=SC2086
         summary "resident memory 3 s after start" " MB" ${rss[$i]}
         # shellcheck disable=SC2086
@@ -134,7 +140,7 @@ switcher_section() {
         echo "  skipped: rofi is missing (apt-get install rofi)"
         return
     fi
-    local shown=0 count round q r ratios rofi_pid
+    local shown=0 count round q r ratios rofi_pid shown_q shown_r
     for count in $switcher_counts; do
         while ((shown < count)); do
             start "switch$shown" xlogo -geometry "160x120+$((shown % 12 * 150))+$((40 + shown / 12 % 8 * 120))"
@@ -145,15 +151,19 @@ switcher_section() {
         q=() r=() ratios=()
         for ((round = 1; round <= rounds; round++)); do
             xdotool keydown alt
-            q+=("$(map_after xdotool key Tab)")
+            shown_q=$(map_after xdotool key Tab) || shown_q=""
             xdotool keyup alt
             sleep 0.5
-            r+=("$(map_after rofi_shown)")
+            shown_r=$(map_after rofi_shown) || shown_r=""
             rofi_pid=$(cat "$work/rofi.pid")
             kill "$rofi_pid" 2>/dev/null || true
             wait_for 5 test ! -e "/proc/$rofi_pid" || true
             sleep 0.5
-            ratios+=("$(ratio "${q[-1]}" "${r[-1]}")")
+            if [ -z "$shown_q" ] || [ -z "$shown_r" ]; then
+                echo "  round $round: a panel was not shown within 10 s (quillmar '$shown_q', rofi '$shown_r')"
+                continue
+            fi
+            q+=("$shown_q") r+=("$shown_r") ratios+=("$(ratio "$shown_q" "$shown_r")")
         done
         summary "$count windows: quillmar switcher shown" " ms" "${q[@]}"
         summary "$count windows: rofi shown" " ms" "${r[@]}"
@@ -184,15 +194,19 @@ snap_section() {
     fi
     start target xlogo -geometry 400x300+500+300 -title "Contender Target"
     wait_for 10 xdotool search --name "^Contender Target\$"
-    local target round q=() x=() ratios=()
+    local target round q=() x=() ratios=() snap_q snap_x
     target=$(xdotool search --name "^Contender Target\$" | head -1)
     printf '"wmctrl -r :ACTIVE: -e 0,0,0,960,1080"\n  Control+Shift + Left\n' >"$work/xbindkeysrc"
     start xbindkeys xbindkeys -n -f "$work/xbindkeysrc"
     sleep 1
     for ((round = 1; round <= rounds; round++)); do
-        q+=("$(snapped_after "$target" ctrl+alt+Left)")
-        x+=("$(snapped_after "$target" ctrl+shift+Left)")
-        ratios+=("$(ratio "${q[-1]}" "${x[-1]}")")
+        snap_q=$(snapped_after "$target" ctrl+alt+Left) || snap_q=""
+        snap_x=$(snapped_after "$target" ctrl+shift+Left) || snap_x=""
+        if [ -z "$snap_q" ] || [ -z "$snap_x" ]; then
+            echo "  round $round: a snap did not arrive within 5 s (quillmar '$snap_q', xbindkeys '$snap_x')"
+            continue
+        fi
+        q+=("$snap_q") x+=("$snap_x") ratios+=("$(ratio "$snap_q" "$snap_x")")
     done
     summary "quillmar snap" " ms" "${q[@]}"
     summary "xbindkeys + wmctrl -e" " ms" "${x[@]}"
@@ -201,7 +215,7 @@ snap_section() {
 
 if [[ $sections == *" switcher "* || $sections == *" snap "* ]]; then
     # One Quillmar, started by the timer, serves the key-driven figures.
-    read -r _ quillmar_pid < <(timed "$quillmar")
+    read -r _ _ quillmar_pid < <(timed "$quillmar")
     sleep 2
     [[ $sections != *" switcher "* ]] || switcher_section
     [[ $sections != *" snap "* ]] || snap_section
