@@ -216,6 +216,8 @@ private:
     // Empties the stack hover monitor's stacks, dismisses its preview and stops its watching.
     void resetStackHover();
     void disconnectLater();
+    // Ends the detachments from displays whose place the fresh displays show again.
+    void forgetCoveredDetachments(const std::vector<DisplayInfo>& old, const std::vector<DisplayInfo>& fresh);
 
     // Refresh.
     bool dragHeld();
@@ -355,6 +357,8 @@ private:
     std::vector<WindowID> stableOrder_;
     std::unordered_map<WindowID, PlacementRule> appliedRules_;
     std::unordered_map<WindowID, Detachment> detached_;
+    // Where the displays that detached windows wait for were.
+    std::unordered_map<std::string, Rect> goneDisplayBounds_;
     std::unordered_set<WindowID> relocationAttempted_;
     std::unordered_map<WindowID, std::string> topology_;
     std::unordered_set<WindowID> suppressedDisplayChanges_;

@@ -141,18 +141,30 @@ TEST_F(PlacementTest, ASplitOrJoinIsNoUnplugAndIsTiledAgain) {
         }
         return true;
     };
-    // Uneven halves, as RandR monitors set on one output, with names of their own.
-    sim.screens.rearrange({screen(3, Rect(0, 0, 1000, 900)), screen(4, Rect(1000, 0, 440, 900))});
-    loop.runUntilIdle();
-    ASSERT_EQ(app().displays->size(), 2u);
-    EXPECT_TRUE(app().detached().empty()) << "every window is still shown";
-    EXPECT_TRUE(tiledPerDisplay());
+    // Uneven halves, as RandR monitors set one after the other: the first takes the output over (a
+    // display of its own id, as if the right part had gone), the second adds the rest.
+    for (const bool inSteps : {false, true}) {
+        SCOPED_TRACE(inSteps ? "in steps" : "at once");
+        if (inSteps) {
+            sim.screens.rearrange({screen(3, Rect(0, 0, 1000, 900))});
+            loop.runUntilIdle();
+        }
+        sim.screens.rearrange({screen(3, Rect(0, 0, 1000, 900)), screen(4, Rect(1000, 0, 440, 900))});
+        loop.runUntilIdle();
+        ASSERT_EQ(app().displays->size(), 2u);
+        EXPECT_TRUE(app().detached().empty()) << "every window is still shown";
+        EXPECT_TRUE(tiledPerDisplay());
 
-    sim.screens.rearrange({screen(5, Rect(0, 0, 1440, 900))});
-    loop.runUntilIdle();
-    EXPECT_TRUE(app().detached().empty());
-    EXPECT_TRUE(tiledPerDisplay());
-    EXPECT_EQ(app().windows->size(), 4u);
+        if (inSteps) {
+            sim.screens.rearrange({screen(4, Rect(1000, 0, 440, 900))});
+            loop.runUntilIdle();
+        }
+        sim.screens.rearrange({screen(5, Rect(0, 0, 1440, 900))});
+        loop.runUntilIdle();
+        EXPECT_TRUE(app().detached().empty());
+        EXPECT_TRUE(tiledPerDisplay());
+        EXPECT_EQ(app().windows->size(), 4u);
+    }
 }
 
 } // namespace

@@ -125,6 +125,7 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
         auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
         if (configure->window == connection_->root()) {
             screensDirty_ = true;
+            memory_.screensChanged();
             break;
         }
         // The client's own event, or its frame's (a move by the user configures only the frame until

@@ -64,6 +64,17 @@ protected:
         return true;
     }
 
+    std::string describe() {
+        std::string text;
+        for (const ManagedWindow& window : coordinator->orderedWindows()) {
+            const Rect frame = frameOf(clientsTitled(*x, window.title).front());
+            text += window.title + " on " + window.display.value_or("-") + " at " +
+                    std::to_string(frame.minX()) + "," + std::to_string(frame.minY()) + " " +
+                    std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + "; ";
+        }
+        return text;
+    }
+
     bool settled() { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }
 };
 
@@ -73,8 +84,11 @@ TEST_F(X11DisplayChange, ALiveSplitAndJoinAreTiledAgain) {
     coordinator->toggleTiling();
     ASSERT_TRUE(loop->runUntil([&] { return tiledPerDisplay() && settled(); }, 5s));
 
-    // Uneven halves, so that the tiles of the whole screen straddle the boundary.
+    // Uneven halves, so that the tiles of the whole screen straddle the boundary; one monitor at a
+    // time, each change seen on its own: LEFT alone looks as if the right part had gone.
     ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "1200/318x1080/286+0+0", "screen"}), 0);
+    ASSERT_TRUE(
+        loop->runUntil([&] { return coordinator->displays.get().front().bounds.width() == 1200; }, 5s));
     ASSERT_EQ(run({"xrandr", "--setmonitor", "RIGHT", "720/190x1080/286+1200+0", "none"}), 0);
     const bool split = loop->runUntil(
         [&] { return coordinator->displays.get().size() == 2 && tiledPerDisplay() && settled(); }, 10s);
@@ -84,9 +98,19 @@ TEST_F(X11DisplayChange, ALiveSplitAndJoinAreTiledAgain) {
     EXPECT_EQ(withinOneDisplay(), clients.size());
 
     ASSERT_EQ(run({"xrandr", "--delmonitor", "LEFT"}), 0);
+    // The output's own monitor comes back beside RIGHT.
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            const auto& displays = coordinator->displays.get();
+            return std::none_of(displays.begin(), displays.end(),
+                                [](const DisplayInfo& display) { return display.bounds.width() == 1200; });
+        },
+        5s));
     ASSERT_EQ(run({"xrandr", "--delmonitor", "RIGHT"}), 0);
     EXPECT_TRUE(loop->runUntil(
-        [&] { return coordinator->displays.get().size() == 1 && tiledPerDisplay() && settled(); }, 10s));
+        [&] { return coordinator->displays.get().size() == 1 && tiledPerDisplay() && settled(); }, 10s))
+        << coordinator->displays.get().size() << " displays, " << coordinator->detached().size()
+        << " detached, busy " << coordinator->busy.get() << ", " << describe();
 }
 
 TEST_F(X11DisplayChange, AMonitorDeletedWhileALayoutPlacesOntoItLeavesNoWindowUnshown) {
