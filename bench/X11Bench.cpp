@@ -31,6 +31,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -42,6 +43,8 @@
 #include <xcb/res.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -66,19 +69,22 @@ bool inPrivateSession() {
     return display && session && std::strcmp(display, session) == 0;
 }
 
-// One client process: a window titled by its argument, until its standard input closes.
-int runClient(const char* title) {
+// One client process: `count` windows titled by its argument, until its standard input closes.
+int runClient(const char* title, int count = 1) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t w = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 40, 40, 300, 200, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        static_cast<std::uint32_t>(std::strlen(title)), title);
-    const char wmClass[] = "bench\0Bench";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass,
-                        wmClass);
-    xcb_map_window(c, w);
+    for (int i = 0; i < count; ++i) {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 40, 40, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const std::string name = i == 0 ? std::string(title) : std::string(title) + " #" + std::to_string(i);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(name.size()), name.data());
+        const char wmClass[] = "bench\0Bench";
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            sizeof wmClass, wmClass);
+        xcb_map_window(c, w);
+    }
     xcb_flush(c);
     char byte = 0;
     while (::read(0, &byte, 1) > 0) {
@@ -121,7 +127,7 @@ struct Desktop {
             ::waitpid(pid, nullptr, 0);
     }
 
-    void startClient(const std::string& title) {
+    void startClient(const std::string& title, int windows = 1) {
         // Close-on-exec, so no later client (nor any program the bench starts) holds this one's input
         // open; the copy on the client's standard input keeps it.
         int fds[2];
@@ -133,7 +139,8 @@ struct Desktop {
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         std::string flag = "--bench-client";
         std::string name = title;
-        char* argv[] = {self, flag.data(), name.data(), nullptr};
+        std::string count = std::to_string(windows);
+        char* argv[] = {self, flag.data(), name.data(), count.data(), nullptr};
         pid_t pid = -1;
         if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0)
             clients.emplace_back(pid, fds[1]);
@@ -916,10 +923,14 @@ struct SwitcherRig {
     std::unique_ptr<AppCoordinator> coordinator;
 };
 
-// Starts bench clients until the desktop has `count`, and lists them.
+// Starts bench clients until the desktop has `count` windows, and lists them. The server serves about 250
+// clients: past 200 windows, a client holds 50 of them.
 bool growTo(Desktop& d, std::size_t count) {
-    for (std::size_t i = d.windows.size(); i < count; ++i)
-        d.startClient("Bench " + std::to_string(i));
+    for (std::size_t i = d.windows.size(); i < count;) {
+        const std::size_t windows = i < 200 ? 1 : std::min<std::size_t>(50, count - i);
+        d.startClient("Bench " + std::to_string(i), static_cast<int>(windows));
+        i += windows;
+    }
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (readRootState(*d.raw).clients.size() < count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
@@ -1034,15 +1045,365 @@ void BM_X11SwitcherOpen(benchmark::State& state) {
 // Last: it adds clients the others do not expect.
 BENCHMARK(BM_X11SwitcherOpen)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// ---------------------------------------------------------------------------------------------------
+// Scale: 50, 200 and 500 clients of a process each, a retitling client at idle, raw batches beside the
+// backend's reads. Each figure is the median of per-round values with the 10th and 90th percentiles as
+// its spread. They run last: they add clients the others do not expect.
+
+// System calls the backend makes, counted where libc answers them (the bench exports its symbols, so
+// libxcb's calls land here first): reads of a socket that found nothing, and `kill(pid, 0)` probes.
+std::atomic<std::uint64_t> emptyReads{0};
+std::atomic<std::uint64_t> processProbes{0};
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    auto at = [&](double q) {
+        return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
+    };
+    return Spread{at(0.5), at(0.1), at(0.9)};
+}
+
+void report(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
+    const Spread s = spreadOf(values);
+    state.counters[name] = s.median;
+    state.counters[name + "_p10"] = s.low;
+    state.counters[name + "_p90"] = s.high;
+}
+
+double milliseconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Forgets what earlier passes kept, where the backend keeps anything: the next discovery is cold.
+void forgetPasses(Desktop& d) {
+#if __has_include("platform/x11/X11PassMemory.hpp")
+    d.platform->desktop().events().memory().clear();
+#else
+    (void)d;
+#endif
+}
+
+// What the window list reports, read the plain way: the root's lists, then every client's geometry,
+// position, borders, map state, state, desktop, titles, owner, type and opacity in one batch.
+std::size_t rawListBatch(X11Connection& x) {
+    xcb_connection_t* c = x.xcb();
+    auto& e = x.ewmh();
+    auto property = [&](xcb_window_t w, xcb_atom_t a, xcb_atom_t type, std::uint32_t longs) {
+        return xcb_get_property(c, 0, w, a, type, 0, longs);
+    };
+    auto monitors = xcb_randr_get_monitors(c, x.root(), 1);
+    auto stackingCookie = property(x.root(), e._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 1u << 16);
+    auto desktopCookie = property(x.root(), e._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    std::free(xcb_randr_get_monitors_reply(c, monitors, nullptr));
+    std::vector<xcb_window_t> clients;
+    if (auto* reply = xcb_get_property_reply(c, stackingCookie, nullptr)) {
+        auto* ids = static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+        clients.assign(ids, ids + xcb_get_property_value_length(reply) / 4);
+        std::free(reply);
+    }
+    std::free(xcb_get_property_reply(c, desktopCookie, nullptr));
+    struct Cookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t at;
+        xcb_res_query_client_ids_cookie_t owner;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t properties[7];
+    };
+    const xcb_atom_t atoms[7][2] = {
+        {e._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL},     {e._NET_WM_STATE, XCB_ATOM_ATOM},
+        {e._NET_WM_DESKTOP, XCB_ATOM_CARDINAL},        {e._NET_WM_NAME, x.atoms().utf8String},
+        {XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY}, {e._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM},
+        {x.atoms().windowOpacity, XCB_ATOM_CARDINAL}};
+    std::vector<Cookies> cookies(clients.size());
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const xcb_window_t w = clients[i];
+        cookies[i].geometry = xcb_get_geometry(c, w);
+        cookies[i].at = xcb_translate_coordinates(c, w, x.root(), 0, 0);
+        xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies[i].owner = xcb_res_query_client_ids(c, 1, &spec);
+        cookies[i].attributes = xcb_get_window_attributes(c, w);
+        for (int p = 0; p < 7; ++p)
+            cookies[i].properties[p] = property(w, atoms[p][0], atoms[p][1], 1024);
+    }
+    xcb_flush(c);
+    for (auto& k : cookies) {
+        std::free(xcb_get_geometry_reply(c, k.geometry, nullptr));
+        std::free(xcb_translate_coordinates_reply(c, k.at, nullptr));
+        std::free(xcb_res_query_client_ids_reply(c, k.owner, nullptr));
+        std::free(xcb_get_window_attributes_reply(c, k.attributes, nullptr));
+        for (auto cookie : k.properties)
+            std::free(xcb_get_property_reply(c, cookie, nullptr));
+    }
+    return clients.size();
+}
+
+// Discovery (running applications, then the service's discovery) beside the raw batch, each round: with
+// what earlier passes kept ("warm", the steady state) and with it forgotten ("cold"); the visible window
+// list beside a raw list batch; requests and round trips of each.
+void BM_X11ScaleDiscovery(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    if (!growTo(*d, count)) {
+        state.SkipWithError("the window manager did not list the added clients");
+        return;
+    }
+    keepOnCurrentDesktop(*d, count);
+    xcb_connection_t* requests = d->platform->desktop().requests().xcb();
+    std::vector<double> warm, cold, list, rawMs, rawListMs;
+    x11test::ProtocolCount warmCount, coldCount, listCount, rawCount, rawListCount;
+    std::size_t found = 0;
+    x11test::discoverOnLoop(*d->loop, *d->bundle, *d->service);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(rawBatch(*d->raw));
+        const double raw = milliseconds(start);
+        rawMs.push_back(raw);
+
+        d->loop->runFor(5ms);
+        countProtocol(requests);
+        start = std::chrono::steady_clock::now();
+        auto windows = x11test::discoverOnLoop(*d->loop, *d->bundle, *d->service);
+        warm.push_back(milliseconds(start) / raw);
+        warmCount = protocolCount(requests);
+        found = windows ? windows->size() : 0;
+
+        d->loop->runFor(5ms);
+        forgetPasses(*d);
+        countProtocol(requests);
+        start = std::chrono::steady_clock::now();
+        x11test::discoverOnLoop(*d->loop, *d->bundle, *d->service);
+        cold.push_back(milliseconds(start) / raw);
+        coldCount = protocolCount(requests);
+
+        countProtocol(d->raw->xcb());
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(rawListBatch(*d->raw));
+        const double rawList = milliseconds(start);
+        rawListMs.push_back(rawList);
+        rawListCount = protocolCount(d->raw->xcb());
+
+        d->loop->runFor(5ms);
+        countProtocol(requests);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(WindowServer::visibleWindows(d->bundle->windowList));
+        list.push_back(milliseconds(start) / rawList);
+        listCount = protocolCount(requests);
+
+        countProtocol(d->raw->xcb());
+        rawBatch(*d->raw);
+        rawCount = protocolCount(d->raw->xcb());
+    }
+    state.counters["windows"] = static_cast<double>(found);
+    report(state, "warm_ratio", warm);
+    report(state, "cold_ratio", cold);
+    report(state, "list_ratio", list);
+    state.counters["raw_ms"] = spreadOf(rawMs).median;
+    state.counters["raw_list_ms"] = spreadOf(rawListMs).median;
+    state.counters["warm_requests"] = static_cast<double>(warmCount.requests);
+    state.counters["warm_roundtrips"] = static_cast<double>(warmCount.roundTrips);
+    state.counters["cold_requests"] = static_cast<double>(coldCount.requests);
+    state.counters["cold_roundtrips"] = static_cast<double>(coldCount.roundTrips);
+    state.counters["raw_requests"] = static_cast<double>(rawCount.requests);
+    state.counters["raw_roundtrips"] = static_cast<double>(rawCount.roundTrips);
+    state.counters["list_requests"] = static_cast<double>(listCount.requests);
+    state.counters["raw_list_requests"] = static_cast<double>(rawListCount.requests);
+}
+
+// A desktop opened afresh, then its first discovery: wall and processor time, and the process probes it
+// makes to forget the tokens of ended processes.
+void BM_X11ScaleColdStart(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    if (!growTo(*d, count)) {
+        state.SkipWithError("the window manager did not list the added clients");
+        return;
+    }
+    keepOnCurrentDesktop(*d, count);
+    std::vector<double> wall, cpu, probes;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const double cpuBefore = cpuSeconds();
+        const std::uint64_t probesBefore = processProbes.load();
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        auto platform = X11Platform::open(nullptr, d->log, error);
+        if (!platform) {
+            state.SkipWithError("cannot open the display");
+            return;
+        }
+        Platform bundle = platform->bundle(*d->loop, *d->loop, d->parts.supplied());
+        AccessibilityService service(bundle);
+        auto windows = x11test::discoverOnLoop(*d->loop, bundle, service);
+        wall.push_back(milliseconds(start));
+        cpu.push_back((cpuSeconds() - cpuBefore) * 1000);
+        probes.push_back(static_cast<double>(processProbes.load() - probesBefore));
+        found = windows ? windows->size() : 0;
+    }
+    state.counters["windows"] = static_cast<double>(found);
+    report(state, "wall_ms", wall);
+    report(state, "cpu_ms", cpu);
+    report(state, "kill_probes", probes);
+}
+
+// The coordinator at idle while one client retitles itself about nine times a second, as a shell or a
+// progress display does: processor time per title change beyond the idle desktop's, the requests the
+// backend makes per change, and the socket reads that found nothing.
+void BM_X11ScaleRetitling(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    if (!growTo(*d, count)) {
+        state.SkipWithError("the window manager did not list the added clients");
+        return;
+    }
+    keepOnCurrentDesktop(*d, count);
+    CoordinatorRig rig(*d);
+    d->loop->runUntil([&] { return rig.coordinator->windows.get().size() >= count; }, 20s);
+    rig.settle(*d);
+    const xcb_window_t retitled = d->windows.front();
+    xcb_connection_t* requests = d->platform->desktop().requests().xcb();
+    xcb_connection_t* events = d->platform->desktop().events().connection().xcb();
+    constexpr int changes = 45;
+    constexpr auto interval = 111ms;
+    std::vector<double> perChange, idleRates;
+    double requestsPerChange = 0, eventRequestsPerChange = 0, emptyPerChange = 0, idleEmptyPerSecond = 0;
+    bool seen = false;
+    for (auto _ : state) {
+        double cpu = cpuSeconds();
+        std::uint64_t empty = emptyReads.load();
+        auto start = std::chrono::steady_clock::now();
+        d->loop->runFor(3s);
+        const double idleRate =
+            (cpuSeconds() - cpu) /
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        idleRates.push_back(idleRate * 1000);
+        idleEmptyPerSecond = static_cast<double>(emptyReads.load() - empty) / 3;
+
+        countProtocol(requests);
+        countProtocol(events);
+        cpu = cpuSeconds();
+        empty = emptyReads.load();
+        start = std::chrono::steady_clock::now();
+        std::string title;
+        for (int i = 0; i < changes; ++i) {
+            title = "Progress " + std::to_string(i) + "%";
+            xcb_change_property(d->raw->xcb(), XCB_PROP_MODE_REPLACE, retitled, XCB_ATOM_WM_NAME,
+                                XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(title.size()), title.data());
+            d->raw->flush();
+            d->loop->runFor(interval);
+        }
+        // The last change's refresh too.
+        d->loop->runFor(600ms);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double busy = cpuSeconds() - cpu - idleRate * wall;
+        perChange.push_back(busy / changes * 1000);
+        requestsPerChange = static_cast<double>(protocolCount(requests).requests) / changes;
+        eventRequestsPerChange = static_cast<double>(protocolCount(events).requests) / changes;
+        emptyPerChange = static_cast<double>(emptyReads.load() - empty) / changes;
+        const auto windows = rig.coordinator->windows.get();
+        seen = std::any_of(windows.begin(), windows.end(),
+                           [&](const ManagedWindow& w) { return w.title == title; });
+    }
+    state.counters["windows"] = static_cast<double>(rig.coordinator->windows.get().size());
+    report(state, "cpu_ms_per_change", perChange);
+    report(state, "idle_cpu_ms_per_s", idleRates);
+    state.counters["requests_per_change"] = requestsPerChange;
+    state.counters["event_requests_per_change"] = eventRequestsPerChange;
+    state.counters["empty_reads_per_change"] = emptyPerChange;
+    state.counters["idle_empty_reads_per_s"] = idleEmptyPerSecond;
+    state.counters["last_title_seen"] = seen ? 1 : 0;
+}
+
+// Automatic tiling of every window on the desktop, from scattered frames: wall time and processor time,
+// the latter per window.
+void BM_X11ScaleTiling(benchmark::State& state) {
+    Desktop* d = desktop(state);
+    if (!d)
+        return;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    if (!growTo(*d, count)) {
+        state.SkipWithError("the window manager did not list the added clients");
+        return;
+    }
+    keepOnCurrentDesktop(*d, count);
+    CoordinatorRig rig(*d);
+    d->loop->runUntil([&] { return rig.coordinator->windows.get().size() >= count; }, 20s);
+    rig.settle(*d);
+    std::vector<double> wall, cpuPerWindow;
+    bool flip = false;
+    for (auto _ : state) {
+        std::vector<xcb_window_t> shown(d->windows.begin(),
+                                        d->windows.begin() + static_cast<std::ptrdiff_t>(count));
+        scatter(*d, shown, flip);
+        flip = !flip;
+        if (rig.coordinator->automatic.get())
+            rig.coordinator->toggleTiling();
+        rig.settle(*d);
+        const double cpu = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        rig.coordinator->toggleTiling();
+        d->loop->runUntil([&] { return rig.coordinator->busy.get(); }, 2s);
+        rig.settle(*d);
+        wall.push_back(milliseconds(start));
+        cpuPerWindow.push_back((cpuSeconds() - cpu) * 1000 / static_cast<double>(count));
+    }
+    state.counters["windows"] = static_cast<double>(rig.coordinator->windows.get().size());
+    report(state, "wall_ms", wall);
+    report(state, "cpu_ms_per_window", cpuPerWindow);
+}
+
+BENCHMARK(BM_X11ScaleDiscovery)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_X11ScaleColdStart)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_X11ScaleRetitling)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_X11ScaleTiling)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 } // namespace quillmar
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--bench-client") == 0)
-        return quillmar::runClient(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--bench-client") == 0)
+        return quillmar::runClient(argv[2], std::atoi(argv[3]));
     quillmar::self = argv[0];
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// Counted system calls (see the scale benches): libxcb reads its sockets with recvmsg, or read.
+extern "C" ssize_t recvmsg(int fd, struct msghdr* message, int flags) {
+    using Next = ssize_t (*)(int, struct msghdr*, int);
+    static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "recvmsg"));
+    const ssize_t got = next(fd, message, flags);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        ++quillmar::emptyReads;
+    return got;
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t size) {
+    using Next = ssize_t (*)(int, void*, size_t);
+    static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "read"));
+    const ssize_t got = next(fd, buffer, size);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        ++quillmar::emptyReads;
+    return got;
+}
+
+extern "C" int kill(pid_t pid, int signal) {
+    using Next = int (*)(pid_t, int);
+    static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "kill"));
+    if (signal == 0)
+        ++quillmar::processProbes;
+    return next(pid, signal);
 }

@@ -11,6 +11,10 @@ namespace quillmar {
 
 namespace {
 
+// The pid and host the client claims: read only where the server cannot name the owner, since the
+// server's answer wins wherever it has one.
+constexpr unsigned claimedOwner = 128;
+
 struct Cookies {
     xcb_get_geometry_cookie_t geometry{};
     xcb_translate_coordinates_cookie_t translation{};
@@ -42,13 +46,13 @@ Cookies request(X11Connection& x, xcb_window_t w, unsigned fields) {
         k.translation = xcb_translate_coordinates(c, w, x.root(), 0, 0);
         k.extents = requestProperty(c, w, e._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 4);
     }
-    if (fields & X11Fields::identity) {
+    if ((fields & X11Fields::identity) && x.hasResources()) {
+        xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        k.clientIDs = xcb_res_query_client_ids(c, 1, &spec);
+    }
+    if ((fields & claimedOwner) || ((fields & X11Fields::identity) && !x.hasResources())) {
         k.wmPID = requestProperty(c, w, e._NET_WM_PID, XCB_ATOM_CARDINAL, 1);
         k.clientMachine = requestProperty(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 64);
-        if (x.hasResources()) {
-            xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            k.clientIDs = xcb_res_query_client_ids(c, 1, &spec);
-        }
     }
     if (fields & X11Fields::naming) {
         k.wmClass = requestProperty(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
@@ -153,7 +157,9 @@ X11SizeHints hintsOf(const std::vector<std::uint32_t>& v) {
     return h;
 }
 
-std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned fields, const Cookies& k) {
+// `unclaimed` is set when the server could not name the owner and the client's claim must be read.
+std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned fields, const Cookies& k,
+                                     bool& unclaimed) {
     xcb_connection_t* c = x.xcb();
     auto& e = x.ewmh();
     X11WindowInfo info;
@@ -175,13 +181,18 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
             info.client = Rect(at->dst_x, at->dst_y, geometry->width, geometry->height);
         info.extents = frameExtentsFrom(cardinals(extents.get()), x.screenSize()).value_or(FrameExtents{});
     }
-    if (fields & X11Fields::identity) {
+    std::optional<std::uint32_t> fromResources;
+    if ((fields & X11Fields::identity) && x.hasResources()) {
+        fromResources = pidFromResources(c, k.clientIDs);
+        if (fromResources)
+            info.pid = ownerPID(fromResources, std::nullopt, std::nullopt, x.hostName());
+        else
+            unclaimed = true;
+    }
+    if ((fields & claimedOwner) || ((fields & X11Fields::identity) && !x.hasResources())) {
         auto wmPID = propertyReply(c, k.wmPID, &gone);
         auto machine = bytes(propertyReply(c, k.clientMachine, &gone).get());
-        std::optional<std::uint32_t> fromResources;
-        if (x.hasResources())
-            fromResources = pidFromResources(c, k.clientIDs);
-        info.pid = ownerPID(fromResources, firstCardinal(wmPID.get()), machine, x.hostName());
+        info.pid = ownerPID(std::nullopt, firstCardinal(wmPID.get()), machine, x.hostName());
     }
     if (fields & X11Fields::naming) {
         if (auto cls = bytes(propertyReply(c, k.wmClass, &gone).get())) {
@@ -286,8 +297,27 @@ std::vector<std::optional<X11WindowInfo>> readWindows(X11Connection& connection,
         cookies.push_back(request(connection, r.window, r.fields));
     std::vector<std::optional<X11WindowInfo>> out;
     out.reserve(reads.size());
-    for (std::size_t i = 0; i < reads.size(); ++i)
-        out.push_back(collect(connection, reads[i].window, reads[i].fields, cookies[i]));
+    std::vector<std::size_t> unclaimed;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        bool claimNeeded = false;
+        out.push_back(collect(connection, reads[i].window, reads[i].fields, cookies[i], claimNeeded));
+        if (claimNeeded && out.back())
+            unclaimed.push_back(i);
+    }
+    // Only clients the server cannot name (remote ones) cost a second round trip.
+    std::vector<Cookies> claims;
+    claims.reserve(unclaimed.size());
+    for (std::size_t i : unclaimed)
+        claims.push_back(request(connection, reads[i].window, claimedOwner));
+    for (std::size_t n = 0; n < unclaimed.size(); ++n) {
+        bool ignored = false;
+        const std::size_t i = unclaimed[n];
+        auto claim = collect(connection, reads[i].window, claimedOwner, claims[n], ignored);
+        if (claim)
+            out[i]->pid = claim->pid;
+        else
+            out[i].reset();
+    }
     return out;
 }
 
