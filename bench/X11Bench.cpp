@@ -1354,7 +1354,9 @@ void BM_X11ScaleTiling(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         rig.coordinator->toggleTiling();
         d->loop->runUntil([&] { return rig.coordinator->busy.get(); }, 2s);
-        rig.settle(*d);
+        // Each window's placement waits for the manager: far longer than the rig's settle allows.
+        d->loop->runUntil(
+            [&] { return !rig.coordinator->busy.get() && !rig.coordinator->refreshScheduled(); }, 120s);
         wall.push_back(milliseconds(start));
         cpuPerWindow.push_back((cpuSeconds() - cpu) * 1000 / static_cast<double>(count));
     }
