@@ -80,6 +80,13 @@ void X11EventMonitor::dispatch() {
         }
         if (!any && dirty_.empty() && !clientListDirty_ && !activeDirty_ && !desktopDirty_ && !screensDirty_)
             return;
+        // Settling changes what passes keep: the current one ends first, even without a new event.
+        if (!announced && onEvents) {
+            announced = true;
+            onEvents();
+            if (alive.expired())
+                return;
+        }
         settle();
         if (alive.expired())
             return;

@@ -79,7 +79,8 @@ public:
     std::function<void(xcb_mapping_notify_event_t*)> onMappingNotify;
     // Focus leaving the root; `sent` when another client sent the event rather than the server.
     std::function<void(const xcb_focus_out_event_t&, bool sent)> onFocusOut;
-    // Once per dispatch that read any event, before the changes it makes.
+    // Once per dispatch that read any event or settles what earlier ones left, before the changes it
+    // makes.
     std::function<void()> onEvents;
     // Events wait in xcb's queue: dispatch() should run again soon.
     std::function<void()> onQueued;

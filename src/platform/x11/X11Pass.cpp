@@ -51,13 +51,13 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
         if (windows_.contains(w))
             continue;
         if (vanished_.contains(w)) {
-            windows_[w] = std::nullopt;
+            windows_[w] = nullptr;
             continue;
         }
         unsigned missing = X11Fields::all;
         const X11WindowInfo* known = memory_ ? memory_->window(w, missing) : nullptr;
         if (known && !missing)
-            windows_[w] = *known;
+            windows_[w] = known;
         else
             unread.push_back(X11WindowRead{w, missing});
     }
@@ -66,12 +66,16 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
         const xcb_window_t w = unread[i].window;
         if (!infos[i]) {
             vanished_.note(w);
+            windows_[w] = nullptr;
         } else if (memory_ && memory_->follows(w)) {
             memory_->learnt(*infos[i], unread[i].fields);
             unsigned missing = 0;
-            infos[i] = *memory_->window(w, missing);
+            windows_[w] = memory_->window(w, missing);
+        } else {
+            X11WindowInfo& owned = owned_[w];
+            owned = std::move(*infos[i]);
+            windows_[w] = &owned;
         }
-        windows_[w] = std::move(infos[i]);
     }
     clients_.emplace();
     for (xcb_window_t w : order)
@@ -92,19 +96,29 @@ const std::vector<const X11WindowInfo*>& X11Pass::clientsOf(std::int32_t pid) {
     return it == byProcess_->end() ? none : it->second;
 }
 
-std::optional<X11WindowInfo> X11Pass::load(xcb_window_t window, unsigned fields) {
+const X11WindowInfo* X11Pass::load(xcb_window_t window, unsigned fields) {
     unsigned missing = X11Fields::all;
-    const X11WindowInfo* known = memory_ ? memory_->window(window, missing) : nullptr;
-    if (!known)
-        return readWindow(x_, window, fields ? fields : X11Fields::all);
-    const unsigned wanted = missing | fields;
-    if (!wanted)
-        return *known;
+    if (const X11WindowInfo* known = memory_ ? memory_->window(window, missing) : nullptr) {
+        const unsigned wanted = missing | fields;
+        if (!wanted)
+            return known;
+        auto read = readWindow(x_, window, wanted);
+        if (!read)
+            return nullptr;
+        // In place: the entry the pass already points at.
+        memory_->learnt(*read, wanted);
+        return known;
+    }
+    const unsigned wanted = fields ? fields : X11Fields::all;
     auto read = readWindow(x_, window, wanted);
     if (!read)
-        return std::nullopt;
-    memory_->learnt(*read, wanted);
-    return *memory_->window(window, missing);
+        return nullptr;
+    auto [it, added] = owned_.try_emplace(window);
+    if (added)
+        it->second = std::move(*read);
+    else
+        mergeFields(it->second, *read, wanted);
+    return &it->second;
 }
 
 const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
@@ -119,18 +133,13 @@ const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
     // Read again in place: the clients' list points at the entries.
     if (staleWindows_.erase(window)) {
         staleFrames_.erase(window);
-        auto fresh = load(window, X11Fields::all);
-        if (!fresh)
+        if (!load(window, X11Fields::all))
             return nullptr;
-        *it->second = std::move(*fresh);
     } else if (freshFrame && staleFrames_.erase(window)) {
-        auto geometry = load(window, X11Fields::geometry);
-        if (!geometry)
+        if (!load(window, X11Fields::geometry))
             return nullptr;
-        it->second->client = geometry->client;
-        it->second->extents = geometry->extents;
     }
-    return &*it->second;
+    return it->second;
 }
 
 void X11Pass::frameChanged(xcb_window_t window) {

@@ -52,8 +52,9 @@ public:
     void windowChanged(xcb_window_t window);
 
 private:
-    // The window with its `fields` read now and the rest from the memory; none when it is gone.
-    std::optional<X11WindowInfo> load(xcb_window_t window, unsigned fields);
+    // The window with its `fields` read now (all of it when 0 and never read) and the rest as read
+    // before; none when it is gone. Entries are updated in place, so what the pass handed out stays valid.
+    const X11WindowInfo* load(xcb_window_t window, unsigned fields);
 
     X11Connection& x_;
     xcb_window_t& checkWindow_;
@@ -63,7 +64,9 @@ private:
     Rect primaryBounds_;
     std::optional<std::vector<const X11WindowInfo*>> clients_;
     std::optional<std::unordered_map<std::int32_t, std::vector<const X11WindowInfo*>>> byProcess_;
-    std::unordered_map<xcb_window_t, std::optional<X11WindowInfo>> windows_;
+    // Null for a window that is gone. A followed window's entry lives in the memory, any other's here.
+    std::unordered_map<xcb_window_t, const X11WindowInfo*> windows_;
+    std::unordered_map<xcb_window_t, X11WindowInfo> owned_;
     std::unordered_set<xcb_window_t> staleFrames_;
     std::unordered_set<xcb_window_t> staleWindows_;
 };
