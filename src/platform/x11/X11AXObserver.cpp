@@ -28,7 +28,7 @@ bool known(std::string_view notification) {
 
 X11AXObserver::X11AXObserver(X11Desktop& desktop, std::int32_t pid, AXNotificationCallback callback)
     : desktop_(desktop), pid_(pid), callback_(std::move(callback)) {
-    listener_ = desktop_.addChangeListener([this](const X11Change& change) { changed(change); });
+    listener_ = desktop_.addChangeListener(pid, [this](const X11Change& change) { changed(change); });
 }
 
 X11AXObserver::~X11AXObserver() {

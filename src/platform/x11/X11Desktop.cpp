@@ -244,8 +244,24 @@ std::uint64_t X11Desktop::addChangeListener(std::function<void(const X11Change&)
     return key;
 }
 
+std::uint64_t X11Desktop::addChangeListener(std::int32_t pid,
+                                            std::function<void(const X11Change&)> listener) {
+    const std::uint64_t key = nextListener_++;
+    processListeners_[pid][key] = std::move(listener);
+    listenerProcess_[key] = pid;
+    return key;
+}
+
 void X11Desktop::removeChangeListener(std::uint64_t key) {
     changeListeners_.erase(key);
+    if (auto it = listenerProcess_.find(key); it != listenerProcess_.end()) {
+        if (auto listeners = processListeners_.find(it->second); listeners != processListeners_.end()) {
+            listeners->second.erase(key);
+            if (listeners->second.empty())
+                processListeners_.erase(listeners);
+        }
+        listenerProcess_.erase(it);
+    }
 }
 
 std::uint64_t X11Desktop::addScreensListener(std::function<void()> listener) {
@@ -261,7 +277,30 @@ void X11Desktop::removeScreensListener(std::uint64_t key) {
 void X11Desktop::deliver(const X11Change& change) {
     // Also here: changes come in the middle of a dispatch, after the events that ended the last pass.
     endPass();
-    callEach(changeListeners_, change);
+    // The listeners of every change and those of the window's process, merged in the order they were
+    // added. Each is looked up again before it is called: a listener may remove others.
+    std::vector<std::uint64_t> keys;
+    for (const auto& [key, listener] : changeListeners_)
+        keys.push_back(key);
+    if (change.pid)
+        if (auto it = processListeners_.find(*change.pid); it != processListeners_.end())
+            for (const auto& [key, listener] : it->second)
+                keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    for (std::uint64_t key : keys) {
+        std::function<void(const X11Change&)> listener;
+        if (auto it = changeListeners_.find(key); it != changeListeners_.end()) {
+            listener = it->second;
+        } else if (auto owner = listenerProcess_.find(key); owner != listenerProcess_.end()) {
+            auto listeners = processListeners_.find(owner->second);
+            if (listeners != processListeners_.end())
+                if (auto found = listeners->second.find(key); found != listeners->second.end())
+                    listener = found->second;
+        }
+        // A copy: removing itself must not destroy it mid-call.
+        if (listener)
+            listener(change);
+    }
     // Only after the listeners heard of it under its old token.
     if (change.kind == X11ChangeKind::windowDestroyed)
         forgetWindow(change.window);

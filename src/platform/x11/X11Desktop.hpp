@@ -68,8 +68,11 @@ public:
     };
     Target resolve(AXElement element) const;
 
-    // Change listeners, called inside the event connection's dispatch. Keys unsubscribe.
+    // Change listeners, called inside the event connection's dispatch, in the order they were added.
+    // Keys unsubscribe. A listener for one process hears only the changes of that process's windows, so
+    // a change costs the same however many applications are observed.
     std::uint64_t addChangeListener(std::function<void(const X11Change&)> listener);
+    std::uint64_t addChangeListener(std::int32_t pid, std::function<void(const X11Change&)> listener);
     void removeChangeListener(std::uint64_t key);
     std::uint64_t addScreensListener(std::function<void()> listener);
     void removeScreensListener(std::uint64_t key);
@@ -122,6 +125,9 @@ private:
     std::unordered_map<std::uint64_t, Target> targets_;
     std::uint64_t nextListener_ = 1;
     std::map<std::uint64_t, std::function<void(const X11Change&)>> changeListeners_;
+    std::unordered_map<std::int32_t, std::map<std::uint64_t, std::function<void(const X11Change&)>>>
+        processListeners_;
+    std::unordered_map<std::uint64_t, std::int32_t> listenerProcess_;
     std::map<std::uint64_t, std::function<void()>> screensListeners_;
     bool managerMissingLogged_ = false;
     // Expires with the desktop, for the calls it posts on the loop.
