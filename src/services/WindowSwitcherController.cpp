@@ -63,6 +63,10 @@ void WindowSwitcherController::build(const std::vector<WindowServer::VisibleWind
     fillIcons();
 
     const Rect frame = switcherPanelFrame(grid, screen->visibleFrame, screens);
+    // Before the panel shows: whoever lets go of the shortcut as soon as it appears has held it, and
+    // read after the panel's build (long with many windows) the release would pass for a quick tap,
+    // leaving the panel open with the keyboard held.
+    startReleaseTracking();
     std::optional<std::string> noticeText;
     if (notice)
         noticeText = localizer_.text(
@@ -88,7 +92,6 @@ void WindowSwitcherController::build(const std::vector<WindowServer::VisibleWind
     watchClicks();
     if (platform_.capture.captureGranted())
         startCaptures(visible);
-    startReleaseTracking();
 }
 
 AppIcon WindowSwitcherController::icon(std::int32_t pid) {

@@ -265,6 +265,18 @@ TEST_F(WindowSwitcherTest, ReleaseTrackingOnlyForHeldTrackedModifiers) {
     EXPECT_EQ(activatedTitle(3), "Doc 2");
 }
 
+TEST_F(WindowSwitcherTest, LettingGoAsThePanelAppearsActivatesAndFreesTheKeyboard) {
+    openThree();
+    holdOption();
+    // A monitor watching by then sees the release; one installed later would find the modifier up.
+    view.onOpen = [&] { releaseModifiers(); };
+    switcher->show();
+    loop.runUntilIdle();
+    EXPECT_EQ(coordinator.calls, std::vector<std::string>{"activate"});
+    EXPECT_EQ(activatedTitle(), "Doc 2");
+    expectClosed();
+}
+
 TEST_F(WindowSwitcherTest, EscapeAClickElsewhereOrLosingTheKeyboardCloseWithoutActivating) {
     openThree();
     const std::vector<std::function<void()>> closers = {

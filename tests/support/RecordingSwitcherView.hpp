@@ -19,6 +19,8 @@ public:
         panel = plan;
         opened.push_back(plan);
         onTileClick_ = std::move(onTileClick);
+        if (onOpen)
+            onOpen();
     }
     void setSelected(int tile, bool selected) override {
         calls.push_back((selected ? "select(" : "deselect(") + std::to_string(tile) + ")");
@@ -57,6 +59,8 @@ public:
     }
 
     std::vector<std::string> calls;
+    // Runs as the panel appears, for what the user does the moment it shows.
+    std::function<void()> onOpen;
     // The panel as it is drawn now; none while closed.
     std::optional<SwitcherPanelPlan> panel;
     std::vector<SwitcherPanelPlan> opened;
