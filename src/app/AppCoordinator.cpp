@@ -54,8 +54,12 @@ WindowSwitcher& AppCoordinator::switcher() {
 }
 
 void AppCoordinator::start() {
-    displays = ScreenManager::displays(platform_.screens);
     menu_ = ports_.makeStatusMenu(*this);
+    // The tray icon first, so that it is up while the rest starts; presented again once the shortcuts
+    // tell whether it must stand in for the settings shortcut.
+    updateAppearance();
+    applyPresentation();
+    displays = ScreenManager::displays(platform_.screens);
     drag_ = ports_.features.makeDragMonitor(*this);
     shortcuts_.onAction = [alive = guard_.weak(), this](const std::string& action) {
         if (alive)
@@ -65,7 +69,6 @@ void AppCoordinator::start() {
         shortcutErrors = shortcuts_.configure(preferences().shortcuts);
         applyPresentation();
     }
-    updateAppearance();
     applyPresentation();
     if (statusItemWanted() && !menu_->hasItem()) {
         // Without a tray the item cannot be the way to the settings: they open once instead.
