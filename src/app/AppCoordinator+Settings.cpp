@@ -1,5 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/CoordinatorSettingsFile.hpp"
+
 namespace quillmar {
 
 void AppCoordinator::showSettings(std::optional<SettingsSection> section) {
@@ -40,6 +42,18 @@ void AppCoordinator::appBecameActive() {
 void AppCoordinator::settingsClosing() {
     if (recordingShortcut)
         endRecording();
+}
+
+void AppCoordinator::exportSettings() {
+    settingsFile_->exportSettings();
+}
+
+void AppCoordinator::importSettings() {
+    settingsFile_->importSettings();
+}
+
+void AppCoordinator::resetSettings() {
+    settingsFile_->resetSettings();
 }
 
 void AppCoordinator::setRecording(bool recording) {

@@ -1,5 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/CoordinatorSettingsFile.hpp"
+
 #include "services/ScreenManager.hpp"
 
 #include <cassert>
@@ -22,7 +24,11 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
       permissionMessage_(ports_.localizer.text(
           "Enable Quillmar in System Settings → Privacy & Security → Accessibility to move windows.")),
       ax_(platform.accessibility, platform.log), store_(platform.defaults, platform.log),
-      shortcuts_(platform.hotKeys, ports_.localizer), windowFocus_(platform.processFront) {
+      shortcuts_(platform.hotKeys, ports_.localizer), windowFocus_(platform.processFront),
+      settingsFile_(std::make_unique<CoordinatorSettingsFile>(
+          ports_.dialogs, *platform.files, store_, ports_.localizer,
+          SettingsFileView{[this]() -> const Preferences& { return preferences(); },
+                           [this](Preferences value) { setPreferences(std::move(value)); }, message})) {
     assert(platform.complete() && "the coordinator needs every platform interface");
     screenCaptureGranted = permissions_.screenCaptureGranted();
     loginStatus = loginItem_.status();

@@ -40,6 +40,8 @@
 
 namespace quillmar {
 
+class CoordinatorSettingsFile;
+
 class AppCoordinator final : public CoordinatorPort {
 public:
     using StackPlacement = quillmar::StackPlacement;
@@ -108,11 +110,6 @@ public:
     std::size_t observerCount() const { return tokens_.size(); }
     bool hasSettingsWindow() const { return settingsBuilt_; }
     StatusMenu* menu() { return menu_.get(); }
-
-    // ---- Shortcuts and the settings file ----
-
-    // A file panel or the reset alert is waiting for the user.
-    bool dialogOpen() const { return dialogOpen_; }
 
     // ---- CoordinatorPort ----
 
@@ -321,10 +318,8 @@ private:
                                      std::uint32_t windowID, std::string title);
     static Task<void> applicationTask(WeakGuard alive, AppCoordinator* self, std::int32_t pid);
 
-    // Shortcuts and the settings file.
+    // Shortcuts.
     std::string actionTitle(const std::string& action) const;
-    void exportTo(const std::filesystem::path& path);
-    void importFrom(const std::filesystem::path& path);
 
     Platform platform_;
     AppPorts ports_;
@@ -377,8 +372,9 @@ private:
     std::optional<DeferredCommand> deferred_;
     bool manualWorkspaceInProgress_ = false;
     bool presentedPermissionHelp_ = false;
-    // One panel or alert at a time, as a modal one would allow.
-    bool dialogOpen_ = false;
+
+    // The parts that own their state.
+    std::unique_ptr<CoordinatorSettingsFile> settingsFile_;
 
     // After the services they use, so they go first.
     std::unique_ptr<StatusMenu> menu_;

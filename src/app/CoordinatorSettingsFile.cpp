@@ -1,0 +1,82 @@
+#include "app/CoordinatorSettingsFile.hpp"
+
+#include "models/TextArgument.hpp"
+
+namespace quillmar {
+
+CoordinatorSettingsFile::CoordinatorSettingsFile(Dialogs& dialogs, Files& files, SettingsStore& store,
+                                                 const Localizer& localizer, SettingsFileView view)
+    : dialogs_(dialogs), files_(files), store_(store), localizer_(localizer), view_(std::move(view)) {}
+
+// While a panel or the alert is open, a second settings-file command does nothing, as a modal window
+// would let none start.
+
+void CoordinatorSettingsFile::exportSettings() {
+    if (dialogOpen_)
+        return;
+    dialogOpen_ = true;
+    dialogs_.saveFile(SavePanel{"Quillmar Settings.json", FileKind::json},
+                      [alive = guard_.weak(), this](std::optional<std::filesystem::path> chosen) {
+                          if (!alive)
+                              return;
+                          dialogOpen_ = false;
+                          if (chosen && !chosen->empty())
+                              exportTo(*chosen);
+                      });
+}
+
+void CoordinatorSettingsFile::exportTo(const std::filesystem::path& path) {
+    const auto data = store_.exportData(view_.preferences());
+    if (!data)
+        return; // the store logs what could not be written
+    if (const auto failure = files_.write(path, *data))
+        view_.message = withText(text("Export failed: %@"), *failure);
+    else
+        view_.message = text("Settings exported.");
+}
+
+void CoordinatorSettingsFile::importSettings() {
+    if (dialogOpen_)
+        return;
+    dialogOpen_ = true;
+    dialogs_.openFile(OpenPanel{FileKind::json},
+                      [alive = guard_.weak(), this](std::optional<std::filesystem::path> chosen) {
+                          if (!alive)
+                              return;
+                          dialogOpen_ = false;
+                          if (chosen && !chosen->empty())
+                              importFrom(*chosen);
+                      });
+}
+
+void CoordinatorSettingsFile::importFrom(const std::filesystem::path& path) {
+    const auto bytes = files_.read(path);
+    auto imported = bytes ? store_.importData(*bytes) : std::nullopt;
+    if (!imported) {
+        view_.message = text("That file is not a valid Quillmar settings export.");
+        return;
+    }
+    view_.replace(std::move(*imported));
+    view_.message = text("Settings imported.");
+}
+
+void CoordinatorSettingsFile::resetSettings() {
+    if (dialogOpen_)
+        return;
+    dialogOpen_ = true;
+    const Alert alert{text("Reset all Quillmar settings?"),
+                      text("Shortcuts, layouts, workspaces, rules and groups return to their defaults. "
+                           "This cannot be undone."),
+                      {AlertButton{text("Reset"), true}, AlertButton{text("Cancel"), false}}};
+    dialogs_.confirm(alert, [alive = guard_.weak(), this](std::optional<std::size_t> chosen) {
+        if (!alive)
+            return;
+        dialogOpen_ = false;
+        if (chosen != std::size_t{0})
+            return;
+        view_.replace(Preferences{});
+        view_.message = text("Settings reset.");
+    });
+}
+
+} // namespace quillmar

@@ -1,0 +1,56 @@
+#pragma once
+
+// The settings commands that go through a file panel or the reset alert: export, import and reset.
+// It owns the one flag that keeps a second panel from opening while one waits for the user, as a
+// modal window would. The panels answer later, through completions that hold this part weakly.
+
+#include "app/Dialogs.hpp"
+#include "models/Localizer.hpp"
+#include "models/Preferences.hpp"
+#include "platform/Files.hpp"
+#include "runtime/Published.hpp"
+#include "runtime/WeakGuard.hpp"
+#include "services/SettingsStore.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace quillmar {
+
+// What the settings file reads and changes of the coordinator's published state.
+struct SettingsFileView {
+    std::function<const Preferences&()> preferences;
+    // Replaces the record, with the coordinator's reaction to the change.
+    std::function<void(Preferences)> replace;
+    Published<std::string>& message;
+};
+
+class CoordinatorSettingsFile {
+public:
+    CoordinatorSettingsFile(Dialogs& dialogs, Files& files, SettingsStore& store, const Localizer& localizer,
+                            SettingsFileView view);
+
+    void exportSettings();
+    void importSettings();
+    void resetSettings();
+
+    // A file panel or the reset alert is waiting for the user.
+    bool dialogOpen() const { return dialogOpen_; }
+
+private:
+    void exportTo(const std::filesystem::path& path);
+    void importFrom(const std::filesystem::path& path);
+    std::string text(std::string_view key) const { return localizer_.text(key); }
+
+    Dialogs& dialogs_;
+    Files& files_;
+    SettingsStore& store_;
+    const Localizer& localizer_;
+    SettingsFileView view_;
+    bool dialogOpen_ = false;
+
+    LifetimeGuard guard_; // last: expires first
+};
+
+} // namespace quillmar
