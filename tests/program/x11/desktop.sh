@@ -81,6 +81,11 @@ wait_for() {
     return 1
 }
 
+# active_window: the window the manager names active, as xprop prints it (xfwm4 adds a second value).
+active_window() {
+    xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p'
+}
+
 # The tray host's visible window; trayer is a thin bar, so its centre is our icon when it is the only one.
 tray_window() {
     xdotool search --onlyvisible --class trayer 2>/dev/null | tail -1
@@ -136,6 +141,9 @@ menu_window() {
 choose_from_tray_menu() {
     click_tray 1
     wait_for 5 menu_window || return 1
+    # The menu takes the keyboard once it is mapped, by a request of its own: keys typed before then go
+    # to the focused window (seen on a loaded machine).
+    sleep 0.3
     xdotool key "$@"
 }
 

@@ -73,9 +73,6 @@ colour_of() {
     esac
 }
 
-active_window() {
-    xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *//p'
-}
 is_active() {
     [ "$(printf '%d' "$(active_window)")" = "$1" ]
 }

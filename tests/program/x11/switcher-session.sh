@@ -36,10 +36,7 @@ panel() {
 panel_shown() { [ -n "$(panel)" ]; }
 panel_gone() { [ -z "$(panel)" ]; }
 
-active() {
-    xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'
-}
-is_active() { [ "$(($(active)))" = "$(($1))" ]; }
+is_active() { [ "$(($(active_window)))" = "$(($1))" ]; }
 current_desktop() {
     xprop -root _NET_CURRENT_DESKTOP | sed 's/.* = //'
 }
@@ -192,7 +189,7 @@ check "and the terminal is active, not the selection" wait_for 5 is_active "$ter
 
 # Escape closes without activating, with Alt still held. The terminal has the focus now, so an Escape
 # that came before the grab would do no harm there (an xlogo quits on Escape).
-before=$(active)
+before=$(active_window)
 xdotool keydown alt key Tab
 check "the panel opens again" wait_for 10 panel_shown
 # The grab follows the panel's mapping by a reply: an Escape before it would reach the focused window.
