@@ -159,6 +159,57 @@ TEST_F(X11Coordinator, TheLeftHalfHotKeyMovesTheFocusedXtermAndUndoBringsItBack)
         loop->runUntil([&] { return Geometry::approximatelyEqual(frameOf(term.window), before, 2); }, 3s));
 }
 
+// Placements that keep a window's size land exactly and keep it, again and again: fluxbox, asked for a
+// move without a size, gives the client its frame's inner size, 22 px taller each time.
+TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
+    Started logo = start(*x, {"xlogo", "-title", "Kept Logo", "-geometry", "500x376+200+150"}, "Kept Logo");
+    ASSERT_NE(logo.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(logo.window)}), 0);
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            return coordinator->externalApp && coordinator->externalApp->pid == logo.process->pid() &&
+                   listed("Kept Logo");
+        },
+        2s));
+    const DisplayInfo display = coordinator->displays.get().front();
+    auto client = [&] {
+        const auto info = readWindow(*x, logo.window, X11Fields::geometry);
+        return info ? info->client.size : Size{};
+    };
+    ASSERT_EQ(client(), (Size{500, 376}));
+
+    struct Step {
+        Snap position;
+        const char* name;
+    };
+    for (const Step step : {Step{Snap::center, "Center"}, Step{Snap::center, "Center again"},
+                            Step{Snap::left, "Left Half"}, Step{Snap::center, "Center after Left Half"}}) {
+        const Rect before = frameOf(logo.window);
+        const Size clientBefore = client();
+        const Rect target = *SnapTarget::frame(step.position, before, coordinator->area(display),
+                                               coordinator->preferences().gap);
+        coordinator->snap(step.position);
+        // Exact to the pixel: the target's half pixels are rounded on the way to the server.
+        EXPECT_TRUE(loop->runUntil(
+            [&] {
+                return Geometry::approximatelyEqual(frameOf(logo.window), target, 0.5) &&
+                       !coordinator->busy.get();
+            },
+            3s))
+            << step.name << " (" << coordinator->message.get() << "): at " << frameOf(logo.window).minX()
+            << "," << frameOf(logo.window).minY() << " " << frameOf(logo.window).width() << "x"
+            << frameOf(logo.window).height() << ", not at " << target.minX() << "," << target.minY() << " "
+            << target.width() << "x" << target.height();
+        if (step.position == Snap::center) {
+            EXPECT_EQ(client(), clientBefore) << step.name << " keeps the client's size";
+        }
+        ASSERT_TRUE(
+            loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }, 3s));
+        barrier();
+    }
+}
+
 TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace) {
     splitIntoTwoMonitors();
     JoinedAtEnd joined;
