@@ -1,9 +1,9 @@
 #pragma once
 
 // Screens from RandR monitors, primary first, in the platform's screen space (origin at the primary's
-// bottom-left corner, y up). Usable areas are the monitors less their docks' struts; there are no
-// safe-area insets on X. The display number is the monitor's name atom, 0 for the whole root when
-// there are no monitors.
+// bottom-left corner, y up). Usable areas are the monitors less the strut bands their docks declare
+// (not the monitors the docks are drawn on); there are no safe-area insets on X. The display number is the
+// monitor's name atom, 0 for the whole root when there are no monitors.
 
 #include "platform/Screens.hpp"
 #include "platform/x11/X11Desktop.hpp"

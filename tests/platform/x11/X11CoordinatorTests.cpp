@@ -4,6 +4,7 @@
 #include "X11CoordinatorFixture.hpp"
 
 #include "layouts/CoordinateConverter.hpp"
+#include "layouts/DisplayRecovery.hpp"
 #include "layouts/Geometry.hpp"
 #include "layouts/SnapTarget.hpp"
 #include "layouts/TilingEngine.hpp"
@@ -208,6 +209,50 @@ TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
             loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }, 3s));
         barrier();
     }
+}
+
+// A display's usable area is its monitor less the strut bands docks declare, wherever the dock is drawn:
+// one drawn along RIGHT's bottom that names LEFT's columns shortens LEFT alone. "Next Display" from RIGHT
+// puts a window at the same relative place in LEFT's usable area, to the pixel.
+TEST_F(X11Coordinator, NextDisplayGoesByTheStrutBandADockDeclares) {
+    splitIntoTwoMonitors();
+    JoinedAtEnd joined;
+    WindowOptions dock = bottomDock("Misnamed Dock", 960, 1040, 960, 40);
+    dock.strutStartX = 0;
+    dock.strutEndX = 959;
+    ASSERT_NE(client.create(dock), XCB_NONE);
+    Started logo =
+        start(*x, {"xlogo", "-title", "Moving Logo", "-geometry", "300x200+1500+700"}, "Moving Logo");
+    ASSERT_NE(logo.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(loop->runUntil(
+        [&] { return coordinator->displays.get().size() == 2 && listed("Moving Logo"); }, 10s));
+    const auto displays = coordinator->displays.get();
+    const DisplayInfo left = *std::find_if(displays.begin(), displays.end(),
+                                           [](const DisplayInfo& d) { return d.bounds.minX() < 0; });
+    const DisplayInfo right = *std::find_if(displays.begin(), displays.end(),
+                                            [](const DisplayInfo& d) { return d.bounds.minX() >= 0; });
+    EXPECT_EQ(left.usable, Rect(-960, 0, 960, 1040)) << "the band names LEFT";
+    EXPECT_EQ(right.usable, right.bounds) << "the dock drawn on RIGHT reserves nothing there";
+
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(logo.window)}), 0);
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            return coordinator->externalApp && coordinator->externalApp->pid == logo.process->pid() &&
+                   !coordinator->busy.get() && !coordinator->refreshScheduled();
+        },
+        3s));
+    barrier();
+    const Rect target = DisplayRecovery::transferred(frameOf(logo.window), displays, left);
+    coordinator->runShortcut("nextDisplay");
+    EXPECT_TRUE(loop->runUntil(
+        [&] {
+            return Geometry::approximatelyEqual(frameOf(logo.window), target, 0.5) &&
+                   !coordinator->busy.get();
+        },
+        5s))
+        << "at " << frameOf(logo.window).minX() << "," << frameOf(logo.window).minY() << ", not at "
+        << target.minX() << "," << target.minY();
 }
 
 TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace) {
