@@ -22,8 +22,8 @@ std::vector<ScreenDescription> X11Screens::screens() {
     // One reading of struts under every manager: a dock reserves the band its strut declares, along the
     // root's edge between the start and end it names, on whichever monitors that band crosses; where its
     // window is drawn does not count. Managers differ when a dock names another monitor than the one it
-    // is drawn on (openbox and xfwm4 keep windows out of the declared band, icewm out of the drawn
-    // monitor's edge); the band is what the dock asked for, and it is all that is read here.
+    // is drawn on (openbox maximizes within the declared band, icewm within the drawn monitor's edge, and
+    // fluxbox leaves a dock's strut out); the band is what the dock asked for, and all that is read here.
     auto struts = readStruts(x, desktop_.pass().root().clients, root);
     const Rect primary = monitors->front().bounds;
     // Root coordinates (y down) to the screen space: origin at the primary's bottom-left, y up.
