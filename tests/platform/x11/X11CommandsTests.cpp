@@ -101,7 +101,7 @@ TEST_F(X11Commands, StackingThreeLogosGivesTheTitleBarStack) {
     for (const Started& c : clients)
         ASSERT_NE(c.window, XCB_NONE);
     startCoordinator();
-    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 3; }, 2s));
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 3; }, 10s));
     const DisplayInfo display = coordinator->displays.get().front();
     const Rect area = coordinator->area(display);
     ASSERT_LT(area.width() / area.height(), 4.0) << "automatic reveal shows the title bars";
@@ -122,7 +122,7 @@ TEST_F(X11Commands, AStackRealignsAroundTheSizeAnXtermReallyTook) {
     for (const Started& c : clients)
         ASSERT_NE(c.window, XCB_NONE);
     startCoordinator();
-    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 2; }, 2s));
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 2; }, 10s));
     const DisplayInfo display = coordinator->displays.get().front();
     const Rect area = coordinator->area(display);
     const Size planned{area.width(), area.height() - 2 * 52};
@@ -198,7 +198,7 @@ TEST_F(X11Commands, QuartersPutsFourClientsInItsFourCells) {
     for (const Started& c : clients)
         ASSERT_NE(c.window, XCB_NONE);
     startCoordinator();
-    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 4; }, 2s));
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 4; }, 10s));
     const auto& layouts = coordinator->preferences().layouts;
     const auto quarters = std::find_if(layouts.begin(), layouts.end(),
                                        [](const CustomLayout& layout) { return layout.name == "Quarters"; });

@@ -102,7 +102,7 @@ TEST_F(X11Coordinator, AutomaticTilingPutsEachClientInItsGridTile) {
     for (const Started& c : clients)
         ASSERT_NE(c.window, XCB_NONE);
     startCoordinator();
-    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 4; }, 2s));
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 4; }, 10s));
     coordinator->toggleTiling();
     ASSERT_TRUE(coordinator->automatic.get());
 

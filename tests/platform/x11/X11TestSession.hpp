@@ -6,6 +6,7 @@
 #include "platform/x11/X11Connection.hpp"
 #include "platform/x11/X11EventMonitor.hpp"
 #include "platform/x11/X11Platform.hpp"
+#include "platform/x11/X11RootState.hpp"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,10 @@ protected:
         SessionTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The windows of the test before are gone from the manager's list first: a manager slow to let
+        // them go (fluxbox on a loaded machine) would otherwise show them to this test's backend, under
+        // ids the server then gives to this test's windows.
+        waitUntil([&] { return readRootState(*x).clients.empty(); }, std::chrono::seconds(5));
         std::string error;
         platform = X11Platform::open(nullptr, log, error);
         ASSERT_TRUE(platform) << error;
