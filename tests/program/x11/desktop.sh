@@ -137,14 +137,25 @@ menu_window() {
     return 1
 }
 
-# choose_from_tray_menu KEY...: opens the tray menu with a click and types the keys into it.
+# choose_from_tray_menu KEY...: opens the tray menu with a click and types the keys into it; the keys end
+# with a choice, which closes the menu.
 choose_from_tray_menu() {
-    click_tray 1
-    wait_for 5 menu_window || return 1
-    # The menu takes the keyboard once it is mapped, by a request of its own: keys typed before then go
-    # to the focused window (seen on a loaded machine).
-    sleep 0.3
-    xdotool key "$@"
+    local attempt
+    for attempt in 1 2 3; do
+        click_tray 1
+        wait_for 5 menu_window || return 1
+        # The menu takes the keyboard once it is mapped, by a request of its own: keys typed before then
+        # go to the focused window.
+        sleep 0.3
+        xdotool key "$@"
+        wait_for 2 eval '! menu_window' && return 0
+        # Still open: the keys never reached it (its keyboard grab came late, seen under fluxbox on a
+        # loaded machine). Closed by a click on the empty desktop, and tried again.
+        echo "  the menu missed the keys (attempt $attempt)" >&2
+        xdotool mousemove 5 1075 click 1
+        wait_for 2 eval '! menu_window'
+    done
+    return 1
 }
 
 # settings_window: the settings window while it is shown.
