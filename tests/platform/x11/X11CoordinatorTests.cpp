@@ -131,6 +131,44 @@ TEST_F(X11Coordinator, AutomaticTilingPutsEachClientInItsGridTile) {
     EXPECT_TRUE(tiled()) << "and it stays there: the xterm's shortfall does not start another pass";
 }
 
+// A dock that comes or goes while windows are tiled: they are tiled again into the usable area as it is
+// now.
+TEST_F(X11Coordinator, ADockAddedOrRemovedWhileTiledRetilesTheWindows) {
+    std::vector<Started> clients;
+    for (std::string title : {"Docked Logo 1", "Docked Logo 2"})
+        clients.push_back(start(*x, {"xlogo", "-title", title, "-geometry", "200x150+50+50"}, title));
+    for (const Started& c : clients)
+        ASSERT_NE(c.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(loop->runUntil([&] { return coordinator->windows.get().size() == 2; }, 10s));
+    coordinator->toggleTiling();
+    ASSERT_TRUE(coordinator->automatic.get());
+
+    const Preferences& settings = coordinator->preferences();
+    auto tiledIn = [&](Rect usable) {
+        const DisplayInfo display = coordinator->displays.get().front();
+        const std::vector<ManagedWindow> ordered = coordinator->orderedWindows();
+        if (display.usable != usable || ordered.size() != 2)
+            return false;
+        const std::vector<Rect> tiles = TilingEngine::frames(
+            coordinator->layout(display), 2, coordinator->area(display), settings.gap, settings.ratio);
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            if (!Geometry::approximatelyEqual(frameOf(clientsTitled(*x, ordered[i].title).front()), tiles[i],
+                                              2))
+                return false;
+        return true;
+    };
+    const Rect whole = coordinator->displays.get().front().bounds;
+    EXPECT_TRUE(loop->runUntil([&] { return tiledIn(whole); }, 5s));
+
+    const xcb_window_t dock = client.create(bottomDock("Tiling Dock", 0, 1040, 1920, 40));
+    ASSERT_NE(dock, XCB_NONE);
+    EXPECT_TRUE(loop->runUntil([&] { return tiledIn(Rect(whole.minX(), whole.minY(), 1920, 1040)); }, 10s))
+        << "above the dock";
+    client.destroy(dock);
+    EXPECT_TRUE(loop->runUntil([&] { return tiledIn(whole); }, 10s)) << "over the whole screen again";
+}
+
 TEST_F(X11Coordinator, TheLeftHalfHotKeyMovesTheFocusedXtermAndUndoBringsItBack) {
     Started term = start(*x, {"xterm", "-title", "Snap Term", "-geometry", "60x15+700+300"}, "Snap Term");
     ASSERT_NE(term.window, XCB_NONE);

@@ -163,6 +163,20 @@ settings_window() {
     xdotool search --onlyvisible --name "^Quillmar Settings\$" 2>/dev/null | head -1 | grep .
 }
 
+# milliseconds_until LIMIT COMMAND...: polls without pause; prints the milliseconds until the command
+# succeeded, or fails after LIMIT seconds.
+milliseconds_until() {
+    local limit=$1 start now
+    shift
+    start=$(date +%s%N)
+    while ! "$@"; do
+        now=$(date +%s%N)
+        (((now - start) / 1000000 < limit * 1000)) || return 1
+    done
+    now=$(date +%s%N)
+    echo $(((now - start) / 1000000))
+}
+
 # check NAME COMMAND...: runs one check and counts it in $passed or $failed; the screen of a failed one
 # is kept among the artefacts.
 passed=0

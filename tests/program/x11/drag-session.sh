@@ -132,20 +132,6 @@ overlay_over() {
     xwininfo -root -children | grep -q "(\"quillmar\" \"Quillmar\")  $3x$4+$1+$2 "
 }
 
-# milliseconds_until LIMIT COMMAND...: polls without pause; prints the milliseconds until the command
-# succeeded, or fails after LIMIT seconds.
-milliseconds_until() {
-    local limit=$1 start now
-    shift
-    start=$(date +%s%N)
-    while ! "$@"; do
-        now=$(date +%s%N)
-        (((now - start) / 1000000 < limit * 1000)) || return 1
-    done
-    now=$(date +%s%N)
-    echo $(((now - start) / 1000000))
-}
-
 # cpu_ticks PID: the process's user and system time so far, in clock ticks.
 cpu_ticks() {
     awk '{print $14 + $15}' "/proc/$1/stat"

@@ -41,6 +41,25 @@ xdotool windowactivate --sync "$(xdotool search --name "^Quillmar Test Terminal\
 xdotool key ctrl+alt+Left
 check "the Left Half shortcut snaps it" wait_for 5 at_left_edge "Quillmar Test Terminal"
 
+# Figure: from the shortcut to the frame at its half, five times each way (polled as fast as xdotool
+# answers, a few milliseconds). A placement ends with its settle waits, and a shortcut meanwhile is
+# refused: each snap is given them.
+in_right_half() { [ "$(frame_x "$1")" -ge 900 ]; }
+latencies=()
+sleep 0.6
+for _ in 1 2 3 4 5; do
+    xdotool key ctrl+alt+Right
+    took=$(milliseconds_until 5 in_right_half "Quillmar Test Terminal") && latencies+=("$took")
+    sleep 0.6
+    xdotool key ctrl+alt+Left
+    took=$(milliseconds_until 5 at_left_edge "Quillmar Test Terminal") && latencies+=("$took")
+    sleep 0.6
+done
+check "ten snaps by shortcut each reach their half" test "${#latencies[@]}" = 10
+read -r -a latencies <<<"$(printf '%s\n' "${latencies[@]}" | sort -n | tr '\n' ' ')"
+echo "figure: snap latency under ${QUILLMAR_X11_WM:-openbox}, shortcut to frame at its half:" \
+    "median ${latencies[5]:-?} ms, max ${latencies[9]:-?} ms (${#latencies[@]} snaps)"
+
 "$quillmar" >"$work/second.log" 2>&1
 check "a second start exits 0" test $? -eq 0
 check "and the first opens its settings" wait_for 5 xdotool search --onlyvisible --name "^Quillmar Settings\$"
