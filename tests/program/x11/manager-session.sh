@@ -26,6 +26,8 @@ in_right_half() {
 # ends with its settle waits, and a shortcut meanwhile is refused: each snap is given them.
 snaps() {
     xdotool windowactivate --sync "$terminal" || return 1
+    # The program hears of the activation in its own time (slow on a loaded machine).
+    sleep 0.5
     xdotool key ctrl+alt+Right
     wait_for 5 in_right_half "$title" || return 1
     sleep 0.6
@@ -60,11 +62,14 @@ replaced() {
 }
 [ "${QUILLMAR_X11_WM:-openbox}" != fluxbox ] || kill -KILL "$QUILLMAR_X11_WM_PID"
 eval "start manager $QUILLMAR_X11_WM_COMMAND"
+manager_pid=$last
 check "the window manager is replaced and manages the terminal" wait_for 10 replaced
 sleep 1 # the new manager's first round of changes
 check "the shortcuts snap the terminal under the new manager" snaps
 check "and the program still runs" kill -0 "$quillmar_pid"
 screenshot "$artefacts/replaced.png"
+# fluxbox may hang in its handler of SIGTERM, which the stop at exit sends: the new manager is killed.
+kill -KILL "$manager_pid" 2>/dev/null
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -31,9 +31,8 @@ xdotool key Escape
 
 # The focused terminal snaps by the menu and by its shortcut.
 xdotool windowactivate --sync "$(xdotool search --name "^Quillmar Test Terminal\$" | head -1)"
-click_tray 1
-sleep 0.5
-xdotool key Down Down Right Return # "Snap Current Window" ▸ "Left Half"
+sleep 0.5 # the program hears of the activation in its own time (slow on a loaded machine)
+choose_from_tray_menu Down Down Right Return # "Snap Current Window" ▸ "Left Half"
 check "the menu snaps the terminal to the left half" wait_for 5 at_left_edge "Quillmar Test Terminal"
 screenshot "$artefacts/snapped.png"
 xdotool windowmove "$(xdotool search --name "^Quillmar Test Terminal\$" | head -1)" 500 300
