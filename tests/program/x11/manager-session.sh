@@ -22,17 +22,24 @@ terminal=$(xdotool search --name "^$title\$" | head -1)
 in_right_half() {
     [ "$(frame_x "$1")" -ge 900 ]
 }
-# snaps: the terminal to the Right Half, then to the Left Half, by the default shortcuts. A placement
-# ends with its settle waits, and a shortcut meanwhile is refused: each snap is given them.
+# snap_to KEY CHECK: the shortcut, until the check holds; pressed once more if it does not within 3 s,
+# since a shortcut that comes while the program still settles a placement or the closing settings window
+# is refused (slow on a loaded machine).
+snap_to() {
+    xdotool key "$1"
+    wait_for 3 "$2" "$title" && return 0
+    xdotool key "$1"
+    wait_for 5 "$2" "$title"
+}
+# snaps: the terminal to the Right Half, then to the Left Half, by the default shortcuts; each placement
+# is given its settle waits.
 snaps() {
     xdotool windowactivate --sync "$terminal" || return 1
-    # The program hears of the activation in its own time (slow on a loaded machine).
+    # The program hears of the activation in its own time.
     sleep 0.5
-    xdotool key ctrl+alt+Right
-    wait_for 5 in_right_half "$title" || return 1
+    snap_to ctrl+alt+Right in_right_half || return 1
     sleep 0.6
-    xdotool key ctrl+alt+Left
-    wait_for 5 at_left_edge "$title" || return 1
+    snap_to ctrl+alt+Left at_left_edge || return 1
     sleep 0.6
 }
 
