@@ -132,12 +132,16 @@ X11Pass& X11Desktop::pass() {
     // What earlier passes read holds while the events say nothing changed, which they can say only
     // once they are read: on the loop, and not with some still waiting.
     X11PassMemory* memory = nullptr;
+    // On the loop the ids that answered "no such window" are the event connection's, which hears when
+    // a window is created under one.
+    X11Vanished* vanished = &vanished_;
     if (loop_) {
         memory = &events_->memory();
+        vanished = &events_->vanished();
         if (eventsWaiting())
             memory->clear();
     }
-    pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, vanished_, memory);
+    pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, *vanished, memory);
     ++passNumber_;
     if (loop_) {
         passUsed_ = true;

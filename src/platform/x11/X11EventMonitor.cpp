@@ -161,6 +161,9 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
         destroyed(window);
         break;
     }
+    case XCB_CREATE_NOTIFY:
+        created(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
+        break;
     case XCB_REPARENT_NOTIFY: {
         auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
         if (known_.contains(reparent->window)) {
@@ -206,9 +209,24 @@ void X11EventMonitor::destroyed(xcb_window_t window) {
     forget(it);
 }
 
+void X11EventMonitor::created(xcb_window_t window) {
+    // The server gave a freed id to a new window: what was held under it belonged to the old one. A
+    // manager that is slow to drop the old window may list the id throughout, so the list is read again
+    // when it named the id while no window had it.
+    memory_.unfollow(window);
+    if (vanished_.forget(window))
+        clientListDirty_ = true;
+    if (auto it = known_.find(window); it != known_.end()) {
+        forget(it);
+        clientListDirty_ = true;
+    }
+}
+
 void X11EventMonitor::forget(std::unordered_map<xcb_window_t, Known>::iterator known) {
     const xcb_window_t window = known->first;
     const auto pid = known->second.pid;
+    if (known->second.reservesSpace)
+        screensDirty_ = true;
     if (known->second.frameWindow != XCB_NONE)
         frames_.erase(known->second.frameWindow);
     known_.erase(known);
@@ -251,9 +269,10 @@ void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
         markDirty(event.window, X11Fields::status);
     else if (event.atom == e._NET_FRAME_EXTENTS)
         markDirty(event.window, X11Fields::geometry);
-    else if (event.atom == e._NET_WM_STRUT_PARTIAL || event.atom == e._NET_WM_STRUT)
+    else if (event.atom == e._NET_WM_STRUT_PARTIAL || event.atom == e._NET_WM_STRUT) {
         screensDirty_ = true;
-    else
+        known_[event.window].reservesSpace = true;
+    } else
         markProperty(event.window, event.atom);
 }
 
@@ -360,7 +379,26 @@ void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool repor
     }
     constexpr unsigned adoptFields =
         X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status;
+    // Asked together with the rest: whether each reserves space.
+    xcb_connection_t* c = connection_->xcb();
+    auto& e = connection_->ewmh();
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> struts;
+    for (xcb_window_t w : clients)
+        struts.emplace_back(requestProperty(c, w, e._NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 4),
+                            requestProperty(c, w, e._NET_WM_STRUT, XCB_ATOM_CARDINAL, 4));
     auto infos = readWindows(*connection_, clients, adoptFields);
+    std::unordered_set<xcb_window_t> strutted;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const auto reserves = [&](xcb_get_property_cookie_t cookie) {
+            const auto values = cardinals(propertyReply(c, cookie).get());
+            return std::ranges::any_of(values, [](std::uint32_t v) { return v != 0; });
+        };
+        // Both replies are taken, so none is left behind.
+        const bool partial = reserves(struts[i].first);
+        const bool plain = reserves(struts[i].second);
+        if (partial || plain)
+            strutted.insert(clients[i]);
+    }
     std::vector<xcb_window_t> adopted;
     for (auto& info : infos) {
         if (!info)
@@ -372,6 +410,9 @@ void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool repor
         known.frame = info->frame();
         known.title = info->title;
         known.hidden = info->state.hidden;
+        known.reservesSpace = info->type == X11WindowType::dock || strutted.contains(info->window);
+        if (known.reservesSpace && report)
+            screensDirty_ = true;
         known_[info->window] = known;
         adopted.push_back(info->window);
     }

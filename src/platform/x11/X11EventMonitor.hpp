@@ -58,6 +58,8 @@ public:
     X11Connection& connection() { return *connection_; }
     // The facts of the followed windows, kept up to date by what the events say changed.
     X11PassMemory& memory() { return memory_; }
+    // The listed ids that answered "no such window", forgotten when a window is created under one.
+    X11Vanished& vanished() { return vanished_; }
     int fileDescriptor() const;
 
     // Reads the events that arrived and delivers the changes they make, for a bounded time: a client
@@ -97,11 +99,15 @@ private:
         std::optional<std::string> title;
         bool hidden = false;
         xcb_window_t frameWindow = XCB_NONE;
+        // A dock or a window with a strut: its coming and going changes the usable area, which not
+        // every manager announces.
+        bool reservesSpace = false;
     };
 
     void handle(xcb_generic_event_t* event);
     void handleProperty(const xcb_property_notify_event_t& event);
     void destroyed(xcb_window_t window);
+    void created(xcb_window_t window);
     // Stops tracking a known client (its frame, its pending refresh) and reports it destroyed.
     void forget(std::unordered_map<xcb_window_t, Known>::iterator known);
     void noteTime(xcb_generic_event_t* event);

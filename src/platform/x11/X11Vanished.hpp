@@ -16,6 +16,8 @@ class X11Vanished {
 public:
     bool contains(xcb_window_t window) const { return ids_.contains(window); }
     void note(xcb_window_t window) { ids_.insert(window); }
+    // The id names a window again; true when it was held as vanished.
+    bool forget(xcb_window_t window) { return ids_.erase(window) > 0; }
     void keepOnly(const std::unordered_set<xcb_window_t>& listed) {
         std::erase_if(ids_, [&](xcb_window_t w) { return !listed.contains(w); });
     }

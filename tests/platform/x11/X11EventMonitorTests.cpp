@@ -144,5 +144,34 @@ TEST_F(X11Events, AMoveByTheManagerAloneIsSeenOnTheFrame) {
     pumpUntil([] { return false; }, 100);
 }
 
+TEST_F(X11Events, AListedIdThatNamedNoWindowIsAdoptedOnceAWindowTakesIt) {
+    // The server hands the ids of a client that left to the next one: learn the id first.
+    xcb_window_t id = XCB_NONE;
+    {
+        ChildClient first("Id Giver");
+        ASSERT_TRUE(waitUntil([&] { return clientsTitled(*x, "Id Giver").size() == 1; }));
+        id = clientsTitled(*x, "Id Giver").front();
+        ASSERT_TRUE(pumpUntil([&] { return reported(id, Kind::windowCreated); }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return reported(id, Kind::windowDestroyed); }));
+    ASSERT_TRUE(waitUntil([&] { return clientsTitled(*x, "Id Giver").empty(); }));
+    changes.clear();
+
+    // A manager slow to drop a dead window lists its id while no window has it.
+    xcb_change_property(x->xcb(), XCB_PROP_MODE_APPEND, x->root(), x->ewmh()._NET_CLIENT_LIST,
+                        XCB_ATOM_WINDOW, 32, 1, &id);
+    x->flush();
+    ASSERT_TRUE(pumpUntil([&] { return monitor->vanished().contains(id); }));
+
+    // The manager's next list names the id again, now for the new window.
+    ChildClient second("Id Taker");
+    ASSERT_TRUE(waitUntil([&] { return clientsTitled(*x, "Id Taker").size() == 1; }));
+    ASSERT_EQ(clientsTitled(*x, "Id Taker").front(), id) << "the server did not reuse the id";
+    ASSERT_TRUE(pumpUntil([&] { return reported(id, Kind::windowCreated); }));
+    for (const X11Change& c : changes)
+        if (c.window == id && c.kind == Kind::windowCreated)
+            EXPECT_EQ(c.pid, second.pid());
+}
+
 } // namespace
 } // namespace quillmar
