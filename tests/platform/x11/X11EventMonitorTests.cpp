@@ -168,9 +168,11 @@ TEST_F(X11Events, AListedIdThatNamedNoWindowIsAdoptedOnceAWindowTakesIt) {
     ASSERT_TRUE(waitUntil([&] { return clientsTitled(*x, "Id Taker").size() == 1; }));
     ASSERT_EQ(clientsTitled(*x, "Id Taker").front(), id) << "the server did not reuse the id";
     ASSERT_TRUE(pumpUntil([&] { return reported(id, Kind::windowCreated); }));
-    for (const X11Change& c : changes)
-        if (c.window == id && c.kind == Kind::windowCreated)
+    for (const X11Change& c : changes) {
+        if (c.window == id && c.kind == Kind::windowCreated) {
             EXPECT_EQ(c.pid, second.pid());
+        }
+    }
 }
 
 } // namespace
