@@ -30,7 +30,7 @@ void CoordinatorSettingsFile::exportTo(const std::filesystem::path& path) {
     if (!data)
         return; // the store logs what could not be written
     if (const auto failure = files_.write(path, *data))
-        view_.message = withText(text("Export failed: %@"), *failure);
+        view_.message = withText(text("Export failed: %@"), failure->description);
     else
         view_.message = text("Settings exported.");
 }

@@ -6,10 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <tuple>
+#include <type_traits>
 
 namespace quillmar::StoredForm {
 
@@ -18,6 +21,134 @@ namespace {
 // Written objects keep the order keys are handed over in; parsed ones are looked up by key.
 using Ordered = nlohmann::ordered_json;
 using Json = nlohmann::json;
+
+// ---------------------------------------------------------------------------------------------
+// The records' keys: every field of a record once, in declaration order, which is also the order its
+// keys are written in. Both directions use these tables, so a key cannot differ between writing and
+// reading. Stored settings and exports hold these exact strings: a key does not follow a renamed
+// member.
+
+template <typename T>
+struct Tag {};
+
+template <typename Record, typename Member>
+struct Field {
+    const char* key;
+    Member Record::*member;
+};
+
+template <typename Record, typename Member>
+constexpr Field<Record, Member> field(const char* key, Member Record::*member) {
+    return {key, member};
+}
+
+constexpr auto fieldsOf(Tag<Zone>) {
+    return std::tuple{field("id", &Zone::id), field("rect", &Zone::rect)};
+}
+
+constexpr auto fieldsOf(Tag<CustomLayout>) {
+    return std::tuple{field("id", &CustomLayout::id),
+                      field("name", &CustomLayout::name),
+                      field("display", &CustomLayout::display),
+                      field("zones", &CustomLayout::zones),
+                      field("gap", &CustomLayout::gap),
+                      field("margin", &CustomLayout::margin),
+                      field("useForDrag", &CustomLayout::useForDrag)};
+}
+
+constexpr auto fieldsOf(Tag<PlacementRule>) {
+    return std::tuple{field("id", &PlacementRule::id),
+                      field("bundle", &PlacementRule::bundle),
+                      field("titleContains", &PlacementRule::titleContains),
+                      field("display", &PlacementRule::display),
+                      field("region", &PlacementRule::region),
+                      field("floating", &PlacementRule::floating),
+                      field("excluded", &PlacementRule::excluded),
+                      field("enabled", &PlacementRule::enabled)};
+}
+
+constexpr auto fieldsOf(Tag<WindowAssignment>) {
+    return std::tuple{field("bundle", &WindowAssignment::bundle), field("title", &WindowAssignment::title),
+                      field("identifier", &WindowAssignment::identifier),
+                      field("display", &WindowAssignment::display), field("frame", &WindowAssignment::frame)};
+}
+
+constexpr auto fieldsOf(Tag<SavedGroup>) {
+    return std::tuple{field("id", &SavedGroup::id), field("name", &SavedGroup::name),
+                      field("windows", &SavedGroup::windows)};
+}
+
+constexpr auto fieldsOf(Tag<DisplayInfo>) {
+    return std::tuple{field("id", &DisplayInfo::id), field("name", &DisplayInfo::name),
+                      field("bounds", &DisplayInfo::bounds), field("usable", &DisplayInfo::usable),
+                      field("isPrimary", &DisplayInfo::isPrimary)};
+}
+
+constexpr auto fieldsOf(Tag<Workspace>) {
+    return std::tuple{field("id", &Workspace::id),
+                      field("name", &Workspace::name),
+                      field("layout", &Workspace::layout),
+                      field("displayLayouts", &Workspace::displayLayouts),
+                      field("assignments", &Workspace::assignments),
+                      field("displays", &Workspace::displays),
+                      field("launchMissing", &Workspace::launchMissing)};
+}
+
+constexpr auto fieldsOf(Tag<Shortcut>) {
+    return std::tuple{field("key", &Shortcut::key), field("modifiers", &Shortcut::modifiers),
+                      field("label", &Shortcut::label)};
+}
+
+// Every key of the settings record; no other key of its object is read.
+constexpr auto fieldsOf(Tag<Preferences>) {
+    using P = Preferences;
+    return std::tuple{field("showMenu", &P::showMenu),
+                      field("showDock", &P::showDock),
+                      field("startTiling", &P::startTiling),
+                      field("restoreAtLaunch", &P::restoreAtLaunch),
+                      field("dragEnabled", &P::dragEnabled),
+                      field("thirds", &P::thirds),
+                      field("customDrag", &P::customDrag),
+                      field("dragModifier", &P::dragModifier),
+                      field("threshold", &P::threshold),
+                      field("sensitivity", &P::sensitivity),
+                      field("opacity", &P::opacity),
+                      field("animate", &P::animate),
+                      field("activationDelay", &P::activationDelay),
+                      field("overlayTint", &P::overlayTint),
+                      field("appearance", &P::appearance),
+                      field("layout", &P::layout),
+                      field("displayLayouts", &P::displayLayouts),
+                      field("gap", &P::gap),
+                      field("margin", &P::margin),
+                      field("ratio", &P::ratio),
+                      field("excluded", &P::excluded),
+                      field("floating", &P::floating),
+                      field("floatingWindows", &P::floatingWindows),
+                      field("rules", &P::rules),
+                      field("layouts", &P::layouts),
+                      field("workspaces", &P::workspaces),
+                      field("namedGroups", &P::namedGroups),
+                      field("defaultWorkspace", &P::defaultWorkspace),
+                      field("shortcuts", &P::shortcuts),
+                      field("stackPreviews", &P::stackPreviews),
+                      field("previewDelay", &P::previewDelay),
+                      field("previewSize", &P::previewSize),
+                      field("stackReveal", &P::stackReveal),
+                      field("offeredDefaults", &P::offeredDefaults)};
+}
+
+// A record written and read through its table of fields.
+template <typename T>
+concept Record = requires {
+    fieldsOf(Tag<T>{});
+};
+
+// Calls `each` with every field of the record's table.
+template <Record T, typename Each>
+void forEachField(Each&& each) {
+    std::apply([&](const auto&... field) { (each(field), ...); }, fieldsOf(Tag<T>{}));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -70,122 +201,10 @@ public:
         return object;
     }
 
-    Ordered value(const Zone& zone) {
+    template <Record T>
+    Ordered value(const T& record) {
         Ordered object = Ordered::object();
-        put(object, "id", zone.id);
-        put(object, "rect", zone.rect);
-        return object;
-    }
-
-    Ordered value(const CustomLayout& layout) {
-        Ordered object = Ordered::object();
-        put(object, "id", layout.id);
-        put(object, "name", layout.name);
-        putOptional(object, "display", layout.display);
-        put(object, "zones", layout.zones);
-        put(object, "gap", layout.gap);
-        put(object, "margin", layout.margin);
-        putOptional(object, "useForDrag", layout.useForDrag);
-        return object;
-    }
-
-    Ordered value(const PlacementRule& rule) {
-        Ordered object = Ordered::object();
-        put(object, "id", rule.id);
-        put(object, "bundle", rule.bundle);
-        put(object, "titleContains", rule.titleContains);
-        putOptional(object, "display", rule.display);
-        putOptional(object, "region", rule.region);
-        put(object, "floating", rule.floating);
-        put(object, "excluded", rule.excluded);
-        put(object, "enabled", rule.enabled);
-        return object;
-    }
-
-    Ordered value(const WindowAssignment& assignment) {
-        Ordered object = Ordered::object();
-        put(object, "bundle", assignment.bundle);
-        put(object, "title", assignment.title);
-        putOptional(object, "identifier", assignment.identifier);
-        put(object, "display", assignment.display);
-        put(object, "frame", assignment.frame);
-        return object;
-    }
-
-    Ordered value(const SavedGroup& group) {
-        Ordered object = Ordered::object();
-        put(object, "id", group.id);
-        put(object, "name", group.name);
-        put(object, "windows", group.windows);
-        return object;
-    }
-
-    Ordered value(const DisplayInfo& display) {
-        Ordered object = Ordered::object();
-        put(object, "id", display.id);
-        put(object, "name", display.name);
-        put(object, "bounds", display.bounds);
-        put(object, "usable", display.usable);
-        put(object, "isPrimary", display.isPrimary);
-        return object;
-    }
-
-    Ordered value(const Workspace& workspace) {
-        Ordered object = Ordered::object();
-        put(object, "id", workspace.id);
-        put(object, "name", workspace.name);
-        put(object, "layout", workspace.layout);
-        putOptional(object, "displayLayouts", workspace.displayLayouts);
-        put(object, "assignments", workspace.assignments);
-        put(object, "displays", workspace.displays);
-        put(object, "launchMissing", workspace.launchMissing);
-        return object;
-    }
-
-    Ordered value(const Shortcut& shortcut) {
-        Ordered object = Ordered::object();
-        put(object, "key", shortcut.key);
-        put(object, "modifiers", shortcut.modifiers);
-        put(object, "label", shortcut.label);
-        return object;
-    }
-
-    Ordered value(const Preferences& p) {
-        Ordered object = Ordered::object();
-        put(object, "showMenu", p.showMenu);
-        put(object, "showDock", p.showDock);
-        put(object, "startTiling", p.startTiling);
-        put(object, "restoreAtLaunch", p.restoreAtLaunch);
-        put(object, "dragEnabled", p.dragEnabled);
-        put(object, "thirds", p.thirds);
-        put(object, "customDrag", p.customDrag);
-        put(object, "dragModifier", p.dragModifier);
-        put(object, "threshold", p.threshold);
-        put(object, "sensitivity", p.sensitivity);
-        put(object, "opacity", p.opacity);
-        put(object, "animate", p.animate);
-        put(object, "activationDelay", p.activationDelay);
-        put(object, "overlayTint", p.overlayTint);
-        put(object, "appearance", p.appearance);
-        put(object, "layout", p.layout);
-        put(object, "displayLayouts", p.displayLayouts);
-        put(object, "gap", p.gap);
-        put(object, "margin", p.margin);
-        put(object, "ratio", p.ratio);
-        put(object, "excluded", p.excluded);
-        put(object, "floating", p.floating);
-        put(object, "floatingWindows", p.floatingWindows);
-        put(object, "rules", p.rules);
-        put(object, "layouts", p.layouts);
-        put(object, "workspaces", p.workspaces);
-        putOptional(object, "namedGroups", p.namedGroups);
-        putOptional(object, "defaultWorkspace", p.defaultWorkspace);
-        put(object, "shortcuts", p.shortcuts);
-        put(object, "stackPreviews", p.stackPreviews);
-        put(object, "previewDelay", p.previewDelay);
-        put(object, "previewSize", p.previewSize);
-        put(object, "stackReveal", p.stackReveal);
-        put(object, "offeredDefaults", p.offeredDefaults);
+        forEachField<T>([&](const auto& field) { put(object, field.key, record.*field.member); });
         return object;
     }
 
@@ -205,7 +224,7 @@ private:
 
     // Absent optionals are left out, never written as null.
     template <typename T>
-    void putOptional(Ordered& object, std::string_view key, const std::optional<T>& item) {
+    void put(Ordered& object, std::string_view key, const std::optional<T>& item) {
         if (item)
             put(object, key, *item);
     }
@@ -243,9 +262,6 @@ std::string dumpSortedPretty(const Ordered& json) {
 
 // ---------------------------------------------------------------------------------------------
 // Reading: every reader answers none for a value it cannot take whole.
-
-template <typename T>
-struct Tag {};
 
 template <typename T>
 std::optional<T> read(const Json& json);
@@ -352,7 +368,7 @@ std::optional<std::map<std::string, T>> readValue(const Json& json, Tag<std::map
 
 // A required key: missing and null both fail.
 template <typename T>
-std::optional<T> requiredKey(const Json& object, const char* key) {
+std::optional<T> readKey(const Json& object, const char* key, Tag<T>) {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null())
         return std::nullopt;
@@ -362,7 +378,7 @@ std::optional<T> requiredKey(const Json& object, const char* key) {
 // An optional key: missing or null is absent (the outer value); a present value must read.
 // The inner none means the record fails.
 template <typename T>
-std::optional<std::optional<T>> optionalKey(const Json& object, const char* key) {
+std::optional<std::optional<T>> readKey(const Json& object, const char* key, Tag<std::optional<T>>) {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null())
         return std::optional<T>{};
@@ -372,123 +388,28 @@ std::optional<std::optional<T>> optionalKey(const Json& object, const char* key)
     return std::optional<T>{std::move(*item)};
 }
 
-std::optional<Zone> readValue(const Json& json, Tag<Zone>) {
-    if (!json.is_object())
+template <typename R, typename M>
+M memberType(Field<R, M>);
+
+// The record from every one of its fields, or none when one is missing. Built whole rather than field
+// by field into a default record, whose defaults may cost something (a fresh random id).
+template <typename T, typename... Values>
+std::optional<T> whole(std::optional<Values>... values) {
+    if (!(values && ...))
         return std::nullopt;
-    auto id = requiredKey<UUID>(json, "id");
-    auto rect = requiredKey<Rect>(json, "rect");
-    if (!id || !rect)
-        return std::nullopt;
-    return Zone{*id, *rect};
+    return T{std::move(*values)...};
 }
 
-std::optional<CustomLayout> readValue(const Json& json, Tag<CustomLayout>) {
+// A saved record is read strictly: every required key and every present optional one must read.
+template <Record T>
+requires(!std::is_same_v<T, Preferences>) std::optional<T> readValue(const Json& json, Tag<T>) {
     if (!json.is_object())
         return std::nullopt;
-    auto id = requiredKey<UUID>(json, "id");
-    auto name = requiredKey<std::string>(json, "name");
-    auto display = optionalKey<std::string>(json, "display");
-    auto zones = requiredKey<std::vector<Zone>>(json, "zones");
-    auto gap = requiredKey<double>(json, "gap");
-    auto margin = requiredKey<double>(json, "margin");
-    auto useForDrag = optionalKey<bool>(json, "useForDrag");
-    if (!id || !name || !display || !zones || !gap || !margin || !useForDrag)
-        return std::nullopt;
-    return CustomLayout{*id,  std::move(*name), std::move(*display), std::move(*zones),
-                        *gap, *margin,          *useForDrag};
-}
-
-std::optional<PlacementRule> readValue(const Json& json, Tag<PlacementRule>) {
-    if (!json.is_object())
-        return std::nullopt;
-    auto id = requiredKey<UUID>(json, "id");
-    auto bundle = requiredKey<std::string>(json, "bundle");
-    auto titleContains = requiredKey<std::string>(json, "titleContains");
-    auto display = optionalKey<std::string>(json, "display");
-    auto region = optionalKey<Snap>(json, "region");
-    auto floating = requiredKey<bool>(json, "floating");
-    auto excluded = requiredKey<bool>(json, "excluded");
-    auto enabled = requiredKey<bool>(json, "enabled");
-    if (!id || !bundle || !titleContains || !display || !region || !floating || !excluded || !enabled)
-        return std::nullopt;
-    return PlacementRule{*id,
-                         std::move(*bundle),
-                         std::move(*titleContains),
-                         std::move(*display),
-                         *region,
-                         *floating,
-                         *excluded,
-                         *enabled};
-}
-
-std::optional<WindowAssignment> readValue(const Json& json, Tag<WindowAssignment>) {
-    if (!json.is_object())
-        return std::nullopt;
-    auto bundle = requiredKey<std::string>(json, "bundle");
-    auto title = requiredKey<std::string>(json, "title");
-    auto identifier = optionalKey<std::string>(json, "identifier");
-    auto display = requiredKey<std::string>(json, "display");
-    auto frame = requiredKey<Rect>(json, "frame");
-    if (!bundle || !title || !identifier || !display || !frame)
-        return std::nullopt;
-    return WindowAssignment{std::move(*bundle), std::move(*title), std::move(*identifier),
-                            std::move(*display), *frame};
-}
-
-std::optional<SavedGroup> readValue(const Json& json, Tag<SavedGroup>) {
-    if (!json.is_object())
-        return std::nullopt;
-    auto id = requiredKey<UUID>(json, "id");
-    auto name = requiredKey<std::string>(json, "name");
-    auto windows = requiredKey<std::vector<WindowAssignment>>(json, "windows");
-    if (!id || !name || !windows)
-        return std::nullopt;
-    return SavedGroup{*id, std::move(*name), std::move(*windows)};
-}
-
-std::optional<DisplayInfo> readValue(const Json& json, Tag<DisplayInfo>) {
-    if (!json.is_object())
-        return std::nullopt;
-    auto id = requiredKey<std::string>(json, "id");
-    auto name = requiredKey<std::string>(json, "name");
-    auto bounds = requiredKey<Rect>(json, "bounds");
-    auto usable = requiredKey<Rect>(json, "usable");
-    auto isPrimary = requiredKey<bool>(json, "isPrimary");
-    if (!id || !name || !bounds || !usable || !isPrimary)
-        return std::nullopt;
-    return DisplayInfo{std::move(*id), std::move(*name), *bounds, *usable, *isPrimary};
-}
-
-std::optional<Workspace> readValue(const Json& json, Tag<Workspace>) {
-    if (!json.is_object())
-        return std::nullopt;
-    auto id = requiredKey<UUID>(json, "id");
-    auto name = requiredKey<std::string>(json, "name");
-    auto layout = requiredKey<Tiling>(json, "layout");
-    auto displayLayouts = optionalKey<std::map<std::string, Tiling>>(json, "displayLayouts");
-    auto assignments = requiredKey<std::vector<WindowAssignment>>(json, "assignments");
-    auto displays = requiredKey<std::vector<DisplayInfo>>(json, "displays");
-    auto launchMissing = requiredKey<bool>(json, "launchMissing");
-    if (!id || !name || !layout || !displayLayouts || !assignments || !displays || !launchMissing)
-        return std::nullopt;
-    return Workspace{*id,
-                     std::move(*name),
-                     *layout,
-                     std::move(*displayLayouts),
-                     std::move(*assignments),
-                     std::move(*displays),
-                     *launchMissing};
-}
-
-std::optional<Shortcut> readValue(const Json& json, Tag<Shortcut>) {
-    if (!json.is_object())
-        return std::nullopt;
-    auto key = requiredKey<std::uint32_t>(json, "key");
-    auto modifiers = requiredKey<std::uint32_t>(json, "modifiers");
-    auto label = requiredKey<std::string>(json, "label");
-    if (!key || !modifiers || !label)
-        return std::nullopt;
-    return Shortcut{*key, *modifiers, std::move(*label)};
+    return std::apply(
+        [&](const auto&... field) {
+            return whole<T>(readKey(json, field.key, Tag<decltype(memberType(field))>{})...);
+        },
+        fieldsOf(Tag<T>{}));
 }
 
 template <typename T>
@@ -496,61 +417,28 @@ std::optional<T> read(const Json& json) {
     return readValue(json, Tag<T>{});
 }
 
-template <typename T>
-struct IsOptional : std::false_type {};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
 // One key of the settings record, read on its own: a value that cannot be read keeps the field's
 // default. For an optional field null means absent.
-template <auto member>
-void readField(const Json& json, Preferences& p) {
-    auto& field = p.*member;
-    using Field = std::remove_cvref_t<decltype(field)>;
-    if constexpr (IsOptional<Field>::value) {
-        if (json.is_null()) {
-            field.reset();
-            return;
-        }
-        if (auto item = read<typename Field::value_type>(json))
-            field = std::move(*item);
-    } else {
-        if (auto item = read<Field>(json))
-            field = std::move(*item);
-    }
+template <typename T>
+void readField(const Json& json, T& field) {
+    if (auto item = read<T>(json))
+        field = std::move(*item);
 }
 
-struct PreferenceKey {
-    std::string_view key;
-    void (*read)(const Json&, Preferences&);
-};
+template <typename T>
+void readField(const Json& json, std::optional<T>& field) {
+    if (json.is_null())
+        field.reset();
+    else if (auto item = read<T>(json))
+        field = std::move(*item);
+}
 
-#define QUILLMAR_KEY(name)                                                                                   \
-    PreferenceKey {                                                                                          \
-#name, readField < &Preferences::name>                                                               \
-    }
-
-// Every key of the settings record; no other key of its object is read.
-constexpr PreferenceKey preferenceKeys[] = {
-    QUILLMAR_KEY(showMenu),         QUILLMAR_KEY(showDock),        QUILLMAR_KEY(startTiling),
-    QUILLMAR_KEY(restoreAtLaunch),  QUILLMAR_KEY(dragEnabled),     QUILLMAR_KEY(thirds),
-    QUILLMAR_KEY(customDrag),       QUILLMAR_KEY(dragModifier),    QUILLMAR_KEY(threshold),
-    QUILLMAR_KEY(sensitivity),      QUILLMAR_KEY(opacity),         QUILLMAR_KEY(animate),
-    QUILLMAR_KEY(activationDelay),  QUILLMAR_KEY(overlayTint),     QUILLMAR_KEY(appearance),
-    QUILLMAR_KEY(layout),           QUILLMAR_KEY(displayLayouts),  QUILLMAR_KEY(gap),
-    QUILLMAR_KEY(margin),           QUILLMAR_KEY(ratio),           QUILLMAR_KEY(excluded),
-    QUILLMAR_KEY(floating),         QUILLMAR_KEY(floatingWindows), QUILLMAR_KEY(rules),
-    QUILLMAR_KEY(layouts),          QUILLMAR_KEY(workspaces),      QUILLMAR_KEY(namedGroups),
-    QUILLMAR_KEY(defaultWorkspace), QUILLMAR_KEY(shortcuts),       QUILLMAR_KEY(stackPreviews),
-    QUILLMAR_KEY(previewDelay),     QUILLMAR_KEY(previewSize),     QUILLMAR_KEY(stackReveal),
-    QUILLMAR_KEY(offeredDefaults),
-};
-
-#undef QUILLMAR_KEY
+constexpr auto preferenceKeys =
+    std::apply([](const auto&... field) { return std::array{std::string_view(field.key)...}; },
+               fieldsOf(Tag<Preferences>{}));
 
 bool isPreferenceKey(std::string_view key) {
-    return std::any_of(std::begin(preferenceKeys), std::end(preferenceKeys),
-                       [&](const PreferenceKey& known) { return known.key == key; });
+    return std::find(preferenceKeys.begin(), preferenceKeys.end(), key) != preferenceKeys.end();
 }
 
 std::optional<Preferences> readPreferences(const Json& json) {
@@ -560,11 +448,11 @@ std::optional<Preferences> readPreferences(const Json& json) {
     // A record without a readable list counts as one that was offered exactly the original
     // default bindings, so start-up offers every newer default once.
     p.offeredDefaults = ShortcutAction::originalDefaultIDs();
-    for (const PreferenceKey& known : preferenceKeys) {
-        const auto found = json.find(known.key);
+    forEachField<Preferences>([&](const auto& field) {
+        const auto found = json.find(field.key);
         if (found != json.end())
-            known.read(*found, p);
-    }
+            readField(*found, p.*field.member);
+    });
     return p;
 }
 

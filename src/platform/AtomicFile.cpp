@@ -99,14 +99,14 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-std::optional<std::string> writeAtomically(const fs::path& target, std::string_view bytes,
-                                           const ReplaceStep& replace) {
+std::optional<FileError> writeAtomically(const fs::path& target, std::string_view bytes,
+                                         const ReplaceStep& replace) {
     if (target.filename().empty())
-        return describe(EISDIR);
+        return FileError{describe(EISDIR)};
     std::string temporary = temporaryPattern(target);
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return describe(errno);
+        return FileError{describe(errno)};
     int error = 0;
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
         error = errno;
@@ -121,13 +121,13 @@ std::optional<std::string> writeAtomically(const fs::path& target, std::string_v
     }
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return describe(error);
+        return FileError{describe(error)};
     }
     syncFolder(target.parent_path());
     return std::nullopt;
 }
 
-std::optional<std::string> makeFolder(const fs::path& folder) {
+std::optional<FileError> makeFolder(const fs::path& folder) {
     std::error_code error;
     if (fs::is_directory(folder, error))
         return std::nullopt;
@@ -137,10 +137,10 @@ std::optional<std::string> makeFolder(const fs::path& folder) {
         if (::mkdir(partial.c_str(), S_IRWXU) == 0)
             ::chmod(partial.c_str(), S_IRWXU); // whatever the umask
         else if (errno != EEXIST)
-            return describe(errno);
+            return FileError{describe(errno)};
     }
     if (!fs::is_directory(folder, error))
-        return describe(ENOTDIR);
+        return FileError{describe(ENOTDIR)};
     return std::nullopt;
 }
 

@@ -7,6 +7,8 @@
 // file beside the target (owner-only permissions, since settings name windows and documents), which
 // is flushed and then renamed over the target.
 
+#include "platform/FileError.hpp"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -30,8 +32,8 @@ bool isTemporaryFileName(std::string_view name, std::string_view base);
 
 // Writes `bytes` over `target` atomically. None on success; otherwise what failed, in words for the
 // user, with the target as it was and no temporary file left behind. The folder must exist.
-std::optional<std::string> writeAtomically(const std::filesystem::path& target, std::string_view bytes,
-                                           const ReplaceStep& replace = {});
+std::optional<FileError> writeAtomically(const std::filesystem::path& target, std::string_view bytes,
+                                         const ReplaceStep& replace = {});
 
 // Makes a rename inside the folder durable; a failure loses nothing already written, so it is
 // ignored.
@@ -39,7 +41,7 @@ void syncFolder(const std::filesystem::path& folder);
 
 // Makes the folder and any missing folder above it, each made one the owner's only, as the XDG
 // base-directory rules ask. None when the folder is there afterwards; otherwise why not.
-std::optional<std::string> makeFolder(const std::filesystem::path& folder);
+std::optional<FileError> makeFolder(const std::filesystem::path& folder);
 
 struct FileContents {
     std::optional<std::string> bytes; // none when nothing could be read

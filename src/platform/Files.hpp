@@ -6,8 +6,10 @@
 // - read: the whole file, or none when it is missing, is not a regular file (a FIFO or device is never
 //   opened), is larger than maximumSize, or cannot be read;
 // - write: replace the file atomically — afterwards it holds the new bytes whole or is as it was —
-//   with owner-only permissions for a new file; none on success, else the description of the failure
-//   shown to the user. The file's folder is not created.
+//   with owner-only permissions for a new file; none on success, else the failure in words shown to
+//   the user. The file's folder is not created.
+
+#include "platform/FileError.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -25,7 +27,7 @@ public:
     virtual ~Files() = default;
 
     virtual std::optional<std::string> read(const std::filesystem::path& path) = 0;
-    virtual std::optional<std::string> write(const std::filesystem::path& path, std::string_view bytes) = 0;
+    virtual std::optional<FileError> write(const std::filesystem::path& path, std::string_view bytes) = 0;
 };
 
 } // namespace quillmar

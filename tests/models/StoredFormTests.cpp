@@ -114,6 +114,119 @@ TEST(StoredForm, TextThatIsNotUtf8IsReplacedRatherThanFailingTheWrite) {
     EXPECT_TRUE(decoded->displayLayouts.contains("screen\uFFFD"));
 }
 
+// Every key of every record, optionals present and absent, each value distinct: stored settings
+// written before must read into the same fields and be written again to the same bytes.
+constexpr const char* fullSettingsJson =
+    R"({"showMenu":false,"showDock":true,"startTiling":true,"restoreAtLaunch":true,"dragEnabled":false,)"
+    R"("thirds":true,"customDrag":true,"dragModifier":"Option","threshold":30.0,"sensitivity":4.5,)"
+    R"("opacity":0.25,"animate":false,"activationDelay":0.5,"overlayTint":"Purple","appearance":"Dark",)"
+    R"("layout":"Rows","displayLayouts":{"1":"Columns","2":"Monocle"},"gap":4.0,"margin":12.0,"ratio":0.75,)"
+    R"("excluded":["org.example.Excluded"],"floating":["org.example.Floating"],)"
+    R"("floatingWindows":[{"bundle":"org.example.Editor","title":"Notes","identifier":"editor-1",)"
+    R"("display":"2","frame":[[0.0,0.5],[0.5,0.25]]}],)"
+    R"("rules":[{"id":"6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B05","bundle":"org.example.Mail",)"
+    R"("titleContains":"Inbox","display":"1","region":"Left Half","floating":true,"excluded":false,)"
+    R"("enabled":false}],)"
+    R"("layouts":[{"id":"6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B04","name":"Halves","display":"1",)"
+    R"("zones":[{"id":"6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B03","rect":[[0.0,0.125],[0.5,1.0]]}],)"
+    R"("gap":2.0,"margin":6.0,"useForDrag":false}],)"
+    R"("workspaces":[{"id":"6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B06","name":"Desk","layout":"Grid",)"
+    R"("displayLayouts":{"2":"Rows"},"assignments":[{"bundle":"org.example.Terminal","title":"Shell",)"
+    R"("display":"1","frame":[[0.25,0.0],[0.75,1.0]]}],"displays":[{"id":"1","name":"Built-in",)"
+    R"("bounds":[[0.0,0.0],[1920.0,1080.0]],"usable":[[0.0,32.0],[1920.0,1048.0]],"isPrimary":true}],)"
+    R"("launchMissing":true}],)"
+    R"("namedGroups":[{"id":"6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B07","name":"Pair","windows":[]}],)"
+    R"("defaultWorkspace":"6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B06",)"
+    R"("shortcuts":{"settings":{"key":35,"modifiers":6144,"label":"P"}},"stackPreviews":false,)"
+    R"("previewDelay":0.75,"previewSize":"Large","stackReveal":"Title bars","offeredDefaults":["settings"]})";
+
+Preferences fullSettings() {
+    const auto id = [](const char* last) {
+        return *UUID::parse(std::string("6A0B6F3E-2D5C-4B9A-8E21-7C1D3F4A5B") + last);
+    };
+    Preferences p;
+    p.showMenu = false;
+    p.showDock = true;
+    p.startTiling = true;
+    p.restoreAtLaunch = true;
+    p.dragEnabled = false;
+    p.thirds = true;
+    p.customDrag = true;
+    p.dragModifier = DragModifier::option;
+    p.threshold = 30;
+    p.sensitivity = 4.5;
+    p.opacity = 0.25;
+    p.animate = false;
+    p.activationDelay = 0.5;
+    p.overlayTint = "Purple";
+    p.appearance = Appearance::dark;
+    p.layout = Tiling::rows;
+    p.displayLayouts = {{"1", Tiling::columns}, {"2", Tiling::monocle}};
+    p.gap = 4;
+    p.margin = 12;
+    p.ratio = 0.75;
+    p.excluded = {"org.example.Excluded"};
+    p.floating = {"org.example.Floating"};
+    const WindowAssignment editor{.bundle = "org.example.Editor",
+                                  .title = "Notes",
+                                  .identifier = "editor-1",
+                                  .display = "2",
+                                  .frame = Rect(0, 0.5, 0.5, 0.25)};
+    const WindowAssignment terminal{
+        .bundle = "org.example.Terminal", .title = "Shell", .display = "1", .frame = Rect(0.25, 0, 0.75, 1)};
+    const DisplayInfo display{.id = "1",
+                              .name = "Built-in",
+                              .bounds = Rect(0, 0, 1920, 1080),
+                              .usable = Rect(0, 32, 1920, 1048),
+                              .isPrimary = true};
+    p.floatingWindows = {editor};
+    p.rules = {PlacementRule{.id = id("05"),
+                             .bundle = "org.example.Mail",
+                             .titleContains = "Inbox",
+                             .display = "1",
+                             .region = Snap::left,
+                             .floating = true,
+                             .enabled = false}};
+    p.layouts = {CustomLayout{.id = id("04"),
+                              .name = "Halves",
+                              .display = "1",
+                              .zones = {Zone{.id = id("03"), .rect = Rect(0, 0.125, 0.5, 1)}},
+                              .gap = 2,
+                              .margin = 6,
+                              .useForDrag = false}};
+    p.workspaces = {Workspace{.id = id("06"),
+                              .name = "Desk",
+                              .layout = Tiling::grid,
+                              .displayLayouts = std::map<std::string, Tiling>{{"2", Tiling::rows}},
+                              .assignments = {terminal},
+                              .displays = {display},
+                              .launchMissing = true}};
+    p.namedGroups = std::vector<SavedGroup>{SavedGroup{id("07"), "Pair", {}}};
+    p.defaultWorkspace = id("06");
+    p.shortcuts = {{"settings", Shortcut{35, 6144, "P"}}};
+    p.stackPreviews = false;
+    p.previewDelay = 0.75;
+    p.previewSize = PreviewSize::large;
+    p.stackReveal = StackRevealMode::top;
+    p.offeredDefaults = {"settings"};
+    return p;
+}
+
+TEST(StoredForm, StoredSettingsReadIntoTheirFieldsAndAreWrittenAgainByteForByte) {
+    const Preferences expected = fullSettings();
+    const auto decoded = decode<Preferences>(fullSettingsJson);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, expected);
+    ASSERT_EQ(decoded->shortcuts.size(), 1u);
+    EXPECT_EQ(decoded->shortcuts.at("settings").label, "P"); // not part of a shortcut's equality
+    EXPECT_EQ(text(encode(*decoded)), fullSettingsJson);
+
+    const std::string envelope = std::string(R"({"version":1,"preferences":)") + fullSettingsJson + "}";
+    const auto unwrapped = StoredForm::decodeEnvelope(envelope);
+    ASSERT_TRUE(unwrapped);
+    EXPECT_EQ(text(StoredForm::encodeEnvelope(*unwrapped, StoredForm::EnvelopeStyle::compact)), envelope);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Strict reading of the saved records
 

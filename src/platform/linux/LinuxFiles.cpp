@@ -12,11 +12,11 @@ std::optional<std::string> LinuxFiles::read(const std::filesystem::path& path) {
     }
 }
 
-std::optional<std::string> LinuxFiles::write(const std::filesystem::path& path, std::string_view bytes) {
+std::optional<FileError> LinuxFiles::write(const std::filesystem::path& path, std::string_view bytes) {
     try {
         return writeAtomically(path, bytes);
     } catch (...) {
-        return "out of memory";
+        return FileError{"out of memory"};
     }
 }
 

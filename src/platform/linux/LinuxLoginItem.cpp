@@ -80,9 +80,9 @@ std::optional<std::string> LinuxLoginItem::registerItem() {
     if (!path)
         return "there is no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)";
     if (auto failure = makeFolder(*folder_))
-        return "the folder " + folder_->string() + " could not be made: " + *failure;
+        return "the folder " + folder_->string() + " could not be made: " + failure->description;
     if (auto failure = writeAtomically(*path, entryText(*executable_)))
-        return path->string() + " could not be written: " + *failure;
+        return path->string() + " could not be written: " + failure->description;
     return std::nullopt;
 }
 

@@ -19,17 +19,17 @@ public:
         return found->second;
     }
 
-    std::optional<std::string> write(const std::filesystem::path& path, std::string_view bytes) override {
+    std::optional<FileError> write(const std::filesystem::path& path, std::string_view bytes) override {
         writes.push_back(path);
         if (writeFailure)
-            return writeFailure;
+            return FileError{*writeFailure};
         contents[path] = std::string(bytes);
         return std::nullopt;
     }
 
     std::map<std::filesystem::path, std::string> contents;
     std::vector<std::filesystem::path> writes;
-    std::optional<std::string> writeFailure;
+    std::optional<std::string> writeFailure; // the description the next writes fail with
 };
 
 } // namespace quillmar

@@ -64,12 +64,12 @@ TEST_F(FilesTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
     fs::create_directory(root / "folder");
     const auto overFolder = files.write(root / "folder", "bytes");
     ASSERT_TRUE(overFolder);
-    EXPECT_FALSE(overFolder->empty());
+    EXPECT_FALSE(overFolder->description.empty());
     EXPECT_TRUE(fs::is_directory(root / "folder"));
 
     const auto nowhere = files.write(root / "missing" / "x.json", "bytes");
     ASSERT_TRUE(nowhere);
-    EXPECT_EQ(*nowhere, "No such file or directory");
+    EXPECT_EQ(nowhere->description, "No such file or directory");
     EXPECT_EQ(names(), (std::vector<std::string>{"folder", "kept.json"}));
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+// Why a file could not be written or a folder made, in words for the user ("Permission denied").
+// Operations that can fail this way answer std::optional<FileError>: none on success.
+
+#include <string>
+
+namespace quillmar {
+
+struct FileError {
+    std::string description;
+
+    friend bool operator==(const FileError&, const FileError&) = default;
+};
+
+} // namespace quillmar
