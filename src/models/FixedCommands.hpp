@@ -24,6 +24,9 @@ struct FixedCommandRow {
     std::string_view title;
     Run run;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <class Run>
+FixedCommandRow(std::string_view, std::string_view, Run) -> FixedCommandRow<Run>;
 
 // The workspace "restoreDefault" restores: the first in stored order with the default's id.
 inline std::optional<Workspace> defaultWorkspace(const Preferences& preferences) {
