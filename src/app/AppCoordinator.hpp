@@ -24,8 +24,11 @@
 #include "runtime/WeakGuard.hpp"
 #include "services/AccessibilityService.hpp"
 #include "services/CoordinatorPort.hpp"
+#include "services/DragSnapPort.hpp"
 #include "services/SettingsStore.hpp"
 #include "services/ShortcutManager.hpp"
+#include "services/StackHoverPort.hpp"
+#include "services/SwitcherPort.hpp"
 #include "services/WindowFocus.hpp"
 
 #include <cstdint>
@@ -42,7 +45,10 @@ namespace quillmar {
 
 class CoordinatorSettingsFile;
 
-class AppCoordinator final : public CoordinatorPort {
+class AppCoordinator final : public CoordinatorPort,
+                             public DragSnapPort,
+                             public StackHoverPort,
+                             public SwitcherPort {
 public:
     using StackPlacement = quillmar::StackPlacement;
 
@@ -111,7 +117,14 @@ public:
     bool hasSettingsWindow() const { return settingsBuilt_; }
     StatusMenu* menu() { return menu_.get(); }
 
-    // ---- CoordinatorPort ----
+    // ---- CoordinatorPort and the features' ports ----
+
+    const Preferences& preferences() const override { return CoordinatorPort::preferences(); }
+    const std::vector<ManagedWindow>& currentWindows() const override { return windows.get(); }
+    const std::vector<DisplayInfo>& currentDisplays() const override { return displays.get(); }
+    const std::optional<ManagedWindow>& focusedWindow() const override { return focused.get(); }
+    bool isBusy() const override { return busy.get(); }
+    bool isTrusted() const override { return trusted.get(); }
 
     AccessibilityService& ax() override { return ax_; }
     ShortcutManager& shortcuts() override { return shortcuts_; }

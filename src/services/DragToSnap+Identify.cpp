@@ -1,6 +1,7 @@
 #include "services/DragToSnap.hpp"
 
 #include "runtime/Sleep.hpp"
+#include "services/AccessibilityService.hpp"
 #include "services/DragCandidates.hpp"
 #include "services/WindowServer.hpp"
 
@@ -20,7 +21,7 @@ constexpr int passes = 2;
 Task<void> DragToSnap::sample(WeakGuard alive, DragToSnap* self, std::vector<Candidate> candidates) {
     if (!alive)
         co_return;
-    const auto focused = self->coordinator_.focused.get();
+    const auto focused = self->coordinator_.focusedWindow();
     const auto probed =
         DragCandidates::probed(std::move(candidates), focused ? std::optional(focused->id) : std::nullopt);
 

@@ -23,7 +23,7 @@ Duration sleepFor(double seconds) {
 std::optional<DragMonitor::Target> DragToSnap::target(Point p, std::uint64_t modifiers) {
     if (!gesture_ || !gesture_->window)
         return std::nullopt;
-    return DragTargets::target(p, modifiers, coordinator_.displays.get(), coordinator_.preferences(),
+    return DragTargets::target(p, modifiers, coordinator_.currentDisplays(), coordinator_.preferences(),
                                [this](const DisplayInfo& display) { return coordinator_.area(display); });
 }
 

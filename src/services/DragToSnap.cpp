@@ -10,7 +10,7 @@
 
 namespace quillmar {
 
-DragToSnap::DragToSnap(CoordinatorPort& coordinator, DragPorts ports)
+DragToSnap::DragToSnap(DragSnapPort& coordinator, DragPorts ports)
     : coordinator_(coordinator), ports_(ports), overlay_(ports.overlay, ports.screens) {}
 
 DragToSnap::~DragToSnap() {
@@ -69,10 +69,10 @@ void DragToSnap::mouseDown(Point p) {
     // drag-to-snap acts on this press.
     pressed_ = true;
     cancelPreview();
-    if (!coordinator_.preferences().dragEnabled || coordinator_.busy.get())
+    if (!coordinator_.preferences().dragEnabled || coordinator_.isBusy())
         return;
     std::vector<ManagedWindow> windows =
-        DragCandidates::underPointer(coordinator_.windows.get(), coordinator_.focused.get(), p);
+        DragCandidates::underPointer(coordinator_.currentWindows(), coordinator_.focusedWindow(), p);
     if (windows.empty())
         return;
 

@@ -16,8 +16,8 @@
 #include "runtime/ScopedTask.hpp"
 #include "runtime/Task.hpp"
 #include "runtime/WeakGuard.hpp"
-#include "services/CoordinatorPort.hpp"
 #include "services/DragMonitor.hpp"
+#include "services/DragSnapPort.hpp"
 #include "services/SnapOverlay.hpp"
 #include "services/SnapOverlayPort.hpp"
 
@@ -39,7 +39,7 @@ struct DragPorts {
 
 class DragToSnap final : public DragMonitor {
 public:
-    DragToSnap(CoordinatorPort& coordinator, DragPorts ports);
+    DragToSnap(DragSnapPort& coordinator, DragPorts ports);
     ~DragToSnap() override;
     DragToSnap(const DragToSnap&) = delete;
     DragToSnap& operator=(const DragToSnap&) = delete;
@@ -76,7 +76,7 @@ private:
     void settle(const Target& target);
     static Task<void> showAfterDelay(WeakGuard alive, DragToSnap* self, TimePoint entered, Duration delay);
 
-    CoordinatorPort& coordinator_;
+    DragSnapPort& coordinator_;
     DragPorts ports_;
     SnapOverlay overlay_;
     std::optional<EventMonitorToken> monitor_;

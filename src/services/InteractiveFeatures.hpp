@@ -13,27 +13,29 @@
 
 namespace quillmar {
 
-class CoordinatorPort;
+class DragSnapPort;
+class StackHoverPort;
+class SwitcherPort;
 
 class InteractiveFeatures {
 public:
     virtual ~InteractiveFeatures() = default;
 
-    virtual std::unique_ptr<DragMonitor> makeDragMonitor(CoordinatorPort& coordinator) = 0;
-    virtual std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(CoordinatorPort& coordinator) = 0;
-    virtual std::unique_ptr<WindowSwitcher> makeWindowSwitcher(CoordinatorPort& coordinator) = 0;
+    virtual std::unique_ptr<DragMonitor> makeDragMonitor(DragSnapPort& coordinator) = 0;
+    virtual std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(StackHoverPort& coordinator) = 0;
+    virtual std::unique_ptr<WindowSwitcher> makeWindowSwitcher(SwitcherPort& coordinator) = 0;
 };
 
 // Until the features exist: monitors and a switcher that do nothing.
 class NullInteractiveFeatures final : public InteractiveFeatures {
 public:
-    std::unique_ptr<DragMonitor> makeDragMonitor(CoordinatorPort&) override {
+    std::unique_ptr<DragMonitor> makeDragMonitor(DragSnapPort&) override {
         return std::make_unique<NullDragMonitor>();
     }
-    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(CoordinatorPort&) override {
+    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(StackHoverPort&) override {
         return std::make_unique<NullStackHoverMonitor>();
     }
-    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(CoordinatorPort&) override {
+    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(SwitcherPort&) override {
         return std::make_unique<NullWindowSwitcher>();
     }
 };

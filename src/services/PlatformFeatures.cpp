@@ -13,13 +13,13 @@ PlatformFeatures::PlatformFeatures(Platform platform, FeaturePanels panels, cons
     assert(platform.complete() && "the features need every platform interface");
 }
 
-std::unique_ptr<DragMonitor> PlatformFeatures::makeDragMonitor(CoordinatorPort& coordinator) {
+std::unique_ptr<DragMonitor> PlatformFeatures::makeDragMonitor(DragSnapPort& coordinator) {
     return std::make_unique<DragToSnap>(coordinator, DragPorts{platform_.loop, *platform_.eventMonitors,
                                                                *platform_.pointer, platform_.screens,
                                                                platform_.windowList, panels_.overlay});
 }
 
-std::unique_ptr<StackHoverMonitor> PlatformFeatures::makeStackHoverMonitor(CoordinatorPort& coordinator) {
+std::unique_ptr<StackHoverMonitor> PlatformFeatures::makeStackHoverMonitor(StackHoverPort& coordinator) {
     return std::make_unique<StackHover>(
         coordinator,
         StackHoverPlatform{platform_.loop, *platform_.eventMonitors, *platform_.pointer, platform_.screens,
@@ -27,7 +27,7 @@ std::unique_ptr<StackHoverMonitor> PlatformFeatures::makeStackHoverMonitor(Coord
         panels_.preview);
 }
 
-std::unique_ptr<WindowSwitcher> PlatformFeatures::makeWindowSwitcher(CoordinatorPort& coordinator) {
+std::unique_ptr<WindowSwitcher> PlatformFeatures::makeWindowSwitcher(SwitcherPort& coordinator) {
     return std::make_unique<WindowSwitcherController>(
         coordinator,
         SwitcherPlatform{platform_.loop, platform_.windowList, platform_.screens, *platform_.pointer,

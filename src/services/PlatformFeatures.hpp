@@ -24,9 +24,9 @@ public:
     // The bundle must be complete, as the coordinator's is; it and the localizer outlive what is made.
     PlatformFeatures(Platform platform, FeaturePanels panels, const Localizer& localizer);
 
-    std::unique_ptr<DragMonitor> makeDragMonitor(CoordinatorPort& coordinator) override;
-    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(CoordinatorPort& coordinator) override;
-    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(CoordinatorPort& coordinator) override;
+    std::unique_ptr<DragMonitor> makeDragMonitor(DragSnapPort& coordinator) override;
+    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(StackHoverPort& coordinator) override;
+    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(SwitcherPort& coordinator) override;
 
 private:
     Platform platform_;

@@ -1,6 +1,7 @@
 #include "runtime/Sleep.hpp"
-#include "services/CoordinatorPort.hpp"
+#include "services/AccessibilityService.hpp"
 #include "services/StackHover.hpp"
+#include "services/StackHoverPort.hpp"
 #include "services/StackPreviewCapture.hpp"
 #include "services/StackPreviewLayout.hpp"
 #include "services/WindowServer.hpp"
@@ -46,7 +47,7 @@ void StackHover::dismiss() {
 }
 
 bool StackHover::hoverPossible(bool moving) {
-    return moving && !buttonsPressed() && coordinator_.trusted.get() && !coordinator_.busy.get() &&
+    return moving && !buttonsPressed() && coordinator_.isTrusted() && !coordinator_.isBusy() &&
            coordinator_.preferences().stackPreviews && platform_.capture.captureGranted();
 }
 
@@ -94,7 +95,7 @@ Task<void> StackHover::previewAfterDelay(WeakGuard alive, StackHover* self, Dura
 }
 
 Task<void> StackHover::beginPreview(WeakGuard alive, StackHover* self) {
-    if (!self->coordinator_.trusted.get() || self->coordinator_.busy.get())
+    if (!self->coordinator_.isTrusted() || self->coordinator_.isBusy())
         co_return;
     const auto resolved = co_await resolve(alive, self);
     if (!alive)
@@ -121,7 +122,7 @@ Task<void> StackHover::beginPreview(WeakGuard alive, StackHover* self) {
                                                 StackPreview::captureWidth);
     if (!alive || !image)
         co_return;
-    if (isCancelled() || self->coordinator_.busy.get() || self->buttonsPressed())
+    if (isCancelled() || self->coordinator_.isBusy() || self->buttonsPressed())
         co_return;
     const Point point = self->pointer();
     if (!StackHoverTarget::isHeader(point, resolved->entry.frame, reveal) || insideAny(point, coveredBy))
@@ -139,7 +140,7 @@ Task<std::optional<StackHover::Resolved>> StackHover::resolve(WeakGuard alive, S
     const Point point = self->pointer();
     const auto candidates = self->hoveredIDs_;
     const StackHoverHit hit = co_await self->coordinator_.ax().stackHoverHit(point, candidates);
-    if (!alive || isCancelled() || self->coordinator_.busy.get() || self->hoveredIDs_ != candidates ||
+    if (!alive || isCancelled() || self->coordinator_.isBusy() || self->hoveredIDs_ != candidates ||
         self->buttonsPressed())
         co_return std::nullopt;
     if (hit.kind() == StackHoverHit::Kind::blocked)
@@ -147,7 +148,7 @@ Task<std::optional<StackHover::Resolved>> StackHover::resolve(WeakGuard alive, S
 
     auto list = WindowServer::visibleWindows(self->platform_.windowList);
     std::vector<ManagedWindow> members;
-    for (const ManagedWindow& window : self->coordinator_.windows.get())
+    for (const ManagedWindow& window : self->coordinator_.currentWindows())
         if (window.isEligible() && candidates.contains(window.id))
             members.push_back(window);
 

@@ -1,6 +1,7 @@
 #include "runtime/Sleep.hpp"
-#include "services/CoordinatorPort.hpp"
+#include "services/AccessibilityService.hpp"
 #include "services/StackHover.hpp"
+#include "services/StackHoverPort.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +17,7 @@ namespace {
 constexpr Duration promotionDelay = std::chrono::milliseconds(160);
 
 std::optional<RunningApp> frontmostApplication(SystemWorkspace& workspace,
-                                               const CoordinatorPort& coordinator) {
+                                               const StackHoverPort& coordinator) {
     const auto pid = workspace.frontmostApplication();
     if (!pid)
         return std::nullopt;
@@ -55,16 +56,16 @@ Task<void> StackHover::promoteAfterDelay(WeakGuard alive, StackHover* self) {
 }
 
 Task<void> StackHover::promoteFocusedWindow(WeakGuard alive, StackHover* self) {
-    CoordinatorPort& coordinator = self->coordinator_;
-    if (!coordinator.trusted.get() || coordinator.busy.get() || self->buttonsPressed())
+    StackHoverPort& coordinator = self->coordinator_;
+    if (!coordinator.isTrusted() || coordinator.isBusy() || self->buttonsPressed())
         co_return;
     const auto application = frontmostApplication(self->platform_.workspace, coordinator);
     if (!application)
         co_return;
-    const auto focused = co_await coordinator.ax().focused(*application, coordinator.displays.get());
+    const auto focused = co_await coordinator.ax().focused(*application, coordinator.currentDisplays());
     if (!alive || !focused)
         co_return;
-    if (isCancelled() || coordinator.busy.get())
+    if (isCancelled() || coordinator.isBusy())
         co_return;
 
     const auto group = std::find_if(self->groups_.begin(), self->groups_.end(),
@@ -74,7 +75,7 @@ Task<void> StackHover::promoteFocusedWindow(WeakGuard alive, StackHover* self) {
 
     // The stored frames, brought up to date from the published list where it has the window.
     std::unordered_map<WindowID, Rect> listed;
-    for (const ManagedWindow& window : coordinator.windows.get())
+    for (const ManagedWindow& window : coordinator.currentWindows())
         listed[window.id] = window.frame;
     StackHoverTarget::Members frames = group->frames;
     for (auto& [id, frame] : frames)
@@ -95,7 +96,7 @@ Task<void> StackHover::promoteFocusedWindow(WeakGuard alive, StackHover* self) {
         requests.push_back(FrameRequest{id, frame, std::nullopt, false});
         stack.windows.push_back(id);
     }
-    if (!coordinator.trusted.get() || coordinator.busy.get() || requests.empty())
+    if (!coordinator.isTrusted() || coordinator.isBusy() || requests.empty())
         co_return;
     self->dismiss();
     coordinator.place(PlacementBatch{.requests = std::move(requests), .stacks = {std::move(stack)}});

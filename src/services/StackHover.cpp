@@ -1,7 +1,7 @@
 #include "services/StackHover.hpp"
 
-#include "services/CoordinatorPort.hpp"
 #include "services/ScreenSpace.hpp"
+#include "services/StackHoverPort.hpp"
 #include "services/WindowServer.hpp"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ constexpr Duration pointerInterval = std::chrono::milliseconds(250);
 
 } // namespace
 
-StackHover::StackHover(CoordinatorPort& coordinator, StackHoverPlatform platform, StackPreviewPort& panel)
+StackHover::StackHover(StackHoverPort& coordinator, StackHoverPlatform platform, StackPreviewPort& panel)
     : coordinator_(coordinator), platform_(platform), panel_(panel) {}
 
 StackHover::~StackHover() {
@@ -183,7 +183,7 @@ void StackHover::updateWatch() {
     std::vector<std::uint32_t> numbers;
     if (!members.empty()) {
         const auto list = WindowServer::visibleWindows(platform_.windowList);
-        for (ManagedWindow window : coordinator_.windows.get()) {
+        for (ManagedWindow window : coordinator_.currentWindows()) {
             if (!members.contains(window.id))
                 continue;
             // The frame it was last seen with as a member, which the list reflects.

@@ -36,7 +36,7 @@
 
 namespace quillmar {
 
-class CoordinatorPort;
+class StackHoverPort;
 
 // What stack hovering uses of the platform directly.
 struct StackHoverPlatform {
@@ -77,7 +77,7 @@ public:
     };
 
     // The coordinator outlives the monitor, and so do the platform and the panel.
-    StackHover(CoordinatorPort& coordinator, StackHoverPlatform platform, StackPreviewPort& panel);
+    StackHover(StackHoverPort& coordinator, StackHoverPlatform platform, StackPreviewPort& panel);
     ~StackHover() override;
     StackHover(const StackHover&) = delete;
     StackHover& operator=(const StackHover&) = delete;
@@ -127,7 +127,7 @@ private:
     static Task<void> promoteAfterDelay(WeakGuard alive, StackHover* self);
     static Task<void> promoteFocusedWindow(WeakGuard alive, StackHover* self);
 
-    CoordinatorPort& coordinator_;
+    StackHoverPort& coordinator_;
     StackHoverPlatform platform_;
     StackPreviewPort& panel_;
 

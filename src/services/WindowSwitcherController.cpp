@@ -19,7 +19,7 @@ constexpr double noticeHeight = 28;
 
 } // namespace
 
-WindowSwitcherController::WindowSwitcherController(CoordinatorPort& coordinator, SwitcherPlatform platform,
+WindowSwitcherController::WindowSwitcherController(SwitcherPort& coordinator, SwitcherPlatform platform,
                                                    SwitcherViewPort& view, const Localizer& localizer)
     : coordinator_(coordinator), platform_(platform), view_(view), localizer_(localizer) {}
 
@@ -33,8 +33,8 @@ void WindowSwitcherController::show() {
         return;
     }
     SwitcherEntries::Sources sources;
-    sources.windows = coordinator_.windows.get();
-    if (const auto& focused = coordinator_.focused.get())
+    sources.windows = coordinator_.currentWindows();
+    if (const auto& focused = coordinator_.focusedWindow())
         sources.focused = focused->id;
     sources.visible = WindowServer::visibleWindows(platform_.windowList);
     sources.all = WindowServer::allWindows(platform_.windowList);

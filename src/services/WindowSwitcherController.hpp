@@ -13,9 +13,9 @@
 #include "runtime/ScopedTask.hpp"
 #include "runtime/Task.hpp"
 #include "runtime/WeakGuard.hpp"
-#include "services/CoordinatorPort.hpp"
 #include "services/SwitcherLogic.hpp"
 #include "services/SwitcherPlatform.hpp"
+#include "services/SwitcherPort.hpp"
 #include "services/SwitcherViewPort.hpp"
 #include "services/WindowSwitcher.hpp"
 #include "services/WindowSwitcherEntry.hpp"
@@ -28,7 +28,7 @@ namespace quillmar {
 
 class WindowSwitcherController final : public WindowSwitcher {
 public:
-    WindowSwitcherController(CoordinatorPort& coordinator, SwitcherPlatform platform, SwitcherViewPort& view,
+    WindowSwitcherController(SwitcherPort& coordinator, SwitcherPlatform platform, SwitcherViewPort& view,
                              const Localizer& localizer);
     ~WindowSwitcherController() override;
     WindowSwitcherController(const WindowSwitcherController&) = delete;
@@ -63,7 +63,7 @@ private:
     void clicked(const MonitoredEvent& event);
     void modifiersChanged(const MonitoredEvent& event);
 
-    CoordinatorPort& coordinator_;
+    SwitcherPort& coordinator_;
     SwitcherPlatform platform_;
     SwitcherViewPort& view_;
     const Localizer& localizer_;

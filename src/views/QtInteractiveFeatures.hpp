@@ -15,13 +15,13 @@ class QtInteractiveFeatures final : public InteractiveFeatures {
 public:
     QtInteractiveFeatures(Platform platform, const Localizer& localizer);
 
-    std::unique_ptr<DragMonitor> makeDragMonitor(CoordinatorPort& coordinator) override {
+    std::unique_ptr<DragMonitor> makeDragMonitor(DragSnapPort& coordinator) override {
         return features_.makeDragMonitor(coordinator);
     }
-    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(CoordinatorPort& coordinator) override {
+    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(StackHoverPort& coordinator) override {
         return features_.makeStackHoverMonitor(coordinator);
     }
-    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(CoordinatorPort& coordinator) override {
+    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(SwitcherPort& coordinator) override {
         return features_.makeWindowSwitcher(coordinator);
     }
 

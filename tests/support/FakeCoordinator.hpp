@@ -10,8 +10,11 @@
 #include "services/AccessibilityService.hpp"
 #include "services/CoordinatorPort.hpp"
 #include "services/DragMonitor.hpp"
+#include "services/DragSnapPort.hpp"
 #include "services/ShortcutManager.hpp"
 #include "services/StackHoverMonitor.hpp"
+#include "services/StackHoverPort.hpp"
+#include "services/SwitcherPort.hpp"
 #include "services/WindowSwitcher.hpp"
 
 #include <functional>
@@ -21,7 +24,10 @@
 
 namespace quillmar::testing {
 
-class FakeCoordinator final : public CoordinatorPort {
+class FakeCoordinator final : public CoordinatorPort,
+                              public DragSnapPort,
+                              public StackHoverPort,
+                              public SwitcherPort {
 public:
     explicit FakeCoordinator(SimPlatform& sim)
         : platform_(sim.bundle()), ax_(platform_), shortcuts_(sim.hotKeys, localizer_) {}
@@ -61,6 +67,13 @@ public:
     StackHoverMonitor* hover = nullptr;
     WindowSwitcher* switcherFeature = nullptr;
     DragMonitor* dragFeature = nullptr;
+
+    const Preferences& preferences() const override { return CoordinatorPort::preferences(); }
+    const std::vector<ManagedWindow>& currentWindows() const override { return windows.get(); }
+    const std::vector<DisplayInfo>& currentDisplays() const override { return displays.get(); }
+    const std::optional<ManagedWindow>& focusedWindow() const override { return focused.get(); }
+    bool isBusy() const override { return busy.get(); }
+    bool isTrusted() const override { return trusted.get(); }
 
     AccessibilityService& ax() override { return ax_; }
     ShortcutManager& shortcuts() override { return shortcuts_; }

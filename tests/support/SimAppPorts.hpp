@@ -195,17 +195,17 @@ public:
 // Makes recording monitors and keeps a pointer to each (owned by the coordinator).
 class RecordingFeatures final : public InteractiveFeatures {
 public:
-    std::unique_ptr<DragMonitor> makeDragMonitor(CoordinatorPort&) override {
+    std::unique_ptr<DragMonitor> makeDragMonitor(DragSnapPort&) override {
         auto made = std::make_unique<RecordingDragMonitor>();
         drag = made.get();
         return made;
     }
-    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(CoordinatorPort&) override {
+    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(StackHoverPort&) override {
         auto made = std::make_unique<RecordingStackHover>();
         hover = made.get();
         return made;
     }
-    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(CoordinatorPort&) override {
+    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(SwitcherPort&) override {
         auto made = std::make_unique<RecordingSwitcher>();
         switcher = made.get();
         return made;

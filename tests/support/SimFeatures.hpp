@@ -20,13 +20,13 @@ public:
     SimFeatures(Platform platform, const Localizer& localizer)
         : features_(platform, FeaturePanels{overlay, preview, switcher}, localizer) {}
 
-    std::unique_ptr<DragMonitor> makeDragMonitor(CoordinatorPort& coordinator) override {
+    std::unique_ptr<DragMonitor> makeDragMonitor(DragSnapPort& coordinator) override {
         return remember(features_.makeDragMonitor(coordinator), drag);
     }
-    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(CoordinatorPort& coordinator) override {
+    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(StackHoverPort& coordinator) override {
         return remember(features_.makeStackHoverMonitor(coordinator), hover);
     }
-    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(CoordinatorPort& coordinator) override {
+    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(SwitcherPort& coordinator) override {
         return remember(features_.makeWindowSwitcher(coordinator), windowSwitcher);
     }
 
