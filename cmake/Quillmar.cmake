@@ -18,8 +18,6 @@ endif()
 function(quillmar_layer name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
-    # The program entry and the Qt side of a Qt-free layer build into the program, never into the layer.
-    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$|\\+Qt\\.cpp$")
     string(REPLACE "/" "_" target "quillmar_${name}")
     if(sources)
         add_library(${target} STATIC ${sources})

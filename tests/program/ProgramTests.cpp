@@ -1,6 +1,6 @@
-#include "app/SingleInstance.hpp"
-#include "app/SingleInstanceProtocol.hpp"
-#include "app/TerminationSignals.hpp"
+#include "program/SingleInstance.hpp"
+#include "program/SingleInstanceProtocol.hpp"
+#include "program/TerminationSignals.hpp"
 #include "runtime/qt/QtLoop.hpp"
 #include "views/QtProgramHost.hpp"
 

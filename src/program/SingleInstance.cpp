@@ -1,5 +1,5 @@
-#include "app/SingleInstance.hpp"
-#include "app/SingleInstanceProtocol.hpp"
+#include "program/SingleInstance.hpp"
+#include "program/SingleInstanceProtocol.hpp"
 
 #include <QDir>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "app/TerminationSignals.hpp"
+#include "program/TerminationSignals.hpp"
 
 #include <QSocketNotifier>
 

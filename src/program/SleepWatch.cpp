@@ -1,4 +1,4 @@
-#include "app/SleepWatch.hpp"
+#include "program/SleepWatch.hpp"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -51,4 +51,4 @@ SleepWatch::~SleepWatch() {
 
 } // namespace quillmar
 
-#include "SleepWatch+Qt.moc"
+#include "SleepWatch.moc"

@@ -1,9 +1,6 @@
 // The program: Quillmar on the X11 desktop of $DISPLAY, with its tray menu and settings window.
 
 #include "app/QuillmarApp.hpp"
-#include "app/SingleInstance.hpp"
-#include "app/SleepWatch.hpp"
-#include "app/TerminationSignals.hpp"
 #include "platform/FileUserDefaults.hpp"
 #include "platform/StderrLog.hpp"
 #include "platform/WorkspaceEventsWithWake.hpp"
@@ -14,6 +11,9 @@
 #include "platform/linux/LinuxLoginItem.hpp"
 #include "platform/linux/XdgURLOpener.hpp"
 #include "platform/x11/X11Platform.hpp"
+#include "program/SingleInstance.hpp"
+#include "program/SleepWatch.hpp"
+#include "program/TerminationSignals.hpp"
 #include "runtime/qt/QtLoop.hpp"
 #include "views/QtDialogs.hpp"
 #include "views/QtInteractiveFeatures.hpp"
