@@ -22,9 +22,9 @@ bool AppCoordinator::restoreStartupWorkspace() {
     return true;
 }
 
-PlacementBatch AppCoordinator::displayRecovery(const std::vector<ManagedWindow>& windows) {
+PlacementBatch AppCoordinator::displayRecovery(const std::vector<ManagedWindow>& ordered) {
     DisplayRecovery::Plan plan =
-        DisplayRecovery::plan(windows, detached_, relocationAttempted_, displays.get());
+        DisplayRecovery::plan(ordered, detached_, relocationAttempted_, displays.get());
     PlacementBatch batch{.requests = std::move(plan.requests), .recordHistory = true};
     // The batch keeps what it ends, to hand it back should the display go again before the window lands.
     for (const WindowID& id : plan.returned)

@@ -249,7 +249,7 @@ private:
                    const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const;
     bool restoreStartupWorkspace();
     // The display-recovery batch; the detachments of the windows it puts back travel with it.
-    PlacementBatch displayRecovery(const std::vector<ManagedWindow>& windows);
+    PlacementBatch displayRecovery(const std::vector<ManagedWindow>& ordered);
     Rect transferred(const ManagedWindow& window, const DisplayInfo& display) const;
 
     // The placement queue.
