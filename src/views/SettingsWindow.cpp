@@ -3,7 +3,7 @@
 #include "app/AppCoordinator.hpp"
 #include "models/Titles.hpp"
 #include "views/QtText.hpp"
-#include "views/SettingsPages.hpp"
+#include "views/SettingsPageFactory.hpp"
 #include "views/SymbolIcon.hpp"
 #include "views/settings/SettingsStyle.hpp"
 #include "views/settings/ShortcutSheet.hpp"

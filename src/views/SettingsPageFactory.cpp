@@ -1,7 +1,5 @@
-#include "views/SettingsPages.hpp"
+#include "views/SettingsPageFactory.hpp"
 
-#include "models/Titles.hpp"
-#include "views/QtText.hpp"
 #include "views/settings/AboutPage.hpp"
 #include "views/settings/AppearancePage.hpp"
 #include "views/settings/ApplicationsPage.hpp"
@@ -13,29 +11,11 @@
 #include "views/settings/TilingPage.hpp"
 #include "views/settings/WorkspacesPage.hpp"
 
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace quillmar {
 
-namespace {
-
-QWidget* placeholderPage(SettingsSection section, const Localizer& localizer) {
-    auto* page = new QWidget();
-    auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(qtText(title(section, localizer)));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    layout->addWidget(label);
-    return page;
-}
-
-} // namespace
-
 QWidget* makeSettingsPage(SettingsSection section, const SettingsContext& context) {
-    // One case per section as its page is built.
     switch (section) {
     case SettingsSection::general:
         return new GeneralPage(context);
@@ -57,9 +37,9 @@ QWidget* makeSettingsPage(SettingsSection section, const SettingsContext& contex
         return new AppearancePage(context);
     case SettingsSection::about:
         return new AboutPage(context);
-    default:
-        return placeholderPage(section, context.localizer);
     }
+    // Not a section: SettingsWindow asks only for the rows of its list.
+    return new QWidget();
 }
 
 } // namespace quillmar

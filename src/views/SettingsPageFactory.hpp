@@ -1,6 +1,6 @@
 #pragma once
 
-// The page of each settings section. Sections whose page is not built yet show their title alone.
+// Builds the page of each settings section.
 
 #include "models/SettingsSection.hpp"
 #include "views/settings/SettingsContext.hpp"
