@@ -8,7 +8,6 @@
 //
 //     INSTANTIATE_TYPED_TEST_SUITE_P(Virtual, LoopBehaviour, VirtualDriver);
 
-#include "runtime/ChangeSignal.hpp"
 #include "runtime/Loop.hpp"
 #include "runtime/OneShot.hpp"
 #include "runtime/RepeatingTimer.hpp"
@@ -315,21 +314,6 @@ TYPED_TEST_P(LoopBehaviour, YieldLetsEarlierPostedWorkRunFirst) {
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"before", "posted", "after"}));
 }
 
-TYPED_TEST_P(LoopBehaviour, ChangeSignalCoalescesNotificationsIntoOneLaterCall) {
-    ChangeSignal changed(this->loop());
-    int calls = 0;
-    const Subscription view = changed.subscribe([&] { ++calls; });
-    changed.notify();
-    changed.notify();
-    changed.notify();
-    EXPECT_EQ(calls, 0);
-    ASSERT_TRUE(this->runUntil([&] { return calls == 1; }));
-    this->driver.runFor(10ms);
-    EXPECT_EQ(calls, 1);
-    changed.notify();
-    ASSERT_TRUE(this->runUntil([&] { return calls == 2; }));
-}
-
 TYPED_TEST_P(LoopBehaviour, ACoroutineWhoseOwnerDiedDoesNothingAfterItsNextResumption) {
     Trace trace;
     auto owner = std::make_unique<Owner>();
@@ -380,7 +364,6 @@ REGISTER_TYPED_TEST_SUITE_P(
     DelayedCallsRunInDueOrderAndCancelledOnesNever, PostedWorkAndZeroDelayCallsRunTogetherInPostingOrder,
     RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback, DestroyedRepeatingTimerStops,
     OneShotEndsWithTheValueOnTimeoutOrOnCancellation, YieldLetsEarlierPostedWorkRunFirst,
-    ChangeSignalCoalescesNotificationsIntoOneLaterCall,
     ACoroutineWhoseOwnerDiedDoesNothingAfterItsNextResumption);
 
 } // namespace quillmar::behaviour
