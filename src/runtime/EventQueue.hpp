@@ -38,6 +38,7 @@ public:
 
     // Events waiting, repeating ones excluded.
     std::size_t oneShots() const { return oneShots_; }
+    std::size_t repeating() const { return events_.size() - oneShots_; }
 
 private:
     struct Event {

@@ -48,6 +48,7 @@ public:
 
     // Events waiting, repeating timers excluded.
     std::size_t pendingEvents() const { return queue_.oneShots(); }
+    std::size_t repeatingTimers() const { return queue_.repeating(); }
 
 private:
     bool runNextDueBy(TimePoint limit);

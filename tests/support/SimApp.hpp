@@ -34,7 +34,35 @@ struct SimApp {
     RecordingStatusMenu* menu = nullptr;
     std::unique_ptr<AppCoordinator> coordinator; // last: goes before everything it uses
 
+    // Stopping the coordinator must release everything it took from the desktop; a test that keeps
+    // something held on purpose turns this off.
+    bool checkStopReleasesAll = true;
+
     SimApp() { sim.screens.add(screen(1, Rect(0, 0, 1440, 900))); }
+    SimApp(const SimApp&) = delete;
+    SimApp& operator=(const SimApp&) = delete;
+
+    ~SimApp() {
+        if (coordinator && checkStopReleasesAll)
+            expectStopReleasesAll();
+    }
+
+    // Stops the coordinator, lets what that sets off finish, and checks that nothing is left behind that
+    // would go on firing or hold the desktop: observers, hot keys, monitors, grabs, timers or tasks.
+    void expectStopReleasesAll() {
+        coordinator->stop();
+        loop.runUntilIdle();
+        EXPECT_EQ(sim.desktop.observerCount(), 0u) << "accessibility observers left after stop";
+        EXPECT_EQ(sim.workspaceEvents.observerCount(), 0u) << "workspace observers left after stop";
+        EXPECT_EQ(sim.screens.observerCount(), 0u) << "screen observers left after stop";
+        EXPECT_TRUE(sim.hotKeys.registrations().empty()) << "hot keys left registered after stop";
+        EXPECT_FALSE(sim.hotKeys.handlerInstalled()) << "hot-key handler left installed after stop";
+        EXPECT_EQ(sim.eventMonitors.monitorCount(), 0u) << "event monitors left after stop";
+        EXPECT_FALSE(sim.keyboardGrab.held()) << "keyboard grab left held after stop";
+        EXPECT_EQ(sim.capture.watchTokens(), 0u) << "capture watches left after stop";
+        EXPECT_EQ(loop.repeatingTimers(), 0u) << "repeating timers left after stop";
+        EXPECT_EQ(loop.liveTasks(), 0u) << "tasks still alive after stop";
+    }
 
     // A screen in the platform's bottom-left space with a 25-point bar along its top.
     static ScreenDescription screen(std::uint32_t number, Rect frame) {
