@@ -49,6 +49,12 @@ protected:
         return pump(platform->desktop().events(), predicate, milliseconds);
     }
 
+    // Every change the server and the manager made before now has been read and notified.
+    void settled() {
+        settle(platform->desktop().events(),
+               {x.get(), &client.connection(), &platform->desktop().requests()});
+    }
+
     Accessibility* ax = nullptr;
     AXElement app;
 };
@@ -187,13 +193,13 @@ TEST_F(X11AccessibilityTest, ObserverDeliversOnlyRegisteredChangesWhileAttached)
                       AXName::windowMiniaturized, AXName::windowDeminiaturized})
         EXPECT_EQ(observer->addNotification(element, name), AXError::success);
     EXPECT_EQ(observer->addNotification(app, AXName::focusedWindowChanged), AXError::success);
-    pumpEvents([] { return false; }, 100);
+    settled();
     received.clear();
 
     auto expectOnly = [&](std::vector<std::string_view> names, const char* step) {
         if (!names.empty())
             pumpEvents([&] { return received.size() >= names.size(); });
-        pumpEvents([] { return false; }, 150);
+        settled();
         // Compared as sets: a close and the focus falling back to another window may come in either
         // order.
         std::vector<std::string> got, expected(names.begin(), names.end());
@@ -218,7 +224,7 @@ TEST_F(X11AccessibilityTest, ObserverDeliversOnlyRegisteredChangesWhileAttached)
     xcb_window_t other = client.create(window("Other"));
     ax->setAttributeValue(app, AXName::focusedWindow, platform->desktop().windowElement(other));
     pumpEvents([&] { return !received.empty(); });
-    pumpEvents([] { return false; }, 100);
+    settled();
     received.clear();
     ax->setAttributeValue(app, AXName::focusedWindow, element);
     expectOnly({AXName::focusedWindowChanged}, "focus");
@@ -237,7 +243,7 @@ TEST_F(X11AccessibilityTest, ObserverDeliversOnlyRegisteredChangesWhileAttached)
                "close: focus falls back to the other");
     observer.reset();
     client.create(window("After"));
-    pumpEvents([] { return false; }, 200);
+    settled();
     EXPECT_TRUE(received.empty()) << "a destroyed observer hears nothing";
 }
 

@@ -61,41 +61,6 @@ protected:
         auto info = readWindow(*x, w, X11Fields::geometry);
         return info ? info->frame() : Rect::null();
     }
-
-    // The window manager has handled everything clients asked before now, and the events that caused
-    // have been read: it answers a frame-extents request for a scratch window of ours, in order with the
-    // requests before it, and the barrier then reads our event connection up to now.
-    void settledWithManager() {
-        xcb_connection_t* c = x->xcb();
-        auto& e = x->ewmh();
-        const xcb_window_t scratch = xcb_generate_id(c);
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, scratch, x->root(), 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = scratch;
-        request.type = e._NET_REQUEST_FRAME_EXTENTS;
-        xcb_send_event(c, 0, x->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&request));
-        x->flush();
-        const bool answered = waitUntil([&] {
-            bool seen = false;
-            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-                const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                seen |= (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property->window == scratch &&
-                        property->atom == e._NET_FRAME_EXTENTS;
-                std::free(event);
-            }
-            return seen;
-        });
-        EXPECT_TRUE(answered) << "the manager answers frame-extents requests";
-        xcb_destroy_window(c, scratch);
-        x->flush();
-        barrier();
-    }
 };
 
 TEST_F(X11OnTheLoop, ADiscoveryCostsTheSameRoundTripsForFiveWindowsAsForFifty) {
@@ -106,7 +71,7 @@ TEST_F(X11OnTheLoop, ADiscoveryCostsTheSameRoundTripsForFiveWindowsAsForFifty) {
         // The first pass after the windows appeared learns the manager; then the clients' late events are
         // all in, and the next discovery starts from nothing kept: the full cost.
         discoverOnLoop(*loop, *bundle, service);
-        settledWithManager();
+        barrier();
         platform->desktop().events().memory().clear();
         countProtocol(platform->desktop().requests().xcb());
         auto found = discoverOnLoop(*loop, *bundle, service);
@@ -127,7 +92,7 @@ TEST_F(X11OnTheLoop, ADiscoveryReadsAgainOnlyWhatTheServerSaidChanged) {
         windows.push_back(client.create(window("Kept", 60 + 20 * i, 60, 300, 200)));
     ASSERT_EQ(std::count(windows.begin(), windows.end(), XCB_NONE), 0);
     discoverOnLoop(*loop, *bundle, service);
-    settledWithManager();
+    barrier();
     discoverOnLoop(*loop, *bundle, service);
     auto titled = [](const std::vector<ManagedWindow>& found, const std::string& title) {
         return std::any_of(found.begin(), found.end(),
@@ -151,7 +116,7 @@ TEST_F(X11OnTheLoop, ADiscoveryReadsAgainOnlyWhatTheServerSaidChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();
-        settledWithManager();
+        barrier();
         countProtocol(platform->desktop().requests().xcb());
         auto found = discoverOnLoop(*loop, *bundle, service);
         const ProtocolCount cost = protocolCount(platform->desktop().requests().xcb());
@@ -190,7 +155,7 @@ TEST_F(X11OnTheLoop, EitherConnectionClosedByTheServerIsReportedOnce) {
         xcb_kill_client(x->xcb(), resource);
         x->flush();
         EXPECT_TRUE(loop->runUntil([&] { return !reasons.empty(); }, 2s)) << "never deaf";
-        loop->runFor(50ms);
+        runPosted();
         ASSERT_EQ(reasons.size(), 1u);
         EXPECT_NE(reasons.front().find(events ? "event connection" : "request connection"),
                   std::string::npos);
@@ -206,7 +171,7 @@ TEST_F(X11OnTheLoop, ARetitleJustBeforeAShortcutIsRegisteredIsDeliveredAtOnce) {
     auto observer = observe(getpid(), heard);
     const AXElement element = platform->desktop().windowElement(w);
     watchWindow(*observer, element);
-    loop->runFor(100ms);
+    barrier();
 
     client.retitle(w, "After");
     // The server has the new title before the grab is asked for, so the grab's answer brings the event.
@@ -230,7 +195,7 @@ TEST_F(X11OnTheLoop, PlacingAMaximizedWindowLetsATimerFireOnTime) {
         ASSERT_NE(w, XCB_NONE);
         client.setState(w, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
         ASSERT_TRUE(waitUntil([&] { return frameOf(w) == Rect(0, 0, 1920, 1080); }));
-        loop->runFor(50ms);
+        barrier();
 
         const AXElement element = platform->desktop().windowElement(w);
         const Rect target(100, 100, 400, 300);
@@ -253,7 +218,7 @@ TEST_F(X11OnTheLoop, PlacingAMaximizedWindowLetsATimerFireOnTime) {
 TEST_F(X11OnTheLoop, AClientFloodingTheClientListDoesNotHoldATimer) {
     xcb_window_t real = client.create(window("Real"));
     ASSERT_NE(real, XCB_NONE);
-    loop->runFor(50ms);
+    barrier();
     std::atomic<bool> stop = false;
     // What a held timer means is the loop working on after it was due: the loop thread's CPU time from
     // the timer's due time to its run, read by the flood at the due time. Unlike the wall-clock time,
@@ -315,7 +280,7 @@ TEST_F(X11OnTheLoop, AWindowIdReusedByAnotherProcessBelongsToIt) {
     auto observerA = observe(pidA, heardA);
     const AXElement elementA = platform->desktop().windowElement(id);
     watchWindow(*observerA, elementA);
-    loop->runFor(100ms);
+    barrier();
 
     // Both happen while the loop does not run: the events wait together.
     first.reset();
@@ -369,7 +334,7 @@ TEST_F(X11OnTheLoop, NonsenseFromOtherClientsIsIgnored) {
     WindowOptions dock = bottomDock("Greedy Dock", 0, 1050, 1920, 30);
     dock.strutBottom = -1;
     ASSERT_NE(client.create(dock), XCB_NONE);
-    loop->runFor(50ms);
+    barrier();
 
     const AXElement element = platform->desktop().windowElement(w);
     AXValue position, size, title;

@@ -59,8 +59,18 @@ protected:
     AppCoordinator& startCoordinator() {
         coordinator = std::make_unique<AppCoordinator>(*bundle, ports->app());
         coordinator->start();
-        loop->runFor(std::chrono::milliseconds(300));
+        settled();
         return *coordinator;
+    }
+
+    // The server and the manager are done, the coordinator has heard of it, and its refresh (after its
+    // debounce) and what that placed have finished.
+    void settled() {
+        barrier();
+        EXPECT_TRUE(
+            loop->runUntil([&] { return !coordinator->refreshScheduled() && !coordinator->busy.get(); },
+                           std::chrono::seconds(5)))
+            << "the coordinator never went idle";
     }
 
     std::optional<ManagedWindow> listed(const std::string& title) {

@@ -26,6 +26,9 @@ protected:
         return pump(*monitor, predicate, milliseconds);
     }
 
+    // Every change the server and the manager made before now has been read.
+    void settled() { settle(*monitor, {x.get(), &client.connection()}); }
+
     // The kinds reported for one window since the last call.
     std::vector<X11ChangeKind> takeKinds(xcb_window_t window) {
         std::vector<X11ChangeKind> kinds;
@@ -53,7 +56,7 @@ TEST_F(X11Events, ReportsEachRealChangeOnce) {
     ASSERT_NE(w, XCB_NONE);
     ASSERT_TRUE(pumpUntil([&] { return reported(w, Kind::windowCreated); }));
     ASSERT_EQ(changes.front().pid, getpid());
-    pumpUntil([] { return false; }, 100);
+    settled();
     takeKinds(w);
 
     struct Step {
@@ -85,11 +88,11 @@ TEST_F(X11Events, ReportsEachRealChangeOnce) {
         SCOPED_TRACE(step.name);
         step.act();
         if (step.expected.empty()) {
-            pumpUntil([] { return false; }, 300);
+            settled();
         } else {
             ASSERT_TRUE(pumpUntil([&] { return reported(w, step.expected.back()); }));
             // Late duplicates would show up here.
-            pumpUntil([] { return false; }, 100);
+            settled();
         }
         EXPECT_EQ(takeKinds(w), step.expected);
     }
@@ -106,14 +109,14 @@ TEST_F(X11Events, ReportsTheNewActiveWindowWithItsOwner) {
     ASSERT_NE(b, XCB_NONE);
     requestActivate(*x, a, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(pumpUntil([&] { return reported(a, Kind::activeWindowChanged); }));
-    // Let the manager finish with the new windows' focus before watching.
-    pumpUntil([&] { return false; }, 200);
+    // The manager is done with the new windows' focus before watching.
+    settled();
     ASSERT_EQ(readRootState(*x).active, a);
     changes.clear();
 
     requestActivate(*x, b, a, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(pumpUntil([&] { return reported(b, Kind::activeWindowChanged); }));
-    pumpUntil([] { return false; }, 100);
+    settled();
     std::vector<xcb_window_t> focused;
     for (const X11Change& c : changes)
         if (c.kind == Kind::activeWindowChanged) {
@@ -131,17 +134,18 @@ TEST_F(X11Events, AMoveByTheManagerAloneIsSeenOnTheFrame) {
     ASSERT_NE(w, XCB_NONE);
     pumpUntil([&] { return reported(w, Kind::windowCreated); });
     changes.clear();
+    // The manager has handled each step of the drag before the next one comes.
     ASSERT_EQ(run({"xdotool", "mousemove", "200", "108"}), 0);
-    usleep(50000);
+    settleWithManager({x.get()});
     run({"xdotool", "mousedown", "1"});
-    usleep(50000);
+    settleWithManager({x.get()});
     for (int i = 0; i < 5; ++i) {
         run({"xdotool", "mousemove_relative", "--", "20", "10"});
-        usleep(30000);
+        settleWithManager({x.get()});
     }
     EXPECT_TRUE(pumpUntil([&] { return reported(w, Kind::moved); }));
     run({"xdotool", "mouseup", "1"});
-    pumpUntil([] { return false; }, 100);
+    settled();
 }
 
 TEST_F(X11Events, AListedIdThatNamedNoWindowIsAdoptedOnceAWindowTakesIt) {

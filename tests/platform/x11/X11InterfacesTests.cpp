@@ -227,8 +227,7 @@ TEST_F(X11Interfaces, AHeldHotKeyActsOnce) {
     ASSERT_EQ(run({"xset", "r", "rate", "50", "50"}), 0);
     run({"xdotool", "keydown", "ctrl+alt+Right", "sleep", "0.4", "keyup", "ctrl+alt+Right"});
     ASSERT_TRUE(pump(platform->desktop().events(), [&] { return !pressed.ids.empty(); }));
-    pump(
-        platform->desktop().events(), [] { return false; }, 300);
+    settle(platform->desktop().events(), {x.get()});
     EXPECT_EQ(pressed.ids.size(), 1u);
 
     run({"xdotool", "key", "ctrl+alt+Right"});

@@ -47,7 +47,7 @@ TEST_F(X11Grab, TakenWhileTheShortcutIsHeldDeliversKeysInTheStoredCodeSpace) {
     run({"xdotool", "keyup", "alt"});
     run({"xdotool", "key", "Tab"});
     ASSERT_TRUE(loop->runUntil([&] { return keys.size() >= 3; }, 2s));
-    loop->runFor(50ms);
+    barrier();
     const std::vector<KeyPress> expected{
         {tabKey, EventModifier::shift | EventModifier::option},
         {escapeKey, EventModifier::option},
@@ -60,7 +60,7 @@ TEST_F(X11Grab, TakenWhileTheShortcutIsHeldDeliversKeysInTheStoredCodeSpace) {
     bundle->keyboardGrab->release();
     bundle->keyboardGrab->release();
     run({"xdotool", "key", "Escape"});
-    loop->runFor(100ms);
+    barrier();
     EXPECT_EQ(keys.size(), 3u) << "nothing after the release";
     EXPECT_EQ(lost, 0) << "a release is no loss";
 }
@@ -99,6 +99,7 @@ TEST_F(X11Grab, AKeyboardHeldByAnotherClientIsAskedForAgainThenLost) {
             EXPECT_EQ(lost, 1);
             EXPECT_GE(waited, 190ms) << "asked again for a while";
             EXPECT_LT(waited, 1s);
+            // Ten turns of the grab's retry timer: none of them reports the loss again.
             loop->runFor(100ms);
             EXPECT_EQ(lost, 1) << "once";
             xcb_ungrab_keyboard(other.xcb(), XCB_CURRENT_TIME);

@@ -1,7 +1,6 @@
 // The event connection read by the program's Qt loop, as in the running program.
 
-#include "X11Supplied.hpp"
-#include "X11TestSession.hpp"
+#include "X11LoopFixture.hpp"
 
 #include "platform/AXNames.hpp"
 #include "platform/MemoryUserDefaults.hpp"
@@ -57,11 +56,11 @@ TEST_F(X11MainLoop, DeliversNotificationsAndHotKeysOnTheQtLoop) {
 
     // A new keyboard mapping moves the symbol to another key: the grab follows it.
     ASSERT_EQ(run({"xmodmap", "-e", "keycode 33 = bracketleft", "-e", "keycode 200 = p P"}), 0);
-    loop.runFor(200ms);
+    settleOnLoop(loop, *platform, {x.get()});
     run({"xdotool", "key", "ctrl+alt+p"});
     EXPECT_TRUE(loop.runUntil([&] { return presses == 2; }, 2s)) << "regrabbed after the mapping changed";
     run({"xmodmap", "-e", "keycode 33 = p P", "-e", "keycode 200 ="});
-    loop.runFor(100ms);
+    settleOnLoop(loop, *platform, {x.get()});
 }
 
 } // namespace

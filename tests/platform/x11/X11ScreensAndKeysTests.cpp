@@ -77,15 +77,13 @@ TEST_F(X11HotKeys, DeliveredWithNumLockOnAndOnlyForTheExactCombination) {
     run({"xdotool", "key", "ctrl+alt+p"});
     run({"xdotool", "key", "Num_Lock"});
     EXPECT_TRUE(pump(*monitor, [&] { return !pressed.empty(); }));
-    pump(
-        *monitor, [] { return false; }, 100);
+    settle(*monitor, {x.get()});
     EXPECT_EQ(pressed, std::vector<std::uint64_t>{7});
 
     grabs->ungrab(7);
     pressed.clear();
     run({"xdotool", "key", "ctrl+alt+p"});
-    pump(
-        *monitor, [] { return false; }, 200);
+    settle(*monitor, {x.get()});
     EXPECT_TRUE(pressed.empty()) << "released grabs deliver nothing";
 }
 

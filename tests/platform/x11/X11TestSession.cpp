@@ -54,6 +54,104 @@ bool pump(X11EventMonitor& monitor, const std::function<bool()>& predicate, int 
 
 namespace {
 
+void roundTrip(X11Connection& connection) {
+    std::free(xcb_get_input_focus_reply(connection.xcb(), xcb_get_input_focus(connection.xcb()), nullptr));
+}
+
+bool hasFrameExtents(X11Connection& connection, xcb_window_t window) {
+    xcb_connection_t* c = connection.xcb();
+    auto* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, connection.ewmh()._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    const bool set = reply && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply) == 16;
+    std::free(reply);
+    return set;
+}
+
+} // namespace
+
+bool managerAnswersFrameExtentRequests() {
+    // fluxbox answers them only for the windows it manages, and nothing else it answers for a window of
+    // ours leaves a trace without side effects: there the barrier is the server's alone.
+    const char* manager = std::getenv("QUILLMAR_X11_WM");
+    return !manager || std::strcmp(manager, "fluxbox") != 0;
+}
+
+void settleWithManager(const std::vector<X11Connection*>& requesters) {
+    if (requesters.empty())
+        return;
+    // Each connection's requests are done, so what they told the manager is queued for it before the
+    // request below.
+    for (X11Connection* requester : requesters)
+        roundTrip(*requester);
+    if (!managerAnswersFrameExtentRequests())
+        return;
+    X11Connection& x = *requesters.front();
+    xcb_connection_t* c = x.xcb();
+    const xcb_window_t scratch = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, scratch, x.root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = scratch;
+    request.type = x.ewmh()._NET_REQUEST_FRAME_EXTENTS;
+    xcb_send_event(c, 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    x.flush();
+    // Read back rather than waited for as an event: the connection's event queue stays the test's.
+    const bool answered = waitUntil([&] { return hasFrameExtents(x, scratch); }, std::chrono::seconds(5));
+    EXPECT_TRUE(answered) << "the window manager did not answer a frame-extents request";
+    xcb_destroy_window(c, scratch);
+    x.flush();
+}
+
+std::vector<std::string> requestErrors(const MemoryLog& log, X11Connection* requests) {
+    std::vector<std::string> errors;
+    for (const MemoryLog::Line& line : log.lines)
+        if (line.message.starts_with("The X server refused a request"))
+            errors.push_back(line.message);
+    if (!requests || requests->broken())
+        return errors;
+    roundTrip(*requests);
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(requests->xcb())) {
+        if (event->response_type == 0) {
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+            errors.push_back("error " + std::to_string(error->error_code) + ", request " +
+                             std::to_string(error->major_code) + "." + std::to_string(error->minor_code));
+        }
+        std::free(event);
+    }
+    return errors;
+}
+
+void settle(X11EventMonitor& monitor, std::vector<X11Connection*> requesters) {
+    requesters.push_back(&monitor.connection());
+    settleWithManager(requesters);
+    // The reply comes after every event the server sent before it, which are then in xcb's queue.
+    roundTrip(monitor.connection());
+    readAllQueued(monitor, [] {});
+}
+
+void readAllQueued(X11EventMonitor& monitor, const std::function<void()>& afterEachRead) {
+    // One read is bounded in time and may leave events for later: read until a read finds nothing.
+    std::function<void()> previous = monitor.onEvents;
+    bool read = true;
+    monitor.onEvents = [&read, &previous] {
+        read = true;
+        if (previous)
+            previous();
+    };
+    for (int turn = 0; read && turn < 100; ++turn) {
+        read = false;
+        monitor.dispatch();
+        afterEachRead();
+    }
+    monitor.onEvents = previous;
+}
+
+namespace {
+
 xcb_atom_t atom(X11Connection& x, const char* name) {
     auto* reply = xcb_intern_atom_reply(
         x.xcb(), xcb_intern_atom(x.xcb(), 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);

@@ -33,6 +33,22 @@ bool waitUntil(const std::function<bool()>& predicate,
 // Reads the event connection as the main loop would until the predicate holds or the time is up.
 bool pump(X11EventMonitor& monitor, const std::function<bool()>& predicate, int milliseconds = 2000);
 
+// A barrier with the window manager, not only the server: the server has done every request these
+// connections sent before now, the manager has handled what that told it, and the server has done what
+// the manager asked in answer. The manager answers a frame-extents request for a scratch window in order
+// with what it was sent before; openbox, icewm and xfwm4 do. fluxbox does not (see
+// managerAnswersFrameExtentRequests): under it, the barrier is a round trip to the server only. A test
+// failure when a manager that should answer never does.
+void settleWithManager(const std::vector<X11Connection*>& requesters);
+bool managerAnswersFrameExtentRequests();
+
+// The same barrier, then the monitor has read every event the server sent it before now: a test can
+// check at once that nothing more happened.
+// Reads the monitor's connection until a read finds nothing more, running `afterEachRead` after each.
+void readAllQueued(X11EventMonitor& monitor, const std::function<void()>& afterEachRead);
+
+void settle(X11EventMonitor& monitor, std::vector<X11Connection*> requesters);
+
 struct WindowOptions {
     std::string title = "Test Window";
     int x = 100, y = 100, width = 400, height = 300;
@@ -134,7 +150,12 @@ protected:
     TestClient client;
 };
 
-// A session test with the whole backend open on the session, logging to memory.
+// The X errors the backend's own requests met: those it logged, then those still waiting on its request
+// connection (taken from it).
+std::vector<std::string> requestErrors(const MemoryLog& log, X11Connection* requests);
+
+// A session test with the whole backend open on the session, logging to memory. An X error of one of the
+// backend's own requests fails the test unless the test expects one.
 class PlatformTest : public SessionTest {
 protected:
     void SetUp() override {
@@ -150,8 +171,29 @@ protected:
         ASSERT_TRUE(platform) << error;
     }
 
+    void TearDown() override { checkRequestErrors(); }
+
+    // Call before the backend goes: afterwards only the errors it logged are known.
+    void checkRequestErrors() {
+        if (checkedRequestErrors_)
+            return;
+        checkedRequestErrors_ = true;
+        const auto errors = requestErrors(log, platform ? &platform->desktop().requests() : nullptr);
+        if (expectRequestErrors) {
+            EXPECT_FALSE(errors.empty()) << "the test expected an X error of the backend's requests";
+            return;
+        }
+        for (const std::string& line : errors)
+            ADD_FAILURE() << "an X error of the backend's own request: " << line;
+    }
+
+    // The test provokes an X error of the backend's own requests on purpose.
+    bool expectRequestErrors = false;
     MemoryLog log;
     std::unique_ptr<X11Platform> platform;
+
+private:
+    bool checkedRequestErrors_ = false;
 };
 
 } // namespace quillmar::x11test

@@ -29,8 +29,8 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return windowOf(logos.back()->pid()) != XCB_NONE; }));
         }
         red = windowOf(logos[0]->pid());
-        // The manager frames and draws them shortly after listing them.
-        loop->runFor(200ms);
+        // The manager frames them shortly after listing them.
+        barrier();
     }
 
     xcb_window_t windowOf(pid_t pid) {
@@ -86,7 +86,7 @@ TEST_F(X11Capture, ACoveredWindowShowsItsOwnContentsAtTheSizeAsked) {
         std::optional<CaptureWatchToken> token;
         if (watched) {
             token = bundle->capture->watch({red, red});
-            loop->runFor(200ms);
+            barrier();
             EXPECT_EQ(platform->capture().redirected().count(red), 1u);
         }
         auto image = capture(red, PixelSize{250, 210});
@@ -101,7 +101,7 @@ TEST_F(X11Capture, ACoveredWindowShowsItsOwnContentsAtTheSizeAsked) {
         if (token) {
             bundle->capture->unwatch(*token);
             bundle->capture->unwatch(*token);
-            loop->runFor(50ms);
+            runPosted();
             EXPECT_TRUE(platform->capture().redirected().empty()) << "dropped with the last token";
         }
     }
@@ -111,7 +111,7 @@ TEST_F(X11Capture, UnmappedUnknownAndEmptyAsksGiveNoImage) {
     const xcb_window_t green = windowOf(logos[1]->pid()), blue = windowOf(logos[2]->pid());
     ASSERT_EQ(run({"xdotool", "windowminimize", std::to_string(green)}), 0);
     ASSERT_EQ(run({"xdotool", "set_desktop_for_window", std::to_string(blue), "1"}), 0);
-    loop->runFor(200ms);
+    barrier();
     const struct {
         const char* what;
         xcb_window_t window;
@@ -130,7 +130,7 @@ TEST_F(X11Capture, UnmappedUnknownAndEmptyAsksGiveNoImage) {
 
 TEST_F(X11Capture, ListsEveryManagedWindowWithTheWindowListsFrames) {
     ASSERT_EQ(run({"xdotool", "windowminimize", std::to_string(red)}), 0);
-    loop->runFor(100ms);
+    barrier();
     std::optional<std::optional<std::vector<ShareableWindow>>> listed;
     bundle->capture->shareableWindows([&](auto windows) { listed = std::move(windows); });
     ASSERT_TRUE(loop->runUntil([&] { return listed.has_value(); }, 2s));

@@ -40,20 +40,11 @@ Rect frameOf(X11Connection& x, xcb_window_t window) {
     return info ? info->frame() : Rect::null();
 }
 
-// Places like the backend does and waits until the frame has stopped changing.
+// Places like the backend does; the frame once the manager has done with the request.
 Rect place(X11Connection& x, xcb_window_t window, const Rect& target) {
     placeFrame(x, window, target.origin, target.size);
-    waitUntil([&] { return frameOf(x, window) == target; }, std::chrono::milliseconds(500));
-    Rect last = frameOf(x, window);
-    // Settled once two reads 50 ms apart agree.
-    for (int i = 0; i < 20; ++i) {
-        usleep(50000);
-        Rect now = frameOf(x, window);
-        if (now == last)
-            break;
-        last = now;
-    }
-    return last;
+    settleWithManager({&x});
+    return frameOf(x, window);
 }
 
 using X11Windows = SessionTest;
