@@ -6,9 +6,12 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -107,6 +110,7 @@ private:
         QSocketNotifier notifier;
         QTimer deadline;
         std::string received;
+        std::uint64_t number = 0;
     };
     using Connections = std::list<Connection>;
 
@@ -129,6 +133,7 @@ private:
 
     void watch(int fd) {
         Connection& connection = open_.emplace_back(fd);
+        connection.number = ++connections_;
         const auto at = std::prev(open_.end());
         QObject::connect(&connection.notifier, &QSocketNotifier::activated, &connection.notifier,
                          [this, at] { read(at); });
@@ -151,11 +156,32 @@ private:
         const Received received = classify(at->received);
         if (received == Received::incomplete)
             return;
+        if (received == Received::idle && owner_.idle_) {
+            question(at);
+            return;
+        }
         if (received == Received::reopen)
             ::send(at->socket.get(), acknowledgement.data(), acknowledgement.size(), MSG_NOSIGNAL);
         retire(at);
         if (received == Received::reopen && owner_.reopen_)
             owner_.reopen_();
+    }
+
+    // Holds the connection until the program answers; it reads nothing more meanwhile.
+    void question(Connections::iterator at) {
+        at->notifier.setEnabled(false);
+        at->deadline.start(idleDeadline);
+        const std::uint64_t number = at->number;
+        owner_.idle_([this, alive = std::weak_ptr<bool>(alive_), number] {
+            if (alive.expired())
+                return;
+            const auto found = std::find_if(open_.begin(), open_.end(),
+                                            [number](const Connection& c) { return c.number == number; });
+            if (found == open_.end())
+                return;
+            ::send(found->socket.get(), acknowledgement.data(), acknowledgement.size(), MSG_NOSIGNAL);
+            retire(found);
+        });
     }
 
     // Closes a connection at once; its notifier and timer, which may be signalling right now, are
@@ -175,6 +201,9 @@ private:
     QTimer reaper_;
     Connections open_;
     Connections retired_;
+    std::uint64_t connections_ = 0;
+    // Lets an answer that comes after the server went notice it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 std::string SingleInstance::socketPath(const std::string& display) {
@@ -234,6 +263,10 @@ SingleInstance::Claim SingleInstance::claim() {
 
 void SingleInstance::onReopen(std::function<void()> handler) {
     reopen_ = std::move(handler);
+}
+
+void SingleInstance::onIdleQuestion(IdleQuestion ask) {
+    idle_ = std::move(ask);
 }
 
 } // namespace quillmar

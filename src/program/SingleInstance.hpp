@@ -45,6 +45,13 @@ public:
     // Called on the main loop for each reopen request from a later start.
     void onReopen(std::function<void()> handler);
 
+    // Takes "idle" questions, for test sessions only: each is handed to `ask` with an answer to call
+    // once the program is idle; a question left unanswered is dropped after `idleDeadline`. Without it
+    // they are no request.
+    using IdleQuestion = std::function<void(std::function<void()> answer)>;
+    void onIdleQuestion(IdleQuestion ask);
+    static constexpr std::chrono::milliseconds idleDeadline{30000};
+
 private:
     class Server;
     friend class Server;
@@ -53,6 +60,7 @@ private:
     std::string error_;
     std::unique_ptr<Server> server_;
     std::function<void()> reopen_;
+    IdleQuestion idle_;
 };
 
 } // namespace quillmar

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,38 @@ std::string missingInterfaces(const Platform& platform) {
     note(platform.installedApplications, "installed applications");
     return missing;
 }
+
+// Answers a test session's "idle" question once the program has launched, no placement runs and no
+// refresh is scheduled. A round trip to the server first, so the events it sent before the question are
+// read before the program is judged idle.
+class IdleAnswers {
+public:
+    IdleAnswers(QtLoop& loop, QuillmarApp& app, X11Platform& x11) : loop_(loop), app_(app), x11_(x11) {}
+
+    void ask(std::function<void()> answer) {
+        X11Connection& events = x11_.desktop().events().connection();
+        std::free(xcb_get_input_focus_reply(events.xcb(), xcb_get_input_focus(events.xcb()), nullptr));
+        x11_.desktop().events().requestsMade();
+        // Behind what that posted.
+        loop_.post([this, answer = std::move(answer)]() mutable { check(std::move(answer)); });
+    }
+
+private:
+    static constexpr std::chrono::milliseconds interval{10};
+
+    void check(std::function<void()> answer) {
+        AppCoordinator& coordinator = app_.coordinator();
+        if (app_.ready() && !coordinator.busy.get() && !coordinator.refreshScheduled()) {
+            answer();
+            return;
+        }
+        loop_.postAfter(interval, [this, answer = std::move(answer)]() mutable { check(std::move(answer)); });
+    }
+
+    QtLoop& loop_;
+    QuillmarApp& app_;
+    X11Platform& x11_;
+};
 
 int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefaults& defaults,
           SingleInstance& instance, TerminationSignals& terminationSignals) {
@@ -105,6 +138,10 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
     quillmar = &app;
 
     instance.onReopen([&] { program.reopen(); });
+    // Only the private test sessions (scripts/x11-session) may ask whether the program is idle.
+    IdleAnswers idle(loop, app, x11);
+    if (set("QUILLMAR_X11_SESSION"))
+        instance.onIdleQuestion([&](std::function<void()> answer) { idle.ask(std::move(answer)); });
     terminationSignals.watch([&](int) { program.terminate(); });
     // Without either connection no shortcut or window change reaches the program: end as when Qt's own
     // connection goes, but through the normal path, so the settings are saved.

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -79,6 +80,8 @@ TEST(InstanceProtocol, ARequestIsOneKnownLineNoLongerThanTheLongest) {
         {"reopen\n", Received::reopen}, {"reopen\nmore", Received::reopen},
         {"open\n", Received::invalid},  {"reopen \n", Received::invalid},
         {"reopenX", Received::invalid}, {std::string_view("\0\0\0\0\0\0\0", 7), Received::invalid},
+        {"idle\n", Received::idle},     {"idl", Received::incomplete},
+        {"idle \n", Received::invalid},
     };
     for (const auto& [received, expected] : cases)
         EXPECT_EQ(classify(received), expected) << received;
@@ -162,6 +165,33 @@ TEST_F(ProgramTest, TheInstanceSocketHoldsLittleForAnyPeer) {
     send(stranger.fd, "settings\n", 9, MSG_NOSIGNAL);
     EXPECT_TRUE(loop.runUntil([&] { return stranger.dropped(); }, 2s));
     EXPECT_EQ(reopened, 1);
+}
+
+// Test sessions ask whether the program is idle: the answer waits for the program; an instance that does
+// not take the question closes without one, as an older build does.
+TEST_F(ProgramTest, AnIdleQuestionIsAnsweredOnlyWhenTakenAndOnlyOnceIdle) {
+    const std::string path = folder.filePath("quillmar-:8.socket").toStdString();
+    SingleInstance instance(path);
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::first) << instance.error();
+    const auto answered = [](const Peer& peer) {
+        char answer[4] = {};
+        return recv(peer.fd, answer, sizeof answer, MSG_DONTWAIT | MSG_PEEK) == 3 &&
+               std::string_view(answer, 3) == "ok\n";
+    };
+
+    Peer untaken(path);
+    send(untaken.fd, "idle\n", 5, MSG_NOSIGNAL);
+    EXPECT_TRUE(loop.runUntil([&] { return untaken.dropped(); }, 2s)) << "no answer without a taker";
+
+    std::vector<std::function<void()>> pending;
+    instance.onIdleQuestion([&](std::function<void()> answer) { pending.push_back(std::move(answer)); });
+    Peer asking(path);
+    send(asking.fd, "idle\n", 5, MSG_NOSIGNAL);
+    ASSERT_TRUE(loop.runUntil([&] { return pending.size() == 1; }, 2s));
+    loop.runFor(SingleInstance::requestDeadline + 200ms);
+    EXPECT_FALSE(asking.dropped()) << "held past the request deadline while the program is busy";
+    pending.front()();
+    EXPECT_TRUE(loop.runUntil([&] { return answered(asking); }, 2s));
 }
 
 TEST_F(ProgramTest, ASocketPathThatCannotBeUsedSaysWhatToSet) {

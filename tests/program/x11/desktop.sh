@@ -81,6 +81,29 @@ wait_for() {
     return 1
 }
 
+# wait_idle [SECONDS]: waits until the running program answers that it is idle: launched, no placement
+# running and no refresh scheduled, after reading what the server sent it before the question (a question
+# it takes inside the private test sessions only, on its instance socket). Without python3, a second.
+wait_idle() {
+    local limit=${1:-10}
+    if ! command -v python3 >/dev/null; then
+        sleep 1
+        return 0
+    fi
+    wait_for "$limit" ask_idle "$limit"
+}
+
+ask_idle() {
+    python3 - "$XDG_RUNTIME_DIR/quillmar-${DISPLAY//\//_}.socket" "$1" <<'PYTHON'
+import socket, sys
+peer = socket.socket(socket.AF_UNIX)
+peer.settimeout(float(sys.argv[2]))
+peer.connect(sys.argv[1])
+peer.sendall(b"idle\n")
+sys.exit(0 if peer.recv(3) == b"ok\n" else 1)
+PYTHON
+}
+
 # active_window: the window the manager names active, as xprop prints it (xfwm4 adds a second value).
 active_window() {
     xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p'

@@ -148,7 +148,7 @@ export XDG_CONFIG_HOME=$work/defaults
 mkdir -p "$XDG_CONFIG_HOME/quillmar"
 printf '{"version":1,"preferences":{"overlayTint":"Blue"}}' >"$XDG_CONFIG_HOME/quillmar/Quillmar.localConfiguration"
 check "the program starts with its tray icon" start_program defaults
-sleep 1 # the program's first look at the windows
+wait_idle # the program's first look at the windows
 drag_to_left_edge
 read -r hx hy hw hh < <(left_half)
 if shown=$(milliseconds_until 5 overlay_over "$hx" "$hy" "$hw" "$hh"); then
@@ -173,7 +173,7 @@ mkdir -p "$XDG_CONFIG_HOME/quillmar"
 printf '{"version":1,"preferences":{"dragModifier":"Control","overlayTint":"Blue"}}' >"$XDG_CONFIG_HOME/quillmar/Quillmar.localConfiguration"
 fresh_logo
 check "the program starts with Control as the drag modifier" start_program control
-sleep 1
+wait_idle
 drag_to_left_edge
 sleep 0.6 # past the activation delay
 take no-modifier
@@ -193,7 +193,7 @@ mkdir -p "$XDG_CONFIG_HOME/quillmar"
 printf '{"version":1,"preferences":{"activationDelay":0}}' >"$XDG_CONFIG_HOME/quillmar/Quillmar.localConfiguration"
 fresh_logo
 start_program figures
-sleep 1
+wait_idle
 press_title
 wiggle=()
 for _ in $(seq 1 150); do

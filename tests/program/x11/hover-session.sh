@@ -183,7 +183,7 @@ for _ in 1 2 3; do
 done
 check "the stack command stacks the three windows" stacked
 # The alignment pass after the placement may still adjust the frames.
-sleep 1
+wait_idle
 screenshot "$artefacts/stacked.png"
 read -r back middle front < <(by_height | tr '\n' ' ')
 front_top=$(frame_top "$front")

@@ -47,7 +47,7 @@ snaps() {
 start quillmar "$quillmar"
 quillmar_pid=$last
 check "without a tray host the settings window opens at start" wait_for 10 settings_window
-sleep 1
+wait_idle
 check "once" test "$(xdotool search --onlyvisible --name '^Quillmar Settings$' | wc -l)" = 1
 screenshot "$artefacts/no-tray.png"
 xdotool windowactivate --sync "$terminal"
