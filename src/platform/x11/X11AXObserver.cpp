@@ -63,9 +63,9 @@ void X11AXObserver::changed(const X11Change& change) {
         break;
     case X11ChangeKind::activeWindowChanged:
         if (registrations_.count({application.token(), std::string(AXName::focusedWindowChanged)})) {
-            std::weak_ptr<bool> alive = alive_;
+            WeakGuard alive = alive_.weak();
             deliver(window, AXName::focusedWindowChanged);
-            if (alive.expired())
+            if (!alive)
                 return;
         }
         if (registrations_.count({application.token(), std::string(AXName::mainWindowChanged)}))

@@ -5,6 +5,7 @@
 
 #include "platform/AXObserver.hpp"
 #include "platform/x11/X11Desktop.hpp"
+#include "runtime/WeakGuard.hpp"
 
 #include <memory>
 #include <set>
@@ -34,7 +35,7 @@ private:
     bool attached_ = false;
     std::set<std::pair<std::uint64_t, std::string>> registrations_;
     // Expires with the observer, which its own callback may destroy.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard alive_;
 };
 
 } // namespace quillmar

@@ -37,11 +37,11 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const char* display, Log& log, std:
     auto eventConnection = X11Connection::open(display, error);
     if (!eventConnection)
         return nullptr;
-    auto events = std::make_unique<X11EventMonitor>(std::move(eventConnection));
+    auto events = std::make_unique<X11EventConnection>(std::move(eventConnection));
     return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(requests), std::move(events), log));
 }
 
-X11Desktop::X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventMonitor> events,
+X11Desktop::X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventConnection> events,
                        Log& log)
     : requests_(std::move(requests)), events_(std::move(events)), log_(log) {
     events_->onChange = [this](const X11Change& change) { deliver(change); };
@@ -79,7 +79,7 @@ void X11Desktop::watch(Loop& loop, DescriptorWatcher& watcher) {
         logRequestErrors(true);
         checkConnections();
     });
-    // The monitor may already hold events read while it started.
+    // The event connection may already hold events read while it started.
     drainSoon();
 }
 
@@ -100,8 +100,8 @@ void X11Desktop::checkConnections() {
     if (!loop_)
         return;
     // Not from inside the read or call that found it.
-    loop_->post([this, alive = std::weak_ptr<bool>(alive_), reason] {
-        if (!alive.expired() && connectionLost_)
+    loop_->post([this, alive = alive_.weak(), reason] {
+        if (alive && connectionLost_)
             connectionLost_(reason);
     });
 }
@@ -110,8 +110,8 @@ void X11Desktop::drainSoon() {
     if (!loop_ || drainPosted_)
         return;
     drainPosted_ = true;
-    loop_->post([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired())
+    loop_->post([this, alive = alive_.weak()] {
+        if (!alive)
             return;
         drainPosted_ = false;
         if (!events_->connection().broken())
@@ -162,8 +162,8 @@ void X11Desktop::endPass() {
 }
 
 void X11Desktop::endPassWhenIdle() {
-    loop_->post([this, alive = std::weak_ptr<bool>(alive_), pass = pass_.get()] {
-        if (alive.expired() || pass_.get() != pass)
+    loop_->post([this, alive = alive_.weak(), pass = pass_.get()] {
+        if (!alive || pass_.get() != pass)
             return;
         // A turn that asked something keeps the pass for the next one, so a burst of questions that hops
         // through the loop (an application scan, then a discovery) still reads the server once.

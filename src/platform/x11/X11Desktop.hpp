@@ -7,11 +7,12 @@
 #include "platform/AXElement.hpp"
 #include "platform/Log.hpp"
 #include "platform/x11/X11Connection.hpp"
-#include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11EventConnection.hpp"
 #include "platform/x11/X11Pass.hpp"
 #include "platform/x11/X11Vanished.hpp"
 #include "runtime/DescriptorWatcher.hpp"
 #include "runtime/Loop.hpp"
+#include "runtime/WeakGuard.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,7 @@ public:
     X11Desktop& operator=(const X11Desktop&) = delete;
 
     X11Connection& requests() { return *requests_; }
-    X11EventMonitor& events() { return *events_; }
+    X11EventConnection& events() { return *events_; }
     Log& log() { return log_; }
 
     // Starts reading the event connection on the loop; until then `events().dispatch()` may be called
@@ -86,7 +87,7 @@ public:
     void onConnectionLost(std::function<void(const std::string& reason)> handler);
 
 private:
-    X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventMonitor> events, Log& log);
+    X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventConnection> events, Log& log);
     void deliver(const X11Change& change);
     void deliverScreens();
     void drainSoon();
@@ -95,14 +96,14 @@ private:
     // already brought into xcb's queue, and with `readMore` what waits on the socket.
     void logRequestErrors(bool readMore);
     void checkConnections();
-    // Events the monitor has not read yet, on the socket or in xcb's queue.
+    // Events the event connection has not read yet, on the socket or in xcb's queue.
     bool eventsWaiting() const;
     void stopWatching();
     // Tokens of processes that no longer exist.
     void forgetEndedApplications();
 
     std::unique_ptr<X11Connection> requests_;
-    std::unique_ptr<X11EventMonitor> events_;
+    std::unique_ptr<X11EventConnection> events_;
     Log& log_;
     DescriptorWatcher* watcher_ = nullptr;
     WatchId watch_ = 0;
@@ -131,7 +132,7 @@ private:
     std::map<std::uint64_t, std::function<void()>> screensListeners_;
     bool managerMissingLogged_ = false;
     // Expires with the desktop, for the calls it posts on the loop.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard alive_;
 };
 
 } // namespace quillmar

@@ -48,8 +48,8 @@ void X11KeyboardGrab::ask() {
         xcb_grab_keyboard(x.xcb(), 0, x.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     replyAwaited_ = true;
     x.flush();
-    timer_ = desktop_.loop()->postAfter(replyCheck, [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (!alive.expired())
+    timer_ = desktop_.loop()->postAfter(replyCheck, [this, alive = alive_.weak()] {
+        if (alive)
             collect();
     });
 }
@@ -68,8 +68,8 @@ void X11KeyboardGrab::collect() {
     // Reading the reply may have queued events behind it.
     desktop_.events().requestsMade();
     if (!arrived) {
-        timer_ = desktop_.loop()->postAfter(replyCheck, [this, alive = std::weak_ptr<bool>(alive_)] {
-            if (!alive.expired())
+        timer_ = desktop_.loop()->postAfter(replyCheck, [this, alive = alive_.weak()] {
+            if (alive)
                 collect();
         });
         return;
@@ -85,8 +85,8 @@ void X11KeyboardGrab::collect() {
     // Refused (another client holds the keyboard, or the hot key's own grab is just ending): ask
     // again for a while.
     if (reply && std::chrono::steady_clock::now() < giveUpAt_) {
-        timer_ = desktop_.loop()->postAfter(askAgain, [this, alive = std::weak_ptr<bool>(alive_)] {
-            if (!alive.expired())
+        timer_ = desktop_.loop()->postAfter(askAgain, [this, alive = alive_.weak()] {
+            if (alive)
                 ask();
         });
         return;

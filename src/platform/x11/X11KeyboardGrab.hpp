@@ -13,6 +13,7 @@
 #include "platform/KeyboardGrab.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11HotKeys.hpp"
+#include "runtime/WeakGuard.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -65,7 +66,7 @@ private:
     std::uint16_t grabSequence_ = 0;
     TimerId timer_ = 0;
     // Expires with the grab, for the calls it posts on the loop.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard alive_;
 };
 
 } // namespace quillmar

@@ -1,6 +1,6 @@
 #include "platform/x11/X11Pass.hpp"
 
-#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11MonitorAreas.hpp"
 
 #include <unordered_set>
 

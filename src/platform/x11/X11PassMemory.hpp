@@ -2,7 +2,7 @@
 
 // What passes keep between them. A window the event connection follows tells of every change to it
 // (its properties, its configuration, its frame's), so what a pass read of it stays true until such an
-// event: the event monitor marks the facts each event may have changed, and the next pass reads only
+// event: the event connection marks the facts each event may have changed, and the next pass reads only
 // those again. The same holds for the root's lists and the primary monitor. A window nobody follows is
 // read again by every pass.
 

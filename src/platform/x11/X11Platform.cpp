@@ -13,7 +13,7 @@ X11Platform::X11Platform(std::unique_ptr<X11Desktop> desktop)
     : desktop_(std::move(desktop)), accessibility_(*desktop_), windowList_(*desktop_),
       processFront_(*desktop_), screens_(*desktop_), hotKeys_(*desktop_), workspace_(*desktop_),
       workspaceEvents_(*desktop_), applicationControl_(*desktop_), pointer_(*desktop_),
-      eventMonitors_(*desktop_), capture_(*desktop_, screens_), keyboardGrab_(*desktop_, hotKeys_),
+      inputMonitors_(*desktop_), capture_(*desktop_, screens_), keyboardGrab_(*desktop_, hotKeys_),
       icons_(*desktop_), keyTranslator_(hotKeys_.grabs()) {}
 
 Platform X11Platform::bundle(Loop& loop, DescriptorWatcher& watcher, Supplied supplied) {
@@ -26,7 +26,7 @@ Platform X11Platform::bundle(Loop& loop, DescriptorWatcher& watcher, Supplied su
     platform.permissions = &permissions_;
     platform.loginItem = &supplied.loginItem;
     platform.files = &supplied.files;
-    platform.eventMonitors = &eventMonitors_;
+    platform.eventMonitors = &inputMonitors_;
     platform.capture = &capture_;
     platform.keyboardGrab = &keyboardGrab_;
     icons_.useInstalledApplications(&supplied.installedApplications);

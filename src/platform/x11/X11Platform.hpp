@@ -7,8 +7,8 @@
 #include "platform/x11/X11Accessibility.hpp"
 #include "platform/x11/X11ApplicationControl.hpp"
 #include "platform/x11/X11Desktop.hpp"
-#include "platform/x11/X11EventMonitors.hpp"
 #include "platform/x11/X11HotKeys.hpp"
+#include "platform/x11/X11InputMonitors.hpp"
 #include "platform/x11/X11Permissions.hpp"
 #include "platform/x11/X11Pointer.hpp"
 #include "platform/x11/X11ProcessFront.hpp"
@@ -74,7 +74,7 @@ private:
     X11ApplicationControl applicationControl_;
     X11Pointer pointer_;
     X11Permissions permissions_;
-    X11EventMonitors eventMonitors_;
+    X11InputMonitors inputMonitors_;
     X11WindowCapture capture_;
     X11KeyboardGrab keyboardGrab_;
     X11AppIcons icons_;

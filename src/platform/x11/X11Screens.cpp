@@ -1,6 +1,6 @@
 #include "platform/x11/X11Screens.hpp"
 
-#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11MonitorAreas.hpp"
 #include "platform/x11/X11RootState.hpp"
 
 namespace quillmar {

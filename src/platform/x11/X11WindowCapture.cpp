@@ -150,8 +150,8 @@ void X11WindowCapture::later(std::function<void()> fn) {
     Loop* loop = desktop_.loop();
     if (!loop)
         return;
-    loop->post([alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)] {
-        if (!alive.expired())
+    loop->post([alive = alive_.weak(), fn = std::move(fn)] {
+        if (alive)
             fn();
     });
 }
@@ -353,8 +353,8 @@ X11WindowCapture::sendCapture(Asked& asked, const X11FrameWindow& frame, bool re
 void X11WindowCapture::collectSoon() {
     if (collectTimer_ || !desktop_.loop())
         return;
-    collectTimer_ = desktop_.loop()->postAfter(collectEvery, [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired())
+    collectTimer_ = desktop_.loop()->postAfter(collectEvery, [this, alive = alive_.weak()] {
+        if (!alive)
             return;
         collectTimer_ = 0;
         collect();
@@ -387,10 +387,10 @@ void X11WindowCapture::collect() {
     inFlight_.erase(inFlight_.begin(), inFlight_.begin() + static_cast<std::ptrdiff_t>(finished));
     if (!inFlight_.empty())
         collectSoon();
-    std::weak_ptr<bool> alive = alive_;
+    WeakGuard alive = alive_.weak();
     for (auto& [completion, result] : done) {
         completion(std::move(result));
-        if (alive.expired())
+        if (!alive)
             return;
     }
 }

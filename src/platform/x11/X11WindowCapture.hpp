@@ -15,6 +15,7 @@
 #include "platform/WindowCapture.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11FrameWindows.hpp"
+#include "runtime/WeakGuard.hpp"
 
 #include <xcb/render.h>
 
@@ -94,7 +95,7 @@ private:
     std::map<std::uint32_t, xcb_window_t> redirected_;
     std::uint64_t destroyListener_ = 0;
     // Expires with the capture, for the calls it posts on the loop.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard alive_;
 };
 
 } // namespace quillmar

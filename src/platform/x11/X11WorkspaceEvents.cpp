@@ -92,8 +92,8 @@ void X11WorkspaceEvents::post(WorkspaceEvent event) {
     Loop* loop = desktop_.loop();
     if (!loop)
         return;
-    loop->post([this, alive = std::weak_ptr<bool>(alive_), event] {
-        if (!alive.expired())
+    loop->post([this, alive = alive_.weak(), event] {
+        if (alive)
             deliver(event);
     });
 }

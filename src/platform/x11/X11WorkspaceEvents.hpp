@@ -8,6 +8,7 @@
 
 #include "platform/WorkspaceEvents.hpp"
 #include "platform/x11/X11Desktop.hpp"
+#include "runtime/WeakGuard.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,7 @@ private:
     std::map<WorkspaceObserverToken, Observer> observers_;
     WorkspaceObserverToken nextToken_ = 1;
     // Expires with this object, for the deliveries it posts.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard alive_;
 };
 
 } // namespace quillmar

@@ -5,7 +5,7 @@
 #include "X11LoopFixture.hpp"
 
 #include "app/AppCoordinator.hpp"
-#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11MonitorAreas.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "support/SimAppPorts.hpp"
 

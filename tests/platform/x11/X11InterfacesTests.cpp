@@ -3,7 +3,7 @@
 #include "X11TestSession.hpp"
 
 #include "platform/AXNames.hpp"
-#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11MonitorAreas.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"

@@ -1,7 +1,7 @@
 // Presses on our own windows come out in the stored code space by the hot keys' own keyboard map, so a
 // combination recorded from a press is grabbed on the key that was pressed.
 
-#include "X11MonitorSession.hpp"
+#include "X11EventConnectionSession.hpp"
 #include "platform/EventMonitors.hpp"
 #include "platform/x11/X11KeyCodes.hpp"
 #include "platform/x11/X11KeyTranslator.hpp"
@@ -113,7 +113,7 @@ TEST_F(X11KeyTranslation, ARecordedCombinationIsGrabbedOnThePressedKey) {
     EXPECT_EQ(recorded->keyCode, 16u);
     ASSERT_EQ(grabs->grab(3, recorded->keyCode, 0x1000 | 0x800), 0);
     ASSERT_EQ(run({"xdotool", "key", "ctrl+alt+y"}), 0);
-    EXPECT_TRUE(pump(*monitor, [&] { return !pressed.empty(); }));
+    EXPECT_TRUE(pump(*events, [&] { return !pressed.empty(); }));
     EXPECT_EQ(pressed, std::vector<std::uint64_t>{3});
 }
 

@@ -37,7 +37,7 @@ inline void settleOnLoop(QtLoop& loop, X11Platform& platform,
     all.push_back(&platform.desktop().requests());
     all.push_back(&platform.desktop().events().connection());
     settleWithManager(all);
-    X11EventMonitor& monitor = platform.desktop().events();
+    X11EventConnection& monitor = platform.desktop().events();
     X11Connection& events = monitor.connection();
     // The reply comes after every event the server sent before it.
     std::free(xcb_get_input_focus_reply(events.xcb(), xcb_get_input_focus(events.xcb()), nullptr));

@@ -4,7 +4,7 @@
 #include "platform/x11/X11Frame.hpp"
 #include "platform/x11/X11KeyCodes.hpp"
 #include "platform/x11/X11KeyRepeat.hpp"
-#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11MonitorAreas.hpp"
 #include "platform/x11/X11Text.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 

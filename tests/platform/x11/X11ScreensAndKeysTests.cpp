@@ -1,8 +1,8 @@
 // Monitors, their usable areas and global hot keys on the private server.
 
-#include "X11MonitorSession.hpp"
+#include "X11EventConnectionSession.hpp"
 
-#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11MonitorAreas.hpp"
 #include "platform/x11/X11RootState.hpp"
 
 namespace quillmar {
@@ -10,13 +10,13 @@ namespace {
 
 using namespace x11test;
 
-class X11TwoMonitors : public MonitorTest {
+class X11TwoMonitors : public EventConnectionTest {
 protected:
     void SetUp() override {
-        MonitorTest::SetUp();
+        EventConnectionTest::SetUp();
         if (HasFatalFailure())
             return;
-        monitor->onScreensChanged = [this] { ++screenChanges; };
+        events->onScreensChanged = [this] { ++screenChanges; };
         splitIntoTwoMonitors();
     }
     void TearDown() override { joinMonitors(); }
@@ -30,7 +30,7 @@ constexpr int screenChangeWait = 10000;
 
 TEST_F(X11TwoMonitors, ADockShrinksOnlyItsOwnMonitor) {
     EXPECT_TRUE(pump(
-        *monitor, [&] { return screenChanges > 0; }, screenChangeWait))
+        *events, [&] { return screenChanges > 0; }, screenChangeWait))
         << "the change is announced";
 
     auto monitors = readMonitors(*x);
@@ -46,7 +46,7 @@ TEST_F(X11TwoMonitors, ADockShrinksOnlyItsOwnMonitor) {
     screenChanges = 0;
     ASSERT_NE(client.create(bottomDock("Dock", 960, 1040, 960, 40)), XCB_NONE);
     EXPECT_TRUE(pump(
-        *monitor, [&] { return screenChanges > 0; }, screenChangeWait))
+        *events, [&] { return screenChanges > 0; }, screenChangeWait))
         << "a new strut is a screen change";
 
     const Size root{1920, 1080};
@@ -62,9 +62,7 @@ protected:
         GrabsTest::SetUp();
         if (HasFatalFailure())
             return;
-        monitor->onMappingNotify = [this](xcb_mapping_notify_event_t* event) {
-            grabs->mappingChanged(event);
-        };
+        events->onMappingNotify = [this](xcb_mapping_notify_event_t* event) { grabs->mappingChanged(event); };
     }
 };
 
@@ -76,14 +74,14 @@ TEST_F(X11HotKeys, DeliveredWithNumLockOnAndOnlyForTheExactCombination) {
     run({"xdotool", "key", "ctrl+alt+shift+p"});
     run({"xdotool", "key", "ctrl+alt+p"});
     run({"xdotool", "key", "Num_Lock"});
-    EXPECT_TRUE(pump(*monitor, [&] { return !pressed.empty(); }));
-    settle(*monitor, {x.get()});
+    EXPECT_TRUE(pump(*events, [&] { return !pressed.empty(); }));
+    settle(*events, {x.get()});
     EXPECT_EQ(pressed, std::vector<std::uint64_t>{7});
 
     grabs->ungrab(7);
     pressed.clear();
     run({"xdotool", "key", "ctrl+alt+p"});
-    settle(*monitor, {x.get()});
+    settle(*events, {x.get()});
     EXPECT_TRUE(pressed.empty()) << "released grabs deliver nothing";
 }
 

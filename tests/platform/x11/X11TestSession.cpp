@@ -40,12 +40,12 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
     return predicate();
 }
 
-bool pump(X11EventMonitor& monitor, const std::function<bool()>& predicate, int milliseconds) {
+bool pump(X11EventConnection& events, const std::function<bool()>& predicate, int milliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        pollfd descriptor{monitor.fileDescriptor(), POLLIN, 0};
+        pollfd descriptor{events.fileDescriptor(), POLLIN, 0};
         ::poll(&descriptor, 1, 10);
-        monitor.dispatch();
+        events.dispatch();
         if (predicate())
             return true;
     }
@@ -125,7 +125,7 @@ std::vector<std::string> requestErrors(const MemoryLog& log, X11Connection* requ
     return errors;
 }
 
-void settle(X11EventMonitor& monitor, std::vector<X11Connection*> requesters) {
+void settle(X11EventConnection& monitor, std::vector<X11Connection*> requesters) {
     requesters.push_back(&monitor.connection());
     settleWithManager(requesters);
     // The reply comes after every event the server sent before it, which are then in xcb's queue.
@@ -133,7 +133,7 @@ void settle(X11EventMonitor& monitor, std::vector<X11Connection*> requesters) {
     readAllQueued(monitor, [] {});
 }
 
-void readAllQueued(X11EventMonitor& monitor, const std::function<void()>& afterEachRead) {
+void readAllQueued(X11EventConnection& monitor, const std::function<void()>& afterEachRead) {
     // One read is bounded in time and may leave events for later: read until a read finds nothing.
     std::function<void()> previous = monitor.onEvents;
     bool read = true;

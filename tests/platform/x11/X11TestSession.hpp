@@ -4,7 +4,7 @@
 // client connection, external clients started and stopped by pid, and bounded waits.
 
 #include "platform/x11/X11Connection.hpp"
-#include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11EventConnection.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "platform/x11/X11RootState.hpp"
 
@@ -31,7 +31,7 @@ bool waitUntil(const std::function<bool()>& predicate,
                std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
 // Reads the event connection as the main loop would until the predicate holds or the time is up.
-bool pump(X11EventMonitor& monitor, const std::function<bool()>& predicate, int milliseconds = 2000);
+bool pump(X11EventConnection& events, const std::function<bool()>& predicate, int milliseconds = 2000);
 
 // A barrier with the window manager, not only the server: the server has done every request these
 // connections sent before now, the manager has handled what that told it, and the server has done what
@@ -45,9 +45,9 @@ bool managerAnswersFrameExtentRequests();
 // The same barrier, then the monitor has read every event the server sent it before now: a test can
 // check at once that nothing more happened.
 // Reads the monitor's connection until a read finds nothing more, running `afterEachRead` after each.
-void readAllQueued(X11EventMonitor& monitor, const std::function<void()>& afterEachRead);
+void readAllQueued(X11EventConnection& monitor, const std::function<void()>& afterEachRead);
 
-void settle(X11EventMonitor& monitor, std::vector<X11Connection*> requesters);
+void settle(X11EventConnection& monitor, std::vector<X11Connection*> requesters);
 
 struct WindowOptions {
     std::string title = "Test Window";

@@ -155,11 +155,11 @@ TEST_F(X11Workspace, ThePointerReadsInTheScreensSpaceWithButtonsAndModifiers) {
     EXPECT_EQ(bundle->pointer->modifierFlags(), 0u);
 }
 
-class X11Monitors : public X11Workspace {
+class X11GlobalMonitors : public X11Workspace {
 protected:
     std::vector<MonitoredEvent> events;
     EventMonitors& monitors() { return *bundle->eventMonitors; }
-    X11EventMonitors& backend() { return static_cast<X11EventMonitors&>(monitors()); }
+    X11InputMonitors& backend() { return static_cast<X11InputMonitors&>(monitors()); }
 
     EventMonitorToken watch(EventMask mask) {
         auto token = monitors().addMonitor(mask, [this](const MonitoredEvent& e) { events.push_back(e); });
@@ -186,7 +186,7 @@ constexpr EventMask mouse = eventMask(EventType::leftMouseDown) | eventMask(Even
                             eventMask(EventType::leftMouseDragged) | eventMask(EventType::mouseMoved) |
                             eventMask(EventType::rightMouseDown) | eventMask(EventType::scrollWheel);
 
-TEST_F(X11Monitors, SelectNothingWhileNoMonitorWantsIt) {
+TEST_F(X11GlobalMonitors, SelectNothingWhileNoMonitorWantsIt) {
     EXPECT_EQ(backend().selectedInput(), 0u);
     EXPECT_FALSE(backend().selectedModifiers());
     const EventMonitorToken down = watch(eventMask(EventType::leftMouseDown));
@@ -205,7 +205,7 @@ TEST_F(X11Monitors, SelectNothingWhileNoMonitorWantsIt) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(X11Monitors, MouseEventsArriveInOrderWithTheirLocations) {
+TEST_F(X11GlobalMonitors, MouseEventsArriveInOrderWithTheirLocations) {
     splitIntoTwoMonitors();
     JoinedAtEnd joined;
     ASSERT_EQ(run({"xdotool", "mousemove", "1000", "100"}), 0);
@@ -241,7 +241,7 @@ TEST_F(X11Monitors, MouseEventsArriveInOrderWithTheirLocations) {
         << "the wheel's release is no event";
 }
 
-TEST_F(X11Monitors, ABurstOfEventsCostsOnePointerQuery) {
+TEST_F(X11GlobalMonitors, ABurstOfEventsCostsOnePointerQuery) {
     ASSERT_EQ(run({"xdotool", "mousemove", "200", "300"}), 0);
     watch(mouse);
     barrier();
@@ -258,7 +258,7 @@ TEST_F(X11Monitors, ABurstOfEventsCostsOnePointerQuery) {
     EXPECT_EQ(events.back().location, (Point{300, 350}));
 }
 
-TEST_F(X11Monitors, ModifierChangesCarryTheirFlags) {
+TEST_F(X11GlobalMonitors, ModifierChangesCarryTheirFlags) {
     watch(eventMask(EventType::flagsChanged));
     barrier();
     ASSERT_EQ(run({"xdotool", "keydown", "shift"}), 0);

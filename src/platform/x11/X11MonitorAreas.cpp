@@ -1,4 +1,4 @@
-#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11MonitorAreas.hpp"
 
 #include "platform/x11/X11Replies.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11EventConnection.hpp"
 
 #include "platform/x11/X11Replies.hpp"
 #include "platform/x11/X11RootState.hpp"
@@ -26,7 +26,7 @@ constexpr auto dispatchBudget = std::chrono::milliseconds(4);
 
 } // namespace
 
-X11EventMonitor::X11EventMonitor(std::unique_ptr<X11Connection> connection)
+X11EventConnection::X11EventConnection(std::unique_ptr<X11Connection> connection)
     : connection_(std::move(connection)) {
     xcb_connection_t* c = connection_->xcb();
     xcb_change_window_attributes(c, connection_->root(), XCB_CW_EVENT_MASK, &rootEvents);
@@ -44,14 +44,14 @@ X11EventMonitor::X11EventMonitor(std::unique_ptr<X11Connection> connection)
     connection_->flush();
 }
 
-X11EventMonitor::~X11EventMonitor() = default;
+X11EventConnection::~X11EventConnection() = default;
 
-int X11EventMonitor::fileDescriptor() const {
+int X11EventConnection::fileDescriptor() const {
     return xcb_get_file_descriptor(connection_->xcb());
 }
 
-void X11EventMonitor::dispatch() {
-    std::weak_ptr<bool> alive = alive_;
+void X11EventConnection::dispatch() {
+    WeakGuard alive = alive_.weak();
     const auto deadline = std::chrono::steady_clock::now() + dispatchBudget;
     bool announced = false;
     // The socket is read once: what arrives later makes it readable again, and a second read would
@@ -68,12 +68,12 @@ void X11EventMonitor::dispatch() {
             if (!announced && onEvents) {
                 announced = true;
                 onEvents();
-                if (alive.expired())
+                if (!alive)
                     return;
             }
             any = true;
             handle(event);
-            if (alive.expired())
+            if (!alive)
                 return;
             if (std::chrono::steady_clock::now() > deadline)
                 break;
@@ -84,11 +84,11 @@ void X11EventMonitor::dispatch() {
         if (!announced && onEvents) {
             announced = true;
             onEvents();
-            if (alive.expired())
+            if (!alive)
                 return;
         }
         settle();
-        if (alive.expired())
+        if (!alive)
             return;
         if (std::chrono::steady_clock::now() > deadline) {
             // The rest on a later turn, after the loop's other work and timers.
@@ -99,12 +99,12 @@ void X11EventMonitor::dispatch() {
     }
 }
 
-void X11EventMonitor::requestsMade() {
+void X11EventConnection::requestsMade() {
     if (onQueued)
         onQueued();
 }
 
-void X11EventMonitor::noteTime(xcb_generic_event_t* event) {
+void X11EventConnection::noteTime(xcb_generic_event_t* event) {
     switch (event->response_type & 0x7F) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
@@ -118,7 +118,7 @@ void X11EventMonitor::noteTime(xcb_generic_event_t* event) {
     }
 }
 
-void X11EventMonitor::handle(xcb_generic_event_t* event) {
+void X11EventConnection::handle(xcb_generic_event_t* event) {
     noteTime(event);
     const int type = event->response_type & 0x7F;
     if (connection_->hasRandR() && (type == connection_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
@@ -198,7 +198,7 @@ void X11EventMonitor::handle(xcb_generic_event_t* event) {
     }
 }
 
-void X11EventMonitor::destroyed(xcb_window_t window) {
+void X11EventConnection::destroyed(xcb_window_t window) {
     frames_.erase(window);
     waiting_.erase(window);
     auto it = known_.find(window);
@@ -209,7 +209,7 @@ void X11EventMonitor::destroyed(xcb_window_t window) {
     forget(it);
 }
 
-void X11EventMonitor::created(xcb_window_t window) {
+void X11EventConnection::created(xcb_window_t window) {
     // The server gave a freed id to a new window: what was held under it belonged to the old one. A
     // manager that is slow to drop the old window may list the id throughout, so the list is read again
     // when it named the id while no window had it.
@@ -222,7 +222,7 @@ void X11EventMonitor::created(xcb_window_t window) {
     }
 }
 
-void X11EventMonitor::forget(std::unordered_map<xcb_window_t, Known>::iterator known) {
+void X11EventConnection::forget(std::unordered_map<xcb_window_t, Known>::iterator known) {
     const xcb_window_t window = known->first;
     const auto pid = known->second.pid;
     if (known->second.reservesSpace)
@@ -236,7 +236,7 @@ void X11EventMonitor::forget(std::unordered_map<xcb_window_t, Known>::iterator k
     emit(X11ChangeKind::windowDestroyed, window, pid);
 }
 
-void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
+void X11EventConnection::handleProperty(const xcb_property_notify_event_t& event) {
     auto& e = connection_->ewmh();
     if (event.window == connection_->root()) {
         if (event.atom == e._NET_CLIENT_LIST)
@@ -276,7 +276,7 @@ void X11EventMonitor::handleProperty(const xcb_property_notify_event_t& event) {
         markProperty(event.window, event.atom);
 }
 
-void X11EventMonitor::markProperty(xcb_window_t client, xcb_atom_t atom) {
+void X11EventConnection::markProperty(xcb_window_t client, xcb_atom_t atom) {
     auto& e = connection_->ewmh();
     const X11Atoms& a = connection_->atoms();
     unsigned fields = 0;
@@ -292,7 +292,7 @@ void X11EventMonitor::markProperty(xcb_window_t client, xcb_atom_t atom) {
     memory_.changed(client, fields);
 }
 
-void X11EventMonitor::markDirty(xcb_window_t client, unsigned fields) {
+void X11EventConnection::markDirty(xcb_window_t client, unsigned fields) {
     memory_.changed(client, fields);
     auto [it, added] = dirtyFields_.try_emplace(client, 0u);
     it->second |= fields;
@@ -300,30 +300,30 @@ void X11EventMonitor::markDirty(xcb_window_t client, unsigned fields) {
         dirty_.push_back(client);
 }
 
-void X11EventMonitor::settle() {
-    std::weak_ptr<bool> alive = alive_;
+void X11EventConnection::settle() {
+    WeakGuard alive = alive_.weak();
     if (clientListDirty_) {
         clientListDirty_ = false;
         refreshClientList();
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (!dirty_.empty()) {
         refreshDirty();
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (activeDirty_) {
         activeDirty_ = false;
         refreshActive();
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (desktopDirty_) {
         desktopDirty_ = false;
         // The manager writes it when it switches; a switch there and back within one read is one change.
         emit(X11ChangeKind::currentDesktopChanged, connection_->root(), std::nullopt);
-        if (alive.expired())
+        if (!alive)
             return;
     }
     if (screensDirty_) {
@@ -333,7 +333,7 @@ void X11EventMonitor::settle() {
     }
 }
 
-void X11EventMonitor::refreshClientList() {
+void X11EventConnection::refreshClientList() {
     X11RootState root = readRootState(*connection_, checkWindow_);
     std::unordered_set<xcb_window_t> now(root.clients.begin(), root.clients.end());
     vanished_.keepOnly(now);
@@ -346,17 +346,17 @@ void X11EventMonitor::refreshClientList() {
     for (xcb_window_t window : root.clients)
         if (!known_.contains(window) && !waiting_.contains(window) && !vanished_.contains(window))
             added.push_back(window);
-    std::weak_ptr<bool> alive = alive_;
+    WeakGuard alive = alive_.weak();
     for (xcb_window_t window : gone) {
         if (const auto it = known_.find(window); it != known_.end())
             forget(it);
-        if (alive.expired())
+        if (!alive)
             return;
     }
     adopt(added, true);
 }
 
-void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool report) {
+void X11EventConnection::adopt(const std::vector<xcb_window_t>& windows, bool report) {
     if (windows.empty())
         return;
     // Anyone may list any id: first one cheap question each, and only a window the manager marked as
@@ -419,18 +419,18 @@ void X11EventMonitor::adopt(const std::vector<xcb_window_t>& windows, bool repor
     findFrames(adopted);
     if (!report)
         return;
-    std::weak_ptr<bool> alive = alive_;
+    WeakGuard alive = alive_.weak();
     for (xcb_window_t window : adopted) {
         auto it = known_.find(window);
         if (it == known_.end())
             continue;
         emit(X11ChangeKind::windowCreated, window, it->second.pid);
-        if (alive.expired())
+        if (!alive)
             return;
     }
 }
 
-void X11EventMonitor::findFrames(const std::vector<xcb_window_t>& windows) {
+void X11EventConnection::findFrames(const std::vector<xcb_window_t>& windows) {
     xcb_connection_t* c = connection_->xcb();
     // Walk up from each client until the child of the root, one level for all windows per round trip.
     std::vector<std::pair<xcb_window_t, xcb_window_t>> climbing; // client, current
@@ -464,12 +464,12 @@ void X11EventMonitor::findFrames(const std::vector<xcb_window_t>& windows) {
     }
 }
 
-xcb_window_t X11EventMonitor::clientOfFrame(xcb_window_t frame) const {
+xcb_window_t X11EventConnection::clientOfFrame(xcb_window_t frame) const {
     auto it = frames_.find(frame);
     return it == frames_.end() ? XCB_NONE : it->second;
 }
 
-void X11EventMonitor::refreshDirty() {
+void X11EventConnection::refreshDirty() {
     // What changes are reported of, read again only where an event may have changed it or nothing was
     // read yet; the rest is what the memory holds.
     constexpr unsigned reported = X11Fields::geometry | X11Fields::title | X11Fields::status;
@@ -484,7 +484,7 @@ void X11EventMonitor::refreshDirty() {
     dirty_.clear();
     dirtyFields_.clear();
     auto infos = readWindows(*connection_, reads);
-    std::weak_ptr<bool> alive = alive_;
+    WeakGuard alive = alive_.weak();
     for (std::size_t i = 0; i < reads.size(); ++i) {
         // A window that vanished is reported by the client list, not here.
         if (!infos[i])
@@ -499,7 +499,7 @@ void X11EventMonitor::refreshDirty() {
             // A copy: the callback may change what the memory holds.
             const X11WindowInfo read = *info;
             onWindowRead(read);
-            if (alive.expired())
+            if (!alive)
                 return;
             info = memory_.window(w, missing);
             if (!info || known_.find(w) == known_.end())
@@ -522,13 +522,13 @@ void X11EventMonitor::refreshDirty() {
             changes.push_back(after.hidden ? X11ChangeKind::miniaturized : X11ChangeKind::deminiaturized);
         for (X11ChangeKind kind : changes) {
             emit(kind, w, before.pid);
-            if (alive.expired())
+            if (!alive)
                 return;
         }
     }
 }
 
-void X11EventMonitor::refreshActive() {
+void X11EventConnection::refreshActive() {
     xcb_connection_t* c = connection_->xcb();
     auto active = firstCardinal(propertyReply(c, requestProperty(c, connection_->root(),
                                                                  connection_->ewmh()._NET_ACTIVE_WINDOW,
@@ -546,7 +546,7 @@ void X11EventMonitor::refreshActive() {
     emit(X11ChangeKind::activeWindowChanged, active, pid);
 }
 
-void X11EventMonitor::emit(X11ChangeKind kind, xcb_window_t window, std::optional<std::int32_t> pid) {
+void X11EventConnection::emit(X11ChangeKind kind, xcb_window_t window, std::optional<std::int32_t> pid) {
     if (onChange)
         onChange(X11Change{kind, window, pid});
 }

@@ -1,6 +1,6 @@
-#include "platform/x11/X11EventMonitors.hpp"
+#include "platform/x11/X11InputMonitors.hpp"
 
-#include "platform/x11/X11Monitors.hpp"
+#include "platform/x11/X11MonitorAreas.hpp"
 #include "platform/x11/X11Replies.hpp"
 
 #include <xcb/xinput.h>
@@ -48,11 +48,11 @@ constexpr std::uint16_t modifierParts = XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_
 
 } // namespace
 
-X11EventMonitors::X11EventMonitors(X11Desktop& desktop) : desktop_(desktop) {
+X11InputMonitors::X11InputMonitors(X11Desktop& desktop) : desktop_(desktop) {
     desktop_.events().onOtherEvent = [this](const xcb_generic_event_t& event) { received(event); };
 }
 
-X11EventMonitors::~X11EventMonitors() {
+X11InputMonitors::~X11InputMonitors() {
     desktop_.events().onOtherEvent = nullptr;
     monitors_.clear();
     if (!desktop_.events().connection().broken())
@@ -60,7 +60,7 @@ X11EventMonitors::~X11EventMonitors() {
 }
 
 std::optional<EventMonitorToken>
-X11EventMonitors::addMonitor(EventMask mask, std::function<void(const MonitoredEvent&)> handler) {
+X11InputMonitors::addMonitor(EventMask mask, std::function<void(const MonitoredEvent&)> handler) {
     if (inputFor(mask) != 0 && !inputAvailable())
         return std::nullopt;
     if ((mask & modifierTypes) != 0 && !modifiersAvailable())
@@ -71,12 +71,12 @@ X11EventMonitors::addMonitor(EventMask mask, std::function<void(const MonitoredE
     return token;
 }
 
-void X11EventMonitors::removeMonitor(EventMonitorToken token) {
+void X11InputMonitors::removeMonitor(EventMonitorToken token) {
     if (monitors_.erase(token))
         updateSelection();
 }
 
-bool X11EventMonitors::inputAvailable() {
+bool X11InputMonitors::inputAvailable() {
     if (input_)
         return *input_;
     X11Connection& x = desktop_.events().connection();
@@ -96,7 +96,7 @@ bool X11EventMonitors::inputAvailable() {
     return *input_;
 }
 
-bool X11EventMonitors::modifiersAvailable() {
+bool X11InputMonitors::modifiersAvailable() {
     if (modifiers_)
         return *modifiers_;
     X11Connection& x = desktop_.events().connection();
@@ -114,7 +114,7 @@ bool X11EventMonitors::modifiersAvailable() {
     return *modifiers_;
 }
 
-void X11EventMonitors::updateSelection() {
+void X11InputMonitors::updateSelection() {
     EventMask wanted = 0;
     for (const auto& [token, monitor] : monitors_)
         wanted |= monitor.mask;
@@ -153,7 +153,7 @@ void X11EventMonitors::updateSelection() {
     desktop_.events().requestsMade();
 }
 
-void X11EventMonitors::received(const xcb_generic_event_t& event) {
+void X11InputMonitors::received(const xcb_generic_event_t& event) {
     const int type = event.response_type & 0x7F;
     if (type == XCB_GE_GENERIC && input_.value_or(false))
         receivedInput(event);
@@ -161,7 +161,7 @@ void X11EventMonitors::received(const xcb_generic_event_t& event) {
         receivedModifiers(event);
 }
 
-void X11EventMonitors::receivedInput(const xcb_generic_event_t& event) {
+void X11InputMonitors::receivedInput(const xcb_generic_event_t& event) {
     const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
     if (generic.extension != inputOpcode_)
         return;
@@ -186,7 +186,7 @@ void X11EventMonitors::receivedInput(const xcb_generic_event_t& event) {
     }
 }
 
-void X11EventMonitors::receivedModifiers(const xcb_generic_event_t& event) {
+void X11InputMonitors::receivedModifiers(const xcb_generic_event_t& event) {
     // Every XKB event shares the extension's one event code; the second byte names its kind.
     const auto& any = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
     if (any.xkbType != XCB_XKB_STATE_NOTIFY)
@@ -199,7 +199,7 @@ void X11EventMonitors::receivedModifiers(const xcb_generic_event_t& event) {
     queue(EventType::flagsChanged, flags);
 }
 
-void X11EventMonitors::queue(EventType type, std::optional<std::uint64_t> flags) {
+void X11InputMonitors::queue(EventType type, std::optional<std::uint64_t> flags) {
     pending_.push_back(Pending{type, nextEvent_++, flags});
     if (deliveryPosted_)
         return;
@@ -207,13 +207,13 @@ void X11EventMonitors::queue(EventType type, std::optional<std::uint64_t> flags)
     if (!loop)
         return;
     deliveryPosted_ = true;
-    loop->post([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (!alive.expired())
+    loop->post([this, alive = alive_.weak()] {
+        if (alive)
             deliverPending();
     });
 }
 
-void X11EventMonitors::deliverPending() {
+void X11InputMonitors::deliverPending() {
     deliveryPosted_ = false;
     std::vector<Pending> events = std::exchange(pending_, {});
     if (events.empty())
@@ -232,28 +232,28 @@ void X11EventMonitors::deliverPending() {
             Point{static_cast<double>(pointer->root_x), static_cast<double>(pointer->root_y)}, primary);
         flags = X11Input::eventFlags(pointer->mask);
     }
-    std::weak_ptr<bool> alive = alive_;
+    WeakGuard alive = alive_.weak();
     for (const Pending& pending : events) {
         deliver(MonitoredEvent{pending.type, location, pending.flags.value_or(flags)}, pending.index);
-        if (alive.expired())
+        if (!alive)
             return;
     }
 }
 
-void X11EventMonitors::deliver(const MonitoredEvent& event, std::uint64_t index) {
+void X11InputMonitors::deliver(const MonitoredEvent& event, std::uint64_t index) {
     // By token, so that a monitor removed by an earlier handler is not called.
     std::vector<EventMonitorToken> tokens;
     for (const auto& [token, monitor] : monitors_)
         if ((monitor.mask & eventMask(event.type)) != 0 && monitor.firstEvent <= index)
             tokens.push_back(token);
-    std::weak_ptr<bool> alive = alive_;
+    WeakGuard alive = alive_.weak();
     for (EventMonitorToken token : tokens) {
         auto found = monitors_.find(token);
         if (found == monitors_.end())
             continue;
         auto handler = found->second.handler;
         handler(event);
-        if (alive.expired())
+        if (!alive)
             return;
     }
 }

@@ -1,6 +1,6 @@
 // The change stream that the event connection makes of a real manager's events.
 
-#include "X11MonitorSession.hpp"
+#include "X11EventConnectionSession.hpp"
 
 #include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
@@ -13,21 +13,21 @@ namespace {
 
 using namespace x11test;
 
-class X11Events : public MonitorTest {
+class X11Events : public EventConnectionTest {
 protected:
     void SetUp() override {
-        MonitorTest::SetUp();
+        EventConnectionTest::SetUp();
         if (HasFatalFailure())
             return;
-        monitor->onChange = [this](const X11Change& change) { changes.push_back(change); };
+        events->onChange = [this](const X11Change& change) { changes.push_back(change); };
     }
 
     bool pumpUntil(const std::function<bool()>& predicate, int milliseconds = 2000) {
-        return pump(*monitor, predicate, milliseconds);
+        return pump(*events, predicate, milliseconds);
     }
 
     // Every change the server and the manager made before now has been read.
-    void settled() { settle(*monitor, {x.get(), &client.connection()}); }
+    void settled() { settle(*events, {x.get(), &client.connection()}); }
 
     // The kinds reported for one window since the last call.
     std::vector<X11ChangeKind> takeKinds(xcb_window_t window) {
@@ -165,7 +165,7 @@ TEST_F(X11Events, AListedIdThatNamedNoWindowIsAdoptedOnceAWindowTakesIt) {
     xcb_change_property(x->xcb(), XCB_PROP_MODE_APPEND, x->root(), x->ewmh()._NET_CLIENT_LIST,
                         XCB_ATOM_WINDOW, 32, 1, &id);
     x->flush();
-    ASSERT_TRUE(pumpUntil([&] { return monitor->vanished().contains(id); }));
+    ASSERT_TRUE(pumpUntil([&] { return events->vanished().contains(id); }));
 
     // The manager's next list names the id again, now for the new window.
     ChildClient second("Id Taker");

@@ -4,7 +4,7 @@
 
 #include "X11TestSession.hpp"
 
-#include "platform/x11/X11EventMonitor.hpp"
+#include "platform/x11/X11EventConnection.hpp"
 #include "platform/x11/X11HotKeyGrabs.hpp"
 
 #include <cstdint>
@@ -13,34 +13,34 @@
 
 namespace quillmar::x11test {
 
-class MonitorTest : public SessionTest {
+class EventConnectionTest : public SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
         if (HasFatalFailure())
             return;
-        monitor = std::make_unique<X11EventMonitor>(connect());
+        events = std::make_unique<X11EventConnection>(connect());
     }
 
-    std::unique_ptr<X11EventMonitor> monitor;
+    std::unique_ptr<X11EventConnection> events;
 };
 
 // The references of the grabs pressed, in the order the server delivered them.
-class GrabsTest : public MonitorTest {
+class GrabsTest : public EventConnectionTest {
 protected:
     void SetUp() override {
-        MonitorTest::SetUp();
+        EventConnectionTest::SetUp();
         if (HasFatalFailure())
             return;
-        grabs = std::make_unique<X11HotKeyGrabs>(monitor->connection());
-        monitor->onKeyPress = [this](const xcb_key_press_event_t& event) {
+        grabs = std::make_unique<X11HotKeyGrabs>(events->connection());
+        events->onKeyPress = [this](const xcb_key_press_event_t& event) {
             if (auto ref = grabs->match(event))
                 pressed.push_back(*ref);
         };
     }
     void TearDown() override {
         grabs.reset();
-        monitor.reset();
+        events.reset();
     }
 
     std::unique_ptr<X11HotKeyGrabs> grabs;

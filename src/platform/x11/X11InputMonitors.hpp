@@ -12,6 +12,7 @@
 #include "platform/EventMonitors.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11Input.hpp"
+#include "runtime/WeakGuard.hpp"
 
 #include <cstdint>
 #include <map>
@@ -21,13 +22,13 @@
 
 namespace quillmar {
 
-class X11EventMonitors final : public EventMonitors {
+class X11InputMonitors final : public EventMonitors {
 public:
-    explicit X11EventMonitors(X11Desktop& desktop);
-    ~X11EventMonitors() override;
+    explicit X11InputMonitors(X11Desktop& desktop);
+    ~X11InputMonitors() override;
 
-    X11EventMonitors(const X11EventMonitors&) = delete;
-    X11EventMonitors& operator=(const X11EventMonitors&) = delete;
+    X11InputMonitors(const X11InputMonitors&) = delete;
+    X11InputMonitors& operator=(const X11InputMonitors&) = delete;
 
     std::optional<EventMonitorToken> addMonitor(EventMask mask,
                                                 std::function<void(const MonitoredEvent&)> handler) override;
@@ -78,7 +79,7 @@ private:
     std::map<EventMonitorToken, Monitor> monitors_;
     EventMonitorToken nextToken_ = 1;
     // Expires with this object, for the deliveries it posts and handlers that destroy it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard alive_;
 };
 
 } // namespace quillmar

@@ -15,6 +15,7 @@
 #include "platform/x11/X11PassMemory.hpp"
 #include "platform/x11/X11Vanished.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
+#include "runtime/WeakGuard.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -47,13 +48,13 @@ struct X11Change {
     std::optional<std::int32_t> pid;
 };
 
-class X11EventMonitor {
+class X11EventConnection {
 public:
-    explicit X11EventMonitor(std::unique_ptr<X11Connection> connection);
-    ~X11EventMonitor();
+    explicit X11EventConnection(std::unique_ptr<X11Connection> connection);
+    ~X11EventConnection();
 
-    X11EventMonitor(const X11EventMonitor&) = delete;
-    X11EventMonitor& operator=(const X11EventMonitor&) = delete;
+    X11EventConnection(const X11EventConnection&) = delete;
+    X11EventConnection& operator=(const X11EventConnection&) = delete;
 
     X11Connection& connection() { return *connection_; }
     // The facts of the followed windows, kept up to date by what the events say changed.
@@ -88,7 +89,7 @@ public:
     std::function<void()> onQueued;
     // Every time a managed window was read again after an event, with what was read.
     std::function<void(const X11WindowInfo&)> onWindowRead;
-    // Events the monitor does not follow itself (those of extensions others selected on this
+    // Events this connection does not follow itself (those of extensions others selected on this
     // connection: XInput, XKB), in the order they arrived.
     std::function<void(const xcb_generic_event_t&)> onOtherEvent;
 
@@ -143,8 +144,8 @@ private:
     bool desktopDirty_ = false;
     bool screensDirty_ = false;
     xcb_window_t active_ = XCB_NONE;
-    // Expires with the monitor, so a callback that destroys it ends the dispatch safely.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Expires with this object, so a callback that destroys it ends the dispatch safely.
+    LifetimeGuard alive_;
 };
 
 } // namespace quillmar
