@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "layouts/CoordinateConverter.hpp"
+#include "layouts/DisplayRecovery.hpp"
 #include "layouts/SnapTarget.hpp"
 
 #include <algorithm>
@@ -139,7 +140,8 @@ void AppCoordinator::moveWindowToDisplay(const ManagedWindow& window, int step) 
     const auto next = static_cast<std::size_t>(((index + step) % count + count) % count);
     const DisplayInfo& target = list[next];
     place(PlacementBatch{
-        .requests = {FrameRequest{window.id, transferred(window, target), target.usable, false}},
+        .requests = {FrameRequest{window.id, DisplayRecovery::transferred(window.frame, list, target),
+                                  target.usable, false}},
         .report = true,
         .adoptAsManual = true,
         .recordHistory = true,

@@ -1,10 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
-#include "layouts/CoordinateConverter.hpp"
-#include "layouts/DisplayRecovery.hpp"
+#include "app/Detachments.hpp"
 #include "services/ScreenManager.hpp"
-
-#include <algorithm>
 
 namespace quillmar {
 
@@ -137,26 +134,8 @@ void AppCoordinator::captureFrontApp() {
 
 void AppCoordinator::screenConfigurationChanged() {
     std::vector<DisplayInfo> fresh = ScreenManager::displays(platform_.screens);
-    std::unordered_set<std::string> freshIDs;
-    for (const DisplayInfo& display : fresh)
-        freshIDs.insert(display.id);
     const std::vector<DisplayInfo> old = displays.get();
-    relocationAttempted_.clear();
-    for (const ManagedWindow& window : windows.get()) {
-        if (detached_.contains(window.id) || !window.display)
-            continue;
-        const auto gone = std::find_if(old.begin(), old.end(), [&](const DisplayInfo& display) {
-            return display.id == *window.display;
-        });
-        if (gone == old.end() || freshIDs.contains(gone->id))
-            continue;
-        // Fractions of an area without extent would bring the window back as a 0 × 0 frame.
-        if (gone->usable.width() <= 0 || gone->usable.height() <= 0)
-            continue;
-        detached_[window.id] =
-            Detachment{gone->id, CoordinateConverter::normalize(window.frame, gone->usable)};
-    }
-    forgetCoveredDetachments(old, fresh);
+    detachments_->displaysChanged(windows.get(), old, fresh);
     if (fresh != old)
         ++displayChanges_;
     displays = std::move(fresh);
@@ -164,29 +143,6 @@ void AppCoordinator::screenConfigurationChanged() {
         drag_->cancelPreview();
     resetStackHover();
     requestRefresh(true);
-}
-
-void AppCoordinator::forgetCoveredDetachments(const std::vector<DisplayInfo>& old,
-                                              const std::vector<DisplayInfo>& fresh) {
-    const auto connected = [&](const std::string& id) {
-        return std::any_of(fresh.begin(), fresh.end(),
-                           [&](const DisplayInfo& display) { return display.id == id; });
-    };
-    for (const DisplayInfo& display : old)
-        if (!connected(display.id))
-            goneDisplayBounds_.insert_or_assign(display.id, display.bounds);
-    // A display whose whole place the displays show again was split, joined or renamed (perhaps in
-    // steps, one monitor at a time): its windows are shown and tile where they are, not wait for it.
-    std::erase_if(detached_, [&](const auto& entry) {
-        const auto gone = goneDisplayBounds_.find(entry.second.display);
-        return gone != goneDisplayBounds_.end() && !connected(gone->first) &&
-               DisplayRecovery::covered(gone->second, fresh);
-    });
-    std::erase_if(goneDisplayBounds_, [&](const auto& gone) {
-        return connected(gone.first) ||
-               std::none_of(detached_.begin(), detached_.end(),
-                            [&](const auto& entry) { return entry.second.display == gone.first; });
-    });
 }
 
 } // namespace quillmar

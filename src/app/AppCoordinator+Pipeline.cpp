@@ -1,5 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/Detachments.hpp"
+
 #include "layouts/RuleStep.hpp"
 #include "layouts/RulesEngine.hpp"
 #include "layouts/TilingEngine.hpp"
@@ -74,16 +76,15 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) 
     }
     if (restoreStartupWorkspace())
         return;
-    if (PlacementBatch recovery = displayRecovery(ordered); !recovery.requests.empty()) {
-        for (const FrameRequest& request : recovery.requests)
-            relocationAttempted_.insert(request.id);
+    if (PlacementBatch recovery = detachments_->recovery(ordered, displays.get());
+        !recovery.requests.empty()) {
         place(std::move(recovery));
         return;
     }
 
     const std::string locale = ports_.localizer.locale();
-    RuleStep::Plan rules = RuleStep::plan(
-        RuleStep::Input{ordered, displays.get(), preferences(), detached_, appliedRules_, locale});
+    RuleStep::Plan rules = RuleStep::plan(RuleStep::Input{ordered, displays.get(), preferences(),
+                                                          detachments_->entries(), appliedRules_, locale});
     for (auto& [id, rule] : rules.satisfied)
         appliedRules_[id] = std::move(rule);
     std::vector<FrameRequest> requests = std::move(rules.requests);
@@ -120,13 +121,10 @@ void AppCoordinator::pruneBookkeeping(const std::unordered_set<WindowID>& retain
     const auto gone = [&](const auto& entry) { return !retained.contains(entry.first); };
     history_.retain(retained);
     std::erase_if(appliedRules_, gone);
-    std::erase_if(relocationAttempted_, [&](const WindowID& id) { return !retained.contains(id); });
     std::unordered_set<WindowID> kept = selection.get();
     std::erase_if(kept, [&](const WindowID& id) { return !retained.contains(id); });
     selection = std::move(kept);
-    std::erase_if(detached_, [&](const auto& entry) {
-        return !retained.contains(entry.first) && !hiddenPids.contains(entry.first.pid);
-    });
+    detachments_->retain(retained, hiddenPids);
 }
 
 std::vector<ManagedWindow> AppCoordinator::orderedWindows() const {
@@ -164,7 +162,7 @@ bool AppCoordinator::canTile(const ManagedWindow& window,
         if (!group.originalFrames.empty() &&
             std::find(group.members.begin(), group.members.end(), window.id) != group.members.end())
             return false;
-    if (detached_.contains(window.id))
+    if (detachments_->contains(window.id))
         return false;
     if (const auto rule = RulesEngine::rule(window, settings.rules, ports_.localizer.locale()))
         if (rule->excluded || rule->floating || RuleStep::effectiveRegion(*rule))

@@ -1,6 +1,9 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/Detachments.hpp"
+
 #include "layouts/CoordinateConverter.hpp"
+#include "layouts/DisplayRecovery.hpp"
 #include "layouts/Geometry.hpp"
 #include "layouts/StackAlignment.hpp"
 #include "models/TextFormat.hpp"
@@ -14,15 +17,7 @@ namespace {
 // More than this in any edge and the window counts as moved.
 constexpr double changeTolerance = 2.0;
 
-// The display of `snapshot` that `frame` belongs to, when that display is no longer connected.
-std::optional<DisplayInfo> goneDisplay(Rect frame, const std::vector<DisplayInfo>& snapshot,
-                                       const std::vector<DisplayInfo>& now) {
-    std::optional<DisplayInfo> display = CoordinateConverter::display(frame, snapshot);
-    if (display && std::any_of(now.begin(), now.end(),
-                               [&](const DisplayInfo& connected) { return connected.id == display->id; }))
-        return std::nullopt;
-    return display;
-}
+using DisplayRecovery::goneDisplay;
 
 } // namespace
 
@@ -106,7 +101,7 @@ Task<void> AppCoordinator::placementTask(WeakGuard alive, AppCoordinator* self, 
         self->recordResult(batch, result, moved, landed);
     }
     if (self->displayChanges_ != displayChanges || !self->displaysUnchanged(snapshot))
-        self->keepWayBack(batch, results, snapshot);
+        self->detachments_->keepWayBack(batch, results, snapshot, self->displays.get());
     if (batch.report)
         self->reportPlacement(batch, results, changed);
 
@@ -189,7 +184,7 @@ void AppCoordinator::recordResult(const PlacementBatch& batch, const FrameResult
         history_.previous.insert_or_assign(id, result.before);
         // The user put the window where it is: it no longer goes back to a display that returns.
         if (batch.adoptAsManual && landed)
-            detached_.erase(id);
+            detachments_->adopt(id);
     }
     const auto display = CoordinateConverter::display(result.after, displays.get());
     const std::optional<std::string> displayID =
@@ -213,33 +208,6 @@ void AppCoordinator::recordResult(const PlacementBatch& batch, const FrameResult
         suppressedDisplayChanges_.insert(id);
     if (batch.onResult)
         batch.onResult(result);
-}
-
-void AppCoordinator::keepWayBack(const PlacementBatch& batch, const std::vector<FrameResult>& results,
-                                 const std::vector<DisplayInfo>& snapshot) {
-    const std::vector<DisplayInfo>& now = displays.get();
-    std::unordered_map<WindowID, Rect> finalFrames;
-    for (const FrameResult& result : results) {
-        finalFrames.insert_or_assign(result.id, result.after);
-        const auto gone = goneDisplay(result.after, snapshot, now);
-        // As the display change would have recorded it, had the window been there already: recovery
-        // brings it onto a connected display meanwhile, and back when its display returns.
-        if (gone && gone->usable.width() > 0 && gone->usable.height() > 0)
-            detached_.try_emplace(
-                result.id, Detachment{gone->id, CoordinateConverter::normalize(result.after, gone->usable)});
-    }
-    for (const auto& [id, detachment] : batch.returning) {
-        const auto placed = finalFrames.find(id);
-        if (placed == finalFrames.end()) {
-            detached_.insert_or_assign(id, detachment);
-            continue;
-        }
-        const auto display = CoordinateConverter::display(placed->second, snapshot);
-        const bool home =
-            display && display->id == detachment.display && !goneDisplay(placed->second, snapshot, now);
-        if (!home)
-            detached_.insert_or_assign(id, detachment);
-    }
 }
 
 void AppCoordinator::reportPlacement(const PlacementBatch& batch, const std::vector<FrameResult>& results,

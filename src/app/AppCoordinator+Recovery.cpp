@@ -1,7 +1,5 @@
 #include "app/AppCoordinator.hpp"
 
-#include "layouts/DisplayRecovery.hpp"
-
 #include <algorithm>
 
 namespace quillmar {
@@ -20,22 +18,6 @@ bool AppCoordinator::restoreStartupWorkspace() {
     const Workspace workspace = *found;
     restore(workspace);
     return true;
-}
-
-PlacementBatch AppCoordinator::displayRecovery(const std::vector<ManagedWindow>& ordered) {
-    DisplayRecovery::Plan plan =
-        DisplayRecovery::plan(ordered, detached_, relocationAttempted_, displays.get());
-    PlacementBatch batch{.requests = std::move(plan.requests), .recordHistory = true};
-    // The batch keeps what it ends, to hand it back should the display go again before the window lands.
-    for (const WindowID& id : plan.returned)
-        if (const auto entry = detached_.extract(id))
-            batch.returning.emplace(id, std::move(entry.mapped()));
-    relocationAttempted_.insert(plan.relocated.begin(), plan.relocated.end());
-    return batch;
-}
-
-Rect AppCoordinator::transferred(const ManagedWindow& window, const DisplayInfo& display) const {
-    return DisplayRecovery::transferred(window.frame, displays.get(), display);
 }
 
 } // namespace quillmar

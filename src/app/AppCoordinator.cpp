@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "app/CoordinatorSettingsFile.hpp"
+#include "app/Detachments.hpp"
 
 #include "services/ScreenManager.hpp"
 
@@ -28,7 +29,8 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
       settingsFile_(std::make_unique<CoordinatorSettingsFile>(
           ports_.dialogs, *platform.files, store_, ports_.localizer,
           SettingsFileView{[this]() -> const Preferences& { return preferences(); },
-                           [this](Preferences value) { setPreferences(std::move(value)); }, message})) {
+                           [this](Preferences value) { setPreferences(std::move(value)); }, message})),
+      detachments_(std::make_unique<Detachments>()) {
     assert(platform.complete() && "the coordinator needs every platform interface");
     screenCaptureGranted = permissions_.screenCaptureGranted();
     loginStatus = loginItem_.status();

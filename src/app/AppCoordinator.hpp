@@ -44,6 +44,7 @@
 namespace quillmar {
 
 class CoordinatorSettingsFile;
+class Detachments;
 
 class AppCoordinator final : public CoordinatorPort,
                              public DragSnapPort,
@@ -104,8 +105,8 @@ public:
     // ---- What the coordinator keeps, for views and tests ----
 
     const FrameHistory& history() const { return history_; }
-    const std::unordered_map<WindowID, Detachment>& detached() const { return detached_; }
-    const std::unordered_set<WindowID>& relocationAttempted() const { return relocationAttempted_; }
+    // The windows that wait for their display to return.
+    const Detachments& detachments() const { return *detachments_; }
     const std::optional<UUID>& startupWorkspace() const { return startupWorkspace_; }
     // A workspace restore runs, from the command until its windows are handed to the placement.
     bool manualWorkspaceInProgress() const { return manualWorkspaceInProgress_; }
@@ -226,8 +227,6 @@ private:
     // Empties the stack hover monitor's stacks, dismisses its preview and stops its watching.
     void resetStackHover();
     void disconnectLater();
-    // Ends the detachments from displays whose place the fresh displays show again.
-    void forgetCoveredDetachments(const std::vector<DisplayInfo>& old, const std::vector<DisplayInfo>& fresh);
 
     // Refresh.
     bool dragHeld();
@@ -248,9 +247,6 @@ private:
     tilingRequests(const std::vector<ManagedWindow>& tileable,
                    const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const;
     bool restoreStartupWorkspace();
-    // The display-recovery batch; the detachments of the windows it puts back travel with it.
-    PlacementBatch displayRecovery(const std::vector<ManagedWindow>& ordered);
-    Rect transferred(const ManagedWindow& window, const DisplayInfo& display) const;
 
     // The placement queue.
     bool displaysUnchanged(const std::vector<DisplayInfo>& snapshot) const;
@@ -258,10 +254,6 @@ private:
     bool ruleStillHolds(const PlacementBatch& batch, const FrameRequest& request);
     // `landed`: the result is on a display that is still connected.
     void recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed, bool landed);
-    // After a batch that saw the displays change: the windows it left on a display that went away, and
-    // those it did not bring home, keep a way back.
-    void keepWayBack(const PlacementBatch& batch, const std::vector<FrameResult>& results,
-                     const std::vector<DisplayInfo>& snapshot);
     void reportPlacement(const PlacementBatch& batch, const std::vector<FrameResult>& results, int changed);
     // `displayChanges`: the count of display changes when the batch started.
     static Task<void> placementTask(WeakGuard alive, AppCoordinator* self, PlacementBatch batch,
@@ -364,10 +356,6 @@ private:
     FrameHistory history_;
     std::vector<WindowID> stableOrder_;
     std::unordered_map<WindowID, PlacementRule> appliedRules_;
-    std::unordered_map<WindowID, Detachment> detached_;
-    // Where the displays that detached windows wait for were.
-    std::unordered_map<std::string, Rect> goneDisplayBounds_;
-    std::unordered_set<WindowID> relocationAttempted_;
     std::unordered_map<WindowID, std::string> topology_;
     std::unordered_set<WindowID> suppressedDisplayChanges_;
     // How often the display list changed: a batch compares it to notice a display that went and came back.
@@ -388,6 +376,7 @@ private:
 
     // The parts that own their state.
     std::unique_ptr<CoordinatorSettingsFile> settingsFile_;
+    std::unique_ptr<Detachments> detachments_;
 
     // After the services they use, so they go first.
     std::unique_ptr<StatusMenu> menu_;

@@ -45,6 +45,15 @@ bool covered(Rect area, const std::vector<DisplayInfo>& displays) {
     return true;
 }
 
+std::optional<DisplayInfo> goneDisplay(Rect frame, const std::vector<DisplayInfo>& snapshot,
+                                       const std::vector<DisplayInfo>& now) {
+    std::optional<DisplayInfo> display = CoordinateConverter::display(frame, snapshot);
+    if (display && std::any_of(now.begin(), now.end(),
+                               [&](const DisplayInfo& connected) { return connected.id == display->id; }))
+        return std::nullopt;
+    return display;
+}
+
 Plan plan(const std::vector<ManagedWindow>& windows, const std::unordered_map<WindowID, Detachment>& detached,
           const std::unordered_set<WindowID>& relocationAttempted, const std::vector<DisplayInfo>& displays) {
     Plan result;

@@ -9,6 +9,7 @@
 #include "models/ManagedWindow.hpp"
 #include "models/WindowID.hpp"
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +23,10 @@ Rect transferred(Rect frame, const std::vector<DisplayInfo>& displays, const Dis
 // Whether `displays` together show every point of `area`: a display whose area others still show was
 // split, joined or renamed rather than unplugged.
 bool covered(Rect area, const std::vector<DisplayInfo>& displays);
+
+// The display of `snapshot` that `frame` belongs to, when that display is not among `now`.
+std::optional<DisplayInfo> goneDisplay(Rect frame, const std::vector<DisplayInfo>& snapshot,
+                                       const std::vector<DisplayInfo>& now);
 
 struct Plan {
     // In window order.

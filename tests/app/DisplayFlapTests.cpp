@@ -1,5 +1,6 @@
 #include "PlacementFixture.hpp"
 
+#include "app/Detachments.hpp"
 #include "layouts/CoordinateConverter.hpp"
 
 namespace quillmar::testing {
@@ -51,8 +52,9 @@ struct DisplayFlap : PlacementTest {
                 std::any_of(displays.begin(), displays.end(),
                             [&](const DisplayInfo& display) { return shown.intersects(display.usable); }))
                 << "w" << i << " at " << shown.minX() << "," << shown.minY();
-            const auto entry = app().detached().find(id("w" + std::to_string(i)));
-            EXPECT_TRUE(entry != app().detached().end() && entry->second.display == "2") << "w" << i;
+            const auto entry = app().detachments().entries().find(id("w" + std::to_string(i)));
+            EXPECT_TRUE(entry != app().detachments().entries().end() && entry->second.display == "2")
+                << "w" << i;
         }
     }
 };
@@ -118,7 +120,7 @@ TEST_F(DisplayFlap, NoWindowIsLeftOffEveryDisplay) {
         plug();
         for (std::size_t i = 0; i < elements.size(); ++i)
             EXPECT_EQ(displayOf(elements[i]), "2") << "w" << i << " goes back";
-        EXPECT_TRUE(app().detached().empty());
+        EXPECT_TRUE(app().detachments().entries().empty());
     }
 }
 
@@ -152,7 +154,7 @@ TEST_F(PlacementTest, ASplitOrJoinIsNoUnplugAndIsTiledAgain) {
         sim.screens.rearrange({screen(3, Rect(0, 0, 1000, 900)), screen(4, Rect(1000, 0, 440, 900))});
         loop.runUntilIdle();
         ASSERT_EQ(app().displays->size(), 2u);
-        EXPECT_TRUE(app().detached().empty()) << "every window is still shown";
+        EXPECT_TRUE(app().detachments().entries().empty()) << "every window is still shown";
         EXPECT_TRUE(tiledPerDisplay());
 
         if (inSteps) {
@@ -161,7 +163,7 @@ TEST_F(PlacementTest, ASplitOrJoinIsNoUnplugAndIsTiledAgain) {
         }
         sim.screens.rearrange({screen(5, Rect(0, 0, 1440, 900))});
         loop.runUntilIdle();
-        EXPECT_TRUE(app().detached().empty());
+        EXPECT_TRUE(app().detachments().entries().empty());
         EXPECT_TRUE(tiledPerDisplay());
         EXPECT_EQ(app().windows->size(), 4u);
     }

@@ -1,3 +1,4 @@
+#include "app/Detachments.hpp"
 #include "layouts/CoordinateConverter.hpp"
 #include "support/SimApp.hpp"
 
@@ -121,17 +122,17 @@ TEST_F(SimAppTest, UnpluggedDisplaysDetachTheirWindowsOnce) {
 
     sim.screens.remove(2);
     loop.runUntilIdle();
-    ASSERT_EQ(app().detached().size(), 1u);
-    EXPECT_EQ(app().detached().at(onThird),
+    ASSERT_EQ(app().detachments().entries().size(), 1u);
+    EXPECT_EQ(app().detachments().entries().at(onThird),
               (AppCoordinator::Detachment{
                   "3", CoordinateConverter::normalize(Rect(2500, 200, 500, 400), third.usable)}));
 
     // The second unplug records the second display's window and leaves the first entry as it was.
     sim.screens.remove(1);
     loop.runUntilIdle();
-    ASSERT_EQ(app().detached().size(), 2u);
-    EXPECT_EQ(app().detached().at(onThird).display, "3");
-    EXPECT_EQ(app().detached().at(onSecond),
+    ASSERT_EQ(app().detachments().entries().size(), 2u);
+    EXPECT_EQ(app().detachments().entries().at(onThird).display, "3");
+    EXPECT_EQ(app().detachments().entries().at(onSecond),
               (AppCoordinator::Detachment{
                   "2", CoordinateConverter::normalize(Rect(1500, 100, 400, 300), second.usable)}));
 }
@@ -144,7 +145,7 @@ TEST_F(SimAppTest, ADisplayWithoutUsableAreaDetachesNothing) {
     ASSERT_EQ(app().windows->front().display, "2");
     sim.screens.remove(1);
     loop.runUntilIdle();
-    EXPECT_TRUE(app().detached().empty());
+    EXPECT_TRUE(app().detachments().entries().empty());
 }
 
 } // namespace

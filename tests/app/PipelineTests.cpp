@@ -1,5 +1,6 @@
 #include "PlacementFixture.hpp"
 
+#include "app/Detachments.hpp"
 #include "layouts/TilingEngine.hpp"
 
 namespace quillmar::testing {
@@ -153,7 +154,7 @@ TEST_F(Pipeline, AutomaticTilingLeavesOutWhatMayNotTile) {
         WindowGroup{UUID::random(), "Stack", {stacked}, {{stacked, Rect(50, 40, 300, 300)}}}};
     sim.screens.remove(2);
     loop.runUntilIdle();
-    ASSERT_TRUE(app().detached().contains(id("detached")));
+    ASSERT_TRUE(app().detachments().entries().contains(id("detached")));
     std::vector<Rect> before;
     for (const AXElement& window : opened)
         before.push_back(frame(window));

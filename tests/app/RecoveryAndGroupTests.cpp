@@ -1,5 +1,6 @@
 #include "PlacementFixture.hpp"
 
+#include "app/Detachments.hpp"
 #include "layouts/CoordinateConverter.hpp"
 #include "services/SettingsStore.hpp"
 
@@ -30,7 +31,7 @@ TEST_F(Recovery, StrandedWindowsMoveOnceAndGoBackWhenTheirDisplayReturns) {
     EXPECT_EQ(frame(window),
               CoordinateConverter::denormalize(
                   CoordinateConverter::normalize(Rect(1540, 100, 600, 400), oldUsable), newUsable));
-    EXPECT_TRUE(app().detached().empty());
+    EXPECT_TRUE(app().detachments().entries().empty());
 }
 
 TEST_F(Recovery, AManualPlacementEndsTheDetachment) {
@@ -41,10 +42,10 @@ TEST_F(Recovery, AManualPlacementEndsTheDetachment) {
     const WindowID id = snapshot("w").id;
     sim.screens.remove(1);
     loop.runUntilIdle();
-    ASSERT_TRUE(app().detached().contains(id)) << "relocating keeps the way back";
+    ASSERT_TRUE(app().detachments().entries().contains(id)) << "relocating keeps the way back";
     app().snap(Snap::left);
     loop.runUntilIdle();
-    EXPECT_FALSE(app().detached().contains(id));
+    EXPECT_FALSE(app().detachments().entries().contains(id));
 }
 
 TEST(StartupWorkspace, IsTakenOnceWhenItExists) {

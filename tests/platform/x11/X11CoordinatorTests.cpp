@@ -3,6 +3,7 @@
 
 #include "X11CoordinatorFixture.hpp"
 
+#include "app/Detachments.hpp"
 #include "layouts/CoordinateConverter.hpp"
 #include "layouts/DisplayRecovery.hpp"
 #include "layouts/Geometry.hpp"
@@ -332,7 +333,8 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
     // them.
     // Shown on RIGHT: openbox keeps every window partly on a monitor and may rescue them before the
     // recovery runs; a window it rescued is shown, so the recovery leaves it where it is.
-    ASSERT_TRUE(loop->runUntil([&] { return coordinator->detached().size() == 2 && onRight(); }, 15s));
+    ASSERT_TRUE(
+        loop->runUntil([&] { return coordinator->detachments().entries().size() == 2 && onRight(); }, 15s));
 
     ASSERT_EQ(run({"xrandr", "--setmonitor", "LEFT", "960/254x1080/286+0+0", "none"}), 0);
     ASSERT_EQ(run({"xrandr", "--noprimary"}), 0);
@@ -345,7 +347,7 @@ TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace)
         return true;
     };
     EXPECT_TRUE(loop->runUntil(back, 15s));
-    EXPECT_TRUE(coordinator->detached().empty());
+    EXPECT_TRUE(coordinator->detachments().entries().empty());
 }
 
 } // namespace

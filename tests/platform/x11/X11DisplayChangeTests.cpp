@@ -3,6 +3,7 @@
 
 #include "X11CoordinatorFixture.hpp"
 
+#include "app/Detachments.hpp"
 #include "layouts/CoordinateConverter.hpp"
 #include "layouts/Geometry.hpp"
 #include "layouts/TilingEngine.hpp"
@@ -93,8 +94,8 @@ TEST_F(X11DisplayChange, ALiveSplitAndJoinAreTiledAgain) {
     const bool split = loop->runUntil(
         [&] { return coordinator->displays.get().size() == 2 && tiledPerDisplay() && settled(); }, 10s);
     EXPECT_TRUE(split) << coordinator->displays.get().size() << " displays, " << withinOneDisplay() << " of "
-                       << clients.size() << " windows within one, " << coordinator->detached().size()
-                       << " detached";
+                       << clients.size() << " windows within one, "
+                       << coordinator->detachments().entries().size() << " detached";
     EXPECT_EQ(withinOneDisplay(), clients.size());
 
     ASSERT_EQ(run({"xrandr", "--delmonitor", "LEFT"}), 0);
@@ -109,7 +110,7 @@ TEST_F(X11DisplayChange, ALiveSplitAndJoinAreTiledAgain) {
     ASSERT_EQ(run({"xrandr", "--delmonitor", "RIGHT"}), 0);
     EXPECT_TRUE(loop->runUntil(
         [&] { return coordinator->displays.get().size() == 1 && tiledPerDisplay() && settled(); }, 10s))
-        << coordinator->displays.get().size() << " displays, " << coordinator->detached().size()
+        << coordinator->displays.get().size() << " displays, " << coordinator->detachments().entries().size()
         << " detached, busy " << coordinator->busy.get() << ", " << describe();
 }
 
@@ -141,17 +142,17 @@ TEST_F(X11DisplayChange, AMonitorDeletedWhileALayoutPlacesOntoItLeavesNoWindowUn
         for (const Started& c : clients)
             if (!frameOf(c.window).intersects(left.usable))
                 return false;
-        const auto& detached = coordinator->detached();
+        const auto& detached = coordinator->detachments().entries();
         return detached.size() == clients.size() &&
                std::all_of(detached.begin(), detached.end(),
                            [&](const auto& entry) { return entry.second.display == right.id; });
     };
-    EXPECT_TRUE(loop->runUntil(shownAndWaiting, 10s))
-        << coordinator->detached().size() << " detached; message: " << coordinator->message.get();
+    EXPECT_TRUE(loop->runUntil(shownAndWaiting, 10s)) << coordinator->detachments().entries().size()
+                                                      << " detached; message: " << coordinator->message.get();
 
     ASSERT_EQ(run({"xrandr", "--setmonitor", "RIGHT", "960/254x1080/286+960+0", "none"}), 0);
     auto back = [&] {
-        return settled() && coordinator->detached().empty() &&
+        return settled() && coordinator->detachments().entries().empty() &&
                std::all_of(clients.begin(), clients.end(),
                            [&](const Started& c) { return frameOf(c.window).minX() >= right.bounds.minX(); });
     };
