@@ -47,6 +47,8 @@ AXError X11Accessibility::setMessagingTimeout(AXElement systemWide, float second
 }
 
 const X11WindowInfo* X11Accessibility::read(X11Pass& pass, xcb_window_t window, bool freshFrame) {
+    // What was written to it this turn goes out before anything is read of it or asked of it.
+    placement_.flush(window);
     const X11WindowInfo* info = pass.window(window, freshFrame);
     if (!info)
         desktop_.forgetWindow(window);
@@ -304,6 +306,7 @@ AXError X11Accessibility::elementAtPosition(AXElement systemWide, float px, floa
     element = AXElement();
     if (systemWide != desktop_.systemWideElement())
         return AXError::illegalArgument;
+    placement_.flush();
     X11Pass& pass = desktop_.pass();
     const X11RootState& root = pass.root();
     const Point origin = pass.primaryOrigin();

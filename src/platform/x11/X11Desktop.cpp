@@ -161,6 +161,13 @@ void X11Desktop::endPass() {
     pass_.reset();
 }
 
+void X11Desktop::frameChanged(xcb_window_t window) {
+    if (pass_)
+        pass_->frameChanged(window);
+    else
+        events_->memory().changed(window, X11Fields::geometry);
+}
+
 void X11Desktop::endPassWhenIdle() {
     loop_->post([this, alive = alive_.weak(), pass = pass_.get()] {
         if (!alive || pass_.get() != pass)

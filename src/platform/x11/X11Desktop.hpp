@@ -49,6 +49,9 @@ public:
     // the server, at a write that changes more than a frame, or at a loop turn that asked nothing.
     X11Pass& pass();
     void endPass();
+    // A request that may move or resize `window` went out: the current pass, if any, and the memory
+    // read its frame again.
+    void frameChanged(xcb_window_t window);
 
     // The time of the last event the server sent: a timestamp for requests that want one, without
     // asking the server for a new one. XCB_CURRENT_TIME before any event arrived.

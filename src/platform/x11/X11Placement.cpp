@@ -2,7 +2,9 @@
 
 #include "platform/x11/X11Requests.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace quillmar {
 
@@ -22,6 +24,8 @@ X11Placement::X11Placement(X11Desktop& desktop) : desktop_(desktop) {
 }
 
 X11Placement::~X11Placement() {
+    // Writes asked for are never dropped.
+    flush();
     desktop_.events().onWindowRead = nullptr;
 }
 
@@ -34,20 +38,41 @@ bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point
             it->second->size = size;
         return true;
     }
+    auto held = std::find_if(held_.begin(), held_.end(), [&](const auto& h) { return h.first == window; });
     const X11WindowInfo* info = pass.window(window);
     if (!info) {
         requested_.erase(window);
+        if (held != held_.end())
+            held_.erase(held);
         return false;
     }
     X11Connection& x = desktop_.requests();
     pass.frameChanged(window);
-    if (!maximized(info->state) || !desktop_.loop()) {
+    if (!desktop_.loop()) {
         // Without a loop nothing may wait: the manager then sizes by the borders it had.
         if (maximized(info->state)) {
             requestRelease(x, window);
             pass.windowChanged(window);
         }
-        send(x, *info, origin, size);
+        send(window, info->client.size, info->extents, origin, size);
+        return true;
+    }
+    if (held != held_.end()) {
+        if (origin)
+            held->second.origin = origin;
+        if (size)
+            held->second.size = size;
+        return true;
+    }
+    if (!maximized(info->state)) {
+        held_.emplace_back(window, Held{origin, size, info->client.size, info->extents});
+        if (!std::exchange(flushPosted_, true))
+            desktop_.loop()->post([this, alive = guard_.weak()] {
+                if (!alive)
+                    return;
+                flushPosted_ = false;
+                flush();
+            });
         return true;
     }
     requestRelease(x, window);
@@ -61,21 +86,40 @@ bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point
     return true;
 }
 
-void X11Placement::send(X11Connection& x, const X11WindowInfo& info, std::optional<Point> origin,
-                        std::optional<Size> frameSize) {
-    Size client = info.client.size;
+void X11Placement::flush(xcb_window_t window) {
+    auto held = std::find_if(held_.begin(), held_.end(), [&](const auto& h) { return h.first == window; });
+    if (held == held_.end())
+        return;
+    const Held writes = held->second;
+    held_.erase(held);
+    send(window, writes);
+}
+
+void X11Placement::flush() {
+    for (const auto& [window, writes] : std::exchange(held_, {}))
+        send(window, writes);
+}
+
+void X11Placement::send(xcb_window_t window, const Held& held) {
+    send(window, held.client, held.extents, held.origin, held.size);
+    desktop_.frameChanged(window);
+}
+
+void X11Placement::send(xcb_window_t window, Size client, const FrameExtents& extents,
+                        std::optional<Point> origin, std::optional<Size> frameSize) {
+    const Size read = client;
     if (frameSize) {
-        client = clientSizeFor(*frameSize, info.extents);
-        requested_[info.window] = Requested{client, info.client.size};
-    } else if (auto it = requested_.find(info.window); it != requested_.end()) {
+        client = clientSizeFor(*frameSize, extents);
+        requested_[window] = Requested{client, read};
+    } else if (auto it = requested_.find(window); it != requested_.end()) {
         // Still the size read before our last resize: the manager may not have applied that yet, and
         // the move must not undo it.
-        if (it->second.readBefore == info.client.size)
+        if (it->second.readBefore == read)
             client = it->second.client;
         else
             requested_.erase(it);
     }
-    requestMoveResize(x, info.window, origin, client);
+    requestMoveResize(desktop_.requests(), window, origin, client);
 }
 
 void X11Placement::windowRead(const X11WindowInfo& info) {
@@ -94,7 +138,7 @@ Task<void> X11Placement::finishRelease(WeakGuard alive, X11Placement* self, xcb_
     self->pending_.erase(window);
     // The borders as they are now; a window that went meanwhile is left alone.
     if (const X11WindowInfo* info = self->desktop_.pass().window(window, true)) {
-        self->send(self->desktop_.requests(), *info, pending->origin, pending->size);
+        self->send(window, info->client.size, info->extents, pending->origin, pending->size);
         self->desktop_.pass().frameChanged(window);
     }
 }

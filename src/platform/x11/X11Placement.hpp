@@ -11,6 +11,11 @@
 // records of their own, and fluxbox takes its frame's inner size (title bar and handle included) for the
 // client's, so that each move would grow the window by its decorations. A move right after a resize of
 // ours sends the size that resize asked for, which the manager may not have applied yet.
+//
+// On the loop, the writes one turn makes to a window go out together on a later turn, as one request
+// with the last origin and size asked for: a shrink, a move and a resize made in a row become one move
+// and resize, which the manager applies at once, so no edge can push the window at its old size. A read
+// of the window, or any other request for it, sends them first, so nothing is seen or asked out of order.
 
 #include "models/Rect.hpp"
 #include "platform/x11/X11Desktop.hpp"
@@ -21,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace quillmar {
 
@@ -36,7 +43,18 @@ public:
     // when the window is gone.
     bool place(X11Pass& pass, xcb_window_t window, std::optional<Point> origin, std::optional<Size> size);
 
+    // Sends the writes held for `window` now; those held for every window without one.
+    void flush(xcb_window_t window);
+    void flush();
+
 private:
+    // Writes of this turn not sent yet, with what the window had when the first of them was made.
+    struct Held {
+        std::optional<Point> origin;
+        std::optional<Size> size;
+        Size client;
+        FrameExtents extents;
+    };
     struct Pending {
         std::optional<Point> origin;
         std::optional<Size> size;
@@ -50,8 +68,9 @@ private:
         Size readBefore;
     };
 
-    void send(X11Connection& x, const X11WindowInfo& info, std::optional<Point> origin,
+    void send(xcb_window_t window, Size client, const FrameExtents& extents, std::optional<Point> origin,
               std::optional<Size> frameSize);
+    void send(xcb_window_t window, const Held& held);
     static Task<void> finishRelease(WeakGuard alive, X11Placement* self, xcb_window_t window,
                                     std::shared_ptr<Pending> pending);
     void windowRead(const X11WindowInfo& info);
@@ -59,6 +78,9 @@ private:
     X11Desktop& desktop_;
     std::unordered_map<xcb_window_t, std::shared_ptr<Pending>> pending_;
     std::unordered_map<xcb_window_t, Requested> requested_;
+    // In the order the windows were first written, so a turn's writes go out in the order they were made.
+    std::vector<std::pair<xcb_window_t, Held>> held_;
+    bool flushPosted_ = false;
     LifetimeGuard guard_;
 };
 

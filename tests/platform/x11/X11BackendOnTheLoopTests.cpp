@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -362,6 +363,71 @@ TEST_F(X11OnTheLoop, NonsenseFromOtherClientsIsIgnored) {
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(screens.front().visibleFrame, screens.front().frame)
         << "a strut wider than the screen is ignored";
+}
+
+TEST_F(X11OnTheLoop, TheWritesOfOneTurnGoOutAsOneRequestBeforeAnythingIsReadOfTheWindow) {
+    // Client messages to the root reach every client that listens there, not only the manager.
+    std::string error;
+    auto listener = X11Connection::open(nullptr, error);
+    ASSERT_TRUE(listener) << error;
+    const std::uint32_t substructure = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(listener->xcb(), listener->root(), XCB_CW_EVENT_MASK, &substructure);
+    // The move-resize requests for `w` sent so far, as (flags, x, y, width, height).
+    auto requestsFor = [&](xcb_window_t w) {
+        xcb_connection_t* c = listener->xcb();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        std::vector<std::array<std::uint32_t, 5>> seen;
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c)) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && message->window == w &&
+                message->type == listener->ewmh()._NET_MOVERESIZE_WINDOW) {
+                const auto& d = message->data.data32;
+                seen.push_back({d[0] >> 8 & 0xF, d[1], d[2], d[3], d[4]});
+            }
+            std::free(event);
+        }
+        return seen;
+    };
+    constexpr std::uint32_t everything = 0xF;
+    struct Case {
+        const char* name;
+        Rect target;
+    };
+    // From 400x300 at (100, 100): smaller and elsewhere (a shrink first, then the move and the size),
+    // and larger.
+    for (const Case& c : {Case{"shrink, move, size", Rect(600, 400, 200, 150)},
+                          Case{"move, size", Rect(300, 200, 640, 480)}}) {
+        SCOPED_TRACE(c.name);
+        xcb_window_t w = client.create(window(c.name));
+        ASSERT_NE(w, XCB_NONE);
+        barrier();
+        requestsFor(w);
+        const AXElement element = platform->desktop().windowElement(w);
+        Accessibility& ax = bundle->accessibility;
+        if (c.target.size.width < 400)
+            ax.setAttributeValue(element, AXName::size, Size{200, 150});
+        ax.setAttributeValue(element, AXName::position, c.target.origin);
+        ax.setAttributeValue(element, AXName::size, c.target.size);
+        EXPECT_TRUE(requestsFor(w).empty()) << "held until the turn ends";
+        ASSERT_TRUE(loop->runUntil([&] { return frameOf(w) == c.target; }, 2s));
+        const auto sent = requestsFor(w);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent.front()[0], everything) << "origin and size together";
+        client.destroy(w);
+    }
+
+    xcb_window_t w = client.create(window("Read Back"));
+    ASSERT_NE(w, XCB_NONE);
+    barrier();
+    requestsFor(w);
+    const AXElement element = platform->desktop().windowElement(w);
+    bundle->accessibility.setAttributeValue(element, AXName::position, Point{500, 300});
+    AXValue position;
+    ASSERT_EQ(bundle->accessibility.copyAttributeValue(element, AXName::position, position),
+              AXError::success);
+    EXPECT_EQ(requestsFor(w).size(), 1u) << "sent before the read";
+    ASSERT_TRUE(loop->runUntil([&] { return frameOf(w).origin == Point{500, 300}; }, 2s));
+    EXPECT_TRUE(requestsFor(w).empty()) << "and not again";
 }
 
 } // namespace
