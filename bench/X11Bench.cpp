@@ -127,7 +127,7 @@ struct Desktop {
             ::waitpid(pid, nullptr, 0);
     }
 
-    void startClient(const std::string& title, int windows = 1) {
+    void startClient(const std::string& title, int windowCount = 1) {
         // Close-on-exec, so no later client (nor any program the bench starts) holds this one's input
         // open; the copy on the client's standard input keeps it.
         int fds[2];
@@ -138,11 +138,11 @@ struct Desktop {
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         std::string flag = "--bench-client";
-        std::string name = title;
-        std::string count = std::to_string(windows);
-        char* argv[] = {self, flag.data(), name.data(), count.data(), nullptr};
+        std::string clientTitle = title;
+        std::string count = std::to_string(windowCount);
+        char* clientArgv[] = {self, flag.data(), clientTitle.data(), count.data(), nullptr};
         pid_t pid = -1;
-        if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0)
+        if (posix_spawn(&pid, self, &actions, nullptr, clientArgv, environ) == 0)
             clients.emplace_back(pid, fds[1]);
         else
             ::close(fds[1]);
@@ -670,7 +670,7 @@ BENCHMARK(BM_X11CoordinatorIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Real clients of their own (xlogo, xterm) on the current desktop, the bench clients sent to desktop 1;
 // stopped by their pids at the end.
 struct OwnClients {
-    OwnClients(Desktop& d, const std::vector<std::vector<std::string>>& commands) : d(d) {
+    OwnClients(Desktop& session, const std::vector<std::vector<std::string>>& commands) : d(session) {
         keepOnCurrentDesktop(d, 0);
         for (const auto& command : commands) {
             std::vector<char*> argv;

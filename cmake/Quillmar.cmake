@@ -3,6 +3,9 @@
 add_library(quillmar_options INTERFACE)
 target_compile_options(quillmar_options INTERFACE
     -Wall -Wextra
+    # A local hiding a member, a base without a virtual destructor and an overload hiding the base's
+    # virtual each let a call reach the wrong thing silently.
+    -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     # The layout arithmetic must round exactly as written: no fused multiply-add.
     -ffp-contract=off)
 if(QUILLMAR_WERROR)

@@ -119,10 +119,10 @@ TEST_F(CustomLayouts, DragUseIsExclusivePerDisplay) {
         {"layouts without a display share one", e.id, true, {off, off, on, off, on}, true},
         {"an unknown id", UUID::random(), true, {off, off, on, off, on}, true},
     };
-    for (const Case& c : cases) {
-        app().setDragLayout(c.layout, c.enabled);
-        EXPECT_EQ(uses(), c.expected) << c.name;
-        EXPECT_EQ(app().preferences().customDrag, c.customDrag) << c.name;
+    for (const Case& test : cases) {
+        app().setDragLayout(test.layout, test.enabled);
+        EXPECT_EQ(uses(), test.expected) << test.name;
+        EXPECT_EQ(app().preferences().customDrag, test.customDrag) << test.name;
     }
 }
 

@@ -166,7 +166,7 @@ TEST_F(SimAppTest, ActionsListTheCatalogueThenWorkspacesThenLayouts) {
     EXPECT_EQ(listed, wanted);
 
     const std::string id = wanted[wanted.size() - 3].first;
-    app().updatePreferences([](Preferences& p) { p.workspaces[0].name = "Studio"; });
+    app().updatePreferences([](Preferences& renamed) { renamed.workspaces[0].name = "Studio"; });
     const auto renamed = app().shortcutActions();
     EXPECT_EQ(renamed[renamed.size() - 3].id, id);
     EXPECT_EQ(renamed[renamed.size() - 3].title, "Restore Studio");

@@ -53,10 +53,10 @@ TEST_F(DiscoveryTest, OnlyStandardWindowsWithAnAreaAreListed) {
     };
     for (const Case& test : cases) {
         SimFixture sim;
-        AccessibilityService service(sim.desktop, sim.log);
+        AccessibilityService discovery(sim.desktop, sim.log);
         const RunningApp app = sim.addApp(1);
         sim.desktop.openWindow(1, test.window);
-        const auto windows = sim.run(service.discover({app}, oneDisplay()));
+        const auto windows = sim.run(discovery.discover({app}, oneDisplay()));
         EXPECT_EQ(windows.size(), test.listed ? 1u : 0u) << test.name;
     }
 }

@@ -153,12 +153,12 @@ TEST_F(SettingsStoreTest, ASaveTheStoreRefusesIsLogged) {
 TEST_F(SettingsStoreTest, AnAllocationFailureWhileLoadingGivesDefaultsAndNoSaveOverTheStoredSettings) {
     FailingDefaults failing;
     failing.outOfMemory = true;
-    SettingsStore store(failing, log);
-    EXPECT_EQ(store.load(), Preferences());
+    SettingsStore failingStore(failing, log);
+    EXPECT_EQ(failingStore.load(), Preferences());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].message.find("out of memory"), std::string::npos);
     failing.outOfMemory = false;
-    store.save(testing::sampleSettings());
+    failingStore.save(testing::sampleSettings());
     EXPECT_EQ(log.lines.size(), 2u);
     EXPECT_NE(log.lines[1].message.find("kept as they are"), std::string::npos);
 }

@@ -43,15 +43,15 @@ struct SettingsPageTest : ::testing::Test, SimApp {
 };
 
 TEST_F(SettingsPageTest, NotificationsOfOneTurnBecomeOneSyncThatNeverWrites) {
-    AppCoordinator& coordinator = make();
-    CountingPage page(SettingsContext{coordinator, localizer, state});
+    AppCoordinator& started = make();
+    CountingPage page(SettingsContext{started, localizer, state});
     ASSERT_EQ(page.syncs, 1);
     int saves = 0;
-    const Subscription counting = coordinator.observePreferences([&](const Preferences&) { ++saves; });
+    const Subscription counting = started.observePreferences([&](const Preferences&) { ++saves; });
 
-    coordinator.trusted = true;
-    coordinator.trusted = false;
-    coordinator.updatePreferences([](Preferences& p) { p.thirds = true; });
+    started.trusted = true;
+    started.trusted = false;
+    started.updatePreferences([](Preferences& p) { p.thirds = true; });
     EXPECT_EQ(page.syncs, 1); // nothing inside the publishers
     EXPECT_TRUE(page.syncPending());
     page.writeWhileSyncing = true;
@@ -59,36 +59,36 @@ TEST_F(SettingsPageTest, NotificationsOfOneTurnBecomeOneSyncThatNeverWrites) {
     EXPECT_EQ(page.syncs, 2);
     EXPECT_TRUE(page.box->isChecked());
     EXPECT_EQ(saves, 1); // neither the toggle's sync nor an edit inside sync() wrote
-    EXPECT_EQ(coordinator.preferences().gap, Preferences{}.gap);
+    EXPECT_EQ(started.preferences().gap, Preferences{}.gap);
 
     page.writeWhileSyncing = false;
     page.box->click(); // the user's click writes once
     EXPECT_EQ(saves, 2);
-    EXPECT_FALSE(coordinator.preferences().thirds);
+    EXPECT_FALSE(started.preferences().thirds);
 }
 
 TEST_F(SettingsPageTest, EditsByIdLandOnTheRecordWithThatIdOrNowhere) {
-    AppCoordinator& coordinator = make();
+    AppCoordinator& started = make();
     struct Editor : SettingsPage {
         using SettingsPage::editById;
         using SettingsPage::SettingsPage;
         void sync() override {}
-    } editor(SettingsContext{coordinator, localizer, state});
+    } editor(SettingsContext{started, localizer, state});
     PlacementRule first, second;
     first.bundle = "a";
     second.bundle = "b";
-    coordinator.updatePreferences([&](Preferences& p) { p.rules = {first, second}; });
+    started.updatePreferences([&](Preferences& p) { p.rules = {first, second}; });
     int saves = 0;
-    const Subscription counting = coordinator.observePreferences([&](const Preferences&) { ++saves; });
+    const Subscription counting = started.observePreferences([&](const Preferences&) { ++saves; });
 
     // The rules swap places between the edit's start and its landing: it follows the id.
-    coordinator.updatePreferences([&](Preferences& p) { std::swap(p.rules[0], p.rules[1]); });
+    started.updatePreferences([&](Preferences& p) { std::swap(p.rules[0], p.rules[1]); });
     editor.editById(&Preferences::rules, second.id, [](PlacementRule& r) { r.bundle = "b2"; });
-    EXPECT_EQ(coordinator.preferences().rules[0].bundle, "b2");
-    EXPECT_EQ(coordinator.preferences().rules[1].bundle, "a");
+    EXPECT_EQ(started.preferences().rules[0].bundle, "b2");
+    EXPECT_EQ(started.preferences().rules[1].bundle, "a");
     EXPECT_EQ(saves, 2);
 
-    coordinator.updatePreferences([](Preferences& p) { p.rules.pop_back(); });
+    started.updatePreferences([](Preferences& p) { p.rules.pop_back(); });
     editor.editById(&Preferences::rules, first.id, [](PlacementRule& r) { r.bundle = "gone"; });
     EXPECT_EQ(saves, 3); // a record that is gone gets no write
 }

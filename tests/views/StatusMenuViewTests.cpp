@@ -16,8 +16,8 @@ namespace {
 struct StatusMenuViewTest : SimAppTest {
     StatusMenuViewTest() { viewsTestApplication(); }
 
-    QAction* action(QMenu& menu, const QString& text) {
-        for (QAction* candidate : menu.actions())
+    QAction* action(QMenu& within, const QString& text) {
+        for (QAction* candidate : within.actions())
             if (candidate->text() == text)
                 return candidate;
         return nullptr;
@@ -43,22 +43,22 @@ TEST_F(StatusMenuViewTest, TheMenuIsRebuiltAtEachOpeningWithNamesAsPlainText) {
         [](Preferences& p) { p.layouts = {CustomLayout::make("Code & Docs", std::nullopt, {}, 0, 0)}; });
     StatusMenuView view(app(), sim.desktop, program, localizer);
     view.menuWillOpen();
-    QMenu& menu = view.menu();
-    QAction* custom = action(menu, "Custom Layouts");
+    QMenu& opened = view.menu();
+    QAction* custom = action(opened, "Custom Layouts");
     ASSERT_TRUE(custom && custom->menu());
     EXPECT_TRUE(action(*custom->menu(), "Code && Docs"));
-    QAction* automatic = action(menu, "Automatic Tiling");
+    QAction* automatic = action(opened, "Automatic Tiling");
     ASSERT_TRUE(automatic);
     EXPECT_TRUE(automatic->isCheckable());
     // Nothing to snap on an empty desktop: the submenu itself is disabled.
-    EXPECT_FALSE(action(menu, "Snap Current Window")->isEnabled());
+    EXPECT_FALSE(action(opened, "Snap Current Window")->isEnabled());
 
     // The next opening reads the state afresh and replaces every item.
-    const auto before = menu.actions().size();
+    const auto before = opened.actions().size();
     sim.desktop.setTrusted(false);
     view.menuWillOpen();
-    EXPECT_EQ(menu.actions().front()->text(), "Enable Accessibility…");
-    EXPECT_EQ(menu.actions().size(), before + 2);
+    EXPECT_EQ(opened.actions().front()->text(), "Enable Accessibility…");
+    EXPECT_EQ(opened.actions().size(), before + 2);
 }
 
 TEST_F(StatusMenuViewTest, ItemsRunTheirCommandsByTag) {

@@ -762,10 +762,10 @@ Size SimDesktop::constrained(const SimWindow& window, Size size) const {
         }
         return value;
     };
-    auto part = [](const std::optional<Size>& size, bool width) -> std::optional<double> {
-        if (!size)
+    auto part = [](const std::optional<Size>& limit, bool width) -> std::optional<double> {
+        if (!limit)
             return std::nullopt;
-        return width ? size->width : size->height;
+        return width ? limit->width : limit->height;
     };
     return Size{axis(size.width, part(window.minimumSize, true), part(window.maximumSize, true),
                      window.sizeStep.width),

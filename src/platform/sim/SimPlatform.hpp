@@ -27,10 +27,10 @@
 namespace quillmar {
 
 struct SimPlatform {
-    explicit SimPlatform(Loop& loop)
-        : loop(loop), desktop(loop), screens(loop), windowList(desktop), workspaceEvents(loop),
-          applications(desktop), eventMonitors(loop), capture(loop, desktop), keyboardGrab(loop),
-          installed(loop, desktop) {}
+    explicit SimPlatform(Loop& simLoop)
+        : loop(simLoop), desktop(simLoop), screens(simLoop), windowList(desktop), workspaceEvents(simLoop),
+          applications(desktop), eventMonitors(simLoop), capture(simLoop, desktop), keyboardGrab(simLoop),
+          installed(simLoop, desktop) {}
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 

@@ -63,12 +63,12 @@ GeneralPage::GeneralPage(const SettingsContext& context)
     addFieldToggle(startup, "Restore the default workspace on launch", &Preferences::restoreAtLaunch);
     defaultWorkspaceHint_ = startup.addText(text("Choose a default in Workspaces."), Font::body, true);
 
-    FormGroup& data = addGroup("Settings data");
+    FormGroup& dataGroup = addGroup("Settings data");
     QPushButton* exportButton = button(text("Export…"));
     QPushButton* importButton = button(text("Import…"));
     QPushButton* resetButton = button(text("Reset to Defaults…"));
     applyTextColor(*resetButton, QColor(0xd7, 0x2c, 0x2c));
-    data.addRow(widgetRow({exportButton, importButton, nullptr, resetButton}));
+    dataGroup.addRow(widgetRow({exportButton, importButton, nullptr, resetButton}));
     connect(exportButton, &QPushButton::clicked, this, [this] { coordinator().exportSettings(); });
     connect(importButton, &QPushButton::clicked, this, [this] { coordinator().importSettings(); });
     connect(resetButton, &QPushButton::clicked, this, [this] { coordinator().resetSettings(); });

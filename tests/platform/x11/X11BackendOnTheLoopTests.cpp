@@ -54,8 +54,8 @@ protected:
     }
 
     void watchWindow(AXObserver& observer, AXElement window) {
-        for (auto name : {AXName::elementDestroyed, AXName::moved, AXName::titleChanged})
-            observer.addNotification(window, name);
+        for (auto notification : {AXName::elementDestroyed, AXName::moved, AXName::titleChanged})
+            observer.addNotification(window, notification);
     }
 
     Rect frameOf(xcb_window_t w) {

@@ -45,10 +45,10 @@ struct ScopedFolder {
 
 // An environment variable set for the scope, then put back as it was (or unset again).
 struct ScopedVariable {
-    ScopedVariable(const char* name, const fs::path& value) : name(name) {
-        if (const char* old = std::getenv(name))
+    ScopedVariable(const char* variable, const fs::path& value) : name(variable) {
+        if (const char* old = std::getenv(variable))
             previous = old;
-        ::setenv(name, value.c_str(), 1);
+        ::setenv(variable, value.c_str(), 1);
     }
     ~ScopedVariable() {
         if (previous)
@@ -131,9 +131,9 @@ TEST_F(X11Commands, AStackRealignsAroundTheSizeAnXtermReallyTook) {
     // chosen so that under this manager's decorations the planned height falls half a line short.
     const auto logo = readWindow(*x, clients.front().window, X11Fields::geometry);
     ASSERT_TRUE(logo);
-    const int client = static_cast<int>(planned.height - logo->extents.top - logo->extents.bottom);
+    const int inner = static_cast<int>(planned.height - logo->extents.top - logo->extents.bottom);
     int border = 1;
-    while (border < 7 && ((client - 2 * border) % 13 < 5 || (client - 2 * border) % 13 > 9))
+    while (border < 7 && ((inner - 2 * border) % 13 < 5 || (inner - 2 * border) % 13 > 9))
         ++border;
     clients.push_back(start(*x,
                             {"xterm", "-fn", "fixed", "-b", std::to_string(border), "-title", "Align Term",

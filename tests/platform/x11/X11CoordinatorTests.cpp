@@ -213,11 +213,11 @@ TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
         },
         2s));
     const DisplayInfo display = coordinator->displays.get().front();
-    auto client = [&] {
+    auto clientSize = [&] {
         const auto info = readWindow(*x, logo.window, X11Fields::geometry);
         return info ? info->client.size : Size{};
     };
-    ASSERT_EQ(client(), (Size{500, 376}));
+    ASSERT_EQ(clientSize(), (Size{500, 376}));
 
     struct Step {
         Snap position;
@@ -226,7 +226,7 @@ TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
     for (const Step step : {Step{Snap::center, "Center"}, Step{Snap::center, "Center again"},
                             Step{Snap::left, "Left Half"}, Step{Snap::center, "Center after Left Half"}}) {
         const Rect before = frameOf(logo.window);
-        const Size clientBefore = client();
+        const Size clientBefore = clientSize();
         const Rect target = *SnapTarget::frame(step.position, before, coordinator->area(display),
                                                coordinator->preferences().gap);
         coordinator->snap(step.position);
@@ -242,7 +242,7 @@ TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
             << frameOf(logo.window).height() << ", not at " << target.minX() << "," << target.minY() << " "
             << target.width() << "x" << target.height();
         if (step.position == Snap::center) {
-            EXPECT_EQ(client(), clientBefore) << step.name << " keeps the client's size";
+            EXPECT_EQ(clientSize(), clientBefore) << step.name << " keeps the client's size";
         }
         ASSERT_TRUE(
             loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }, 3s));

@@ -245,8 +245,8 @@ xcb_window_t TestClient::create(const WindowOptions& o) {
     }
     if (o.undecorated) {
         const std::uint32_t motif[5] = {2, 0, 0, 0, 0}; // decorations: none
-        xcb_atom_t hints = atom(x, "_MOTIF_WM_HINTS");
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, hints, hints, 32, 5, motif);
+        xcb_atom_t motifHints = atom(x, "_MOTIF_WM_HINTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motifHints, motifHints, 32, 5, motif);
     }
     xcb_map_window(c, w);
     x.flush();
