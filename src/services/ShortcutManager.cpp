@@ -58,8 +58,8 @@ ShortcutManager::configure(const std::map<std::string, Shortcut>& bindings) {
             routes_[number] = action;
             refs_.push_back(*registration.ref);
         } else {
-            problems[action] = withStatus(localizer_.text("Unavailable to register (status %d)."),
-                                          registration.status);
+            problems[action] =
+                withStatus(localizer_.text("Unavailable to register (status %d)."), registration.status);
         }
     }
     return problems;
