@@ -54,7 +54,7 @@ wait_for 20 settings_window
 xrandr --setmonitor LEFT 960/254x1080/286+0+0 screen &&
     xrandr --setmonitor '*RIGHT' 960/254x1080/286+960+0 none &&
     xrandr --output screen --primary
-sleep 2
+wait_idle # the program has rearranged the windows for the two monitors
 kill -TERM "$quillmar_pid"
 wait "$quillmar_pid"
 status=$?

@@ -42,17 +42,17 @@ check "the Left Half shortcut snaps it" wait_for 5 at_left_edge "Quillmar Test T
 
 # Figure: from the shortcut to the frame at its half, five times each way (polled as fast as xdotool
 # answers, a few milliseconds). A placement ends with its settle waits, and a shortcut meanwhile is
-# refused: each snap is given them.
+# refused: each snap waits until the program is idle again.
 in_right_half() { [ "$(frame_x "$1")" -ge 900 ]; }
 latencies=()
-sleep 0.6
+wait_idle
 for _ in 1 2 3 4 5; do
     xdotool key ctrl+alt+Right
     took=$(milliseconds_until 5 in_right_half "Quillmar Test Terminal") && latencies+=("$took")
-    sleep 0.6
+    wait_idle
     xdotool key ctrl+alt+Left
     took=$(milliseconds_until 5 at_left_edge "Quillmar Test Terminal") && latencies+=("$took")
-    sleep 0.6
+    wait_idle
 done
 check "ten snaps by shortcut each reach their half" test "${#latencies[@]}" = 10
 read -r -a latencies <<<"$(printf '%s\n' "${latencies[@]}" | sort -n | tr '\n' ' ')"
