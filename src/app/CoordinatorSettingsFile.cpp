@@ -50,8 +50,8 @@ void CoordinatorSettingsFile::importSettings() {
 }
 
 void CoordinatorSettingsFile::importFrom(const std::filesystem::path& path) {
-    const auto bytes = files_.read(path);
-    auto imported = bytes ? store_.importData(*bytes) : std::nullopt;
+    const FileRead read = files_.read(path);
+    auto imported = read.error ? std::nullopt : store_.importData(read.bytes);
     if (!imported) {
         view_.message = text("That file is not a valid Quillmar settings export.");
         return;

@@ -2,13 +2,22 @@
 
 #include "platform/AtomicFile.hpp"
 
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
 namespace quillmar {
 
-std::optional<std::string> LinuxFiles::read(const std::filesystem::path& path) {
+FileRead LinuxFiles::read(const std::filesystem::path& path) {
     try {
-        return readRegularFile(path, maximumSize).bytes;
+        FileContents contents = readRegularFile(path, maximumSize);
+        if (contents.bytes)
+            return FileRead{.bytes = std::move(*contents.bytes), .error = std::nullopt};
+        if (contents.missing)
+            return FileRead{.bytes = {}, .error = FileError{std::generic_category().message(ENOENT)}};
+        return FileRead{.bytes = {}, .error = FileError{std::move(contents.failure)}};
     } catch (...) {
-        return std::nullopt; // out of memory: unreadable
+        return FileRead{.bytes = {}, .error = FileError{"out of memory"}};
     }
 }
 

@@ -8,7 +8,7 @@ namespace quillmar {
 
 class LinuxFiles final : public Files {
 public:
-    std::optional<std::string> read(const std::filesystem::path& path) override;
+    FileRead read(const std::filesystem::path& path) override;
     std::optional<FileError> write(const std::filesystem::path& path, std::string_view bytes) override;
 };
 

@@ -6,17 +6,21 @@
 #include "platform/Files.hpp"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace quillmar {
 
 class SimFiles final : public Files {
 public:
-    std::optional<std::string> read(const std::filesystem::path& path) override {
+    FileRead read(const std::filesystem::path& path) override {
         const auto found = contents.find(path);
-        if (found == contents.end() || found->second.size() > maximumSize)
-            return std::nullopt;
-        return found->second;
+        if (found == contents.end())
+            return FileRead{.bytes = {}, .error = FileError{"No such file or directory"}};
+        if (found->second.size() > maximumSize)
+            return FileRead{.bytes = {},
+                            .error = FileError{"larger than " + std::to_string(maximumSize) + " bytes"}};
+        return FileRead{.bytes = found->second, .error = std::nullopt};
     }
 
     std::optional<FileError> write(const std::filesystem::path& path, std::string_view bytes) override {

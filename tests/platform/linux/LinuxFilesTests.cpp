@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,7 +50,7 @@ TEST_F(FilesTest, WritesANewFileOwnerOnlyAndReplacesAnOldOneWhole) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(files.write(path, "second, longer"), std::nullopt);
-    EXPECT_EQ(files.read(path), "second, longer");
+    EXPECT_EQ(files.read(path), (FileRead{"second, longer", std::nullopt}));
     EXPECT_EQ(names(), std::vector<std::string>{"Quillmar Settings.json"});
 }
 
@@ -80,13 +81,21 @@ TEST_F(FilesTest, ReadsOnlyWholeRegularFilesWithinTheLimit) {
     fs::create_symlink(root / "gone", root / "dangling");
     std::ofstream(root / "huge") << std::string(Files::maximumSize + 1, 'x');
 
-    EXPECT_EQ(files.read(root / "plain"), "text");
-    EXPECT_EQ(files.read(root / "link"), "text");
-    EXPECT_EQ(files.read(root / "fifo"), std::nullopt); // returns at once: never opened
-    EXPECT_EQ(files.read(root / "dangling"), std::nullopt);
-    EXPECT_EQ(files.read(root / "huge"), std::nullopt);
-    EXPECT_EQ(files.read(root), std::nullopt);
-    EXPECT_EQ(files.read(root / "absent"), std::nullopt);
+    const auto refused = [](std::string why) { return FileRead{{}, FileError{std::move(why)}}; };
+    const struct {
+        fs::path path;
+        FileRead expected;
+    } cases[] = {
+        {root / "plain", {"text", std::nullopt}},
+        {root / "link", {"text", std::nullopt}},
+        {root / "fifo", refused("not a regular file")}, // returns at once: never opened
+        {root / "dangling", refused("a link that leads nowhere")},
+        {root / "huge", refused("larger than " + std::to_string(Files::maximumSize) + " bytes")},
+        {root, refused("not a regular file")},
+        {root / "absent", refused("No such file or directory")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.read(c.path), c.expected) << c.path;
     EXPECT_TRUE(readRegularFile(root / "absent", 10).missing);
     EXPECT_FALSE(readRegularFile(root / "dangling", 10).missing);
 }
