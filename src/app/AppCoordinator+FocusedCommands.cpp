@@ -1,5 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/PlacementQueue.hpp"
+
 #include "layouts/CoordinateConverter.hpp"
 #include "layouts/DisplayRecovery.hpp"
 #include "layouts/SnapTarget.hpp"
@@ -13,7 +15,7 @@ void AppCoordinator::withFocused(std::function<void(const ManagedWindow&)> actio
     if (stopped_ || !requireWindowControl())
         return;
     // An automatic batch does not refuse the user's command: the command waits for it to end.
-    if (busy.get() && !automaticRunning_) {
+    if (busy.get() && !placementQueue_->automaticRunning()) {
         message = text("Wait for the current placement to finish.");
         return;
     }
@@ -24,15 +26,6 @@ void AppCoordinator::withFocused(std::function<void(const ManagedWindow&)> actio
     }
     externalApp = *target;
     spawn(platform_.loop, focusedAction(guard_.weak(), this, *target, std::move(action), std::nullopt));
-}
-
-void AppCoordinator::runDeferred() {
-    std::optional<DeferredCommand> command = std::exchange(deferred_, std::nullopt);
-    if (!command || stopped_)
-        return;
-    // Looked up again: it acts only while the same window still exists and has the focus.
-    spawn(platform_.loop, focusedAction(guard_.weak(), this, std::move(command->application),
-                                        std::move(command->action), command->window));
 }
 
 std::optional<RunningApp> AppCoordinator::frontTarget() {
@@ -66,8 +59,12 @@ Task<void> AppCoordinator::focusedAction(WeakGuard alive, AppCoordinator* self, 
         co_return;
     if (self->busy.get()) {
         // The last command wins; the batch runs it when it ends.
-        if (self->automaticRunning_)
-            self->deferred_ = DeferredCommand{std::move(application), window->id, std::move(action)};
+        // Looked up again then: it acts only while the same window still exists and has the focus.
+        if (self->placementQueue_->automaticRunning())
+            self->placementQueue_->defer([self, application, id = window->id, action] {
+                spawn(self->platform_.loop,
+                      focusedAction(self->guard_.weak(), self, application, action, id));
+            });
         co_return;
     }
     self->focused = *window;
@@ -106,7 +103,8 @@ void AppCoordinator::snapWindow(const ManagedWindow& window, Snap position) {
 }
 
 void AppCoordinator::undoWindow(const ManagedWindow& window, bool original) {
-    const auto& saved = original ? history_.original : history_.previous;
+    const FrameHistory& history = placementQueue_->history();
+    const auto& saved = original ? history.original : history.previous;
     const auto frame = saved.find(window.id);
     if (frame == saved.end()) {
         message = text("This window has no saved position.");
@@ -122,7 +120,7 @@ void AppCoordinator::undoWindow(const ManagedWindow& window, bool original) {
         .onResult =
             [this, original](const FrameResult& result) {
                 if (original && result.reachedTarget)
-                    history_.original.erase(result.id);
+                    placementQueue_->forgetOriginal(result.id);
             },
     });
 }

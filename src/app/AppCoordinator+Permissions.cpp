@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "app/Detachments.hpp"
+#include "app/PlacementQueue.hpp"
 #include "services/ScreenManager.hpp"
 
 namespace quillmar {
@@ -29,7 +30,7 @@ void AppCoordinator::checkPermission() {
         drag_->stop();
     resetStackHover();
     updateTask_.cancel();
-    moveTask_.cancel();
+    placementQueue_->cancel();
     focusTask_.cancel();
     focused = std::nullopt;
     windows = std::vector<ManagedWindow>{};
@@ -137,7 +138,7 @@ void AppCoordinator::screenConfigurationChanged() {
     const std::vector<DisplayInfo> old = displays.get();
     detachments_->displaysChanged(windows.get(), old, fresh);
     if (fresh != old)
-        ++displayChanges_;
+        placementQueue_->displaysChanged();
     displays = std::move(fresh);
     if (drag_)
         drag_->cancelPreview();

@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "app/Detachments.hpp"
+#include "app/PlacementQueue.hpp"
 
 #include "layouts/RuleStep.hpp"
 #include "layouts/RulesEngine.hpp"
@@ -119,7 +120,7 @@ std::vector<WindowID> AppCoordinator::keptOrder(const std::vector<ManagedWindow>
 void AppCoordinator::pruneBookkeeping(const std::unordered_set<WindowID>& retained,
                                       const std::unordered_set<std::int32_t>& hiddenPids) {
     const auto gone = [&](const auto& entry) { return !retained.contains(entry.first); };
-    history_.retain(retained);
+    placementQueue_->retain(retained);
     std::erase_if(appliedRules_, gone);
     std::unordered_set<WindowID> kept = selection.get();
     std::erase_if(kept, [&](const WindowID& id) { return !retained.contains(id); });

@@ -1,5 +1,6 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/PlacementQueue.hpp"
 #include "layouts/RulesEngine.hpp"
 #include "models/ShortcutAction.hpp"
 #include "models/TextFormat.hpp"
@@ -116,8 +117,7 @@ void AppCoordinator::restore(const Workspace& workspace) {
     if (workspace.displayLayouts)
         updatePreferences(
             [&](Preferences& settings) { settings.displayLayouts = *workspace.displayLayouts; });
-    busy = true;
-    moveTask_ = spawn(platform_.loop, restoreTask(guard_.weak(), this, workspace));
+    placementQueue_->hold(restoreTask(guard_.weak(), this, workspace));
 }
 
 Task<void> AppCoordinator::restoreTask(WeakGuard alive, AppCoordinator* self, Workspace workspace) {
@@ -139,7 +139,7 @@ Task<void> AppCoordinator::restoreTask(WeakGuard alive, AppCoordinator* self, Wo
             co_return;
     }
     // Cleared whatever happened, so a cancelled restore leaves nothing held.
-    self->busy = false;
+    self->placementQueue_->release();
     self->manualWorkspaceInProgress_ = false;
     if (isCancelled() || !self->trusted.get() || self->stopped_)
         co_return;

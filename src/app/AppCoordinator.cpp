@@ -2,6 +2,7 @@
 
 #include "app/CoordinatorSettingsFile.hpp"
 #include "app/Detachments.hpp"
+#include "app/PlacementQueue.hpp"
 
 #include "services/ScreenManager.hpp"
 
@@ -30,7 +31,29 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
           ports_.dialogs, *platform.files, store_, ports_.localizer,
           SettingsFileView{[this]() -> const Preferences& { return preferences(); },
                            [this](Preferences value) { setPreferences(std::move(value)); }, message})),
-      detachments_(std::make_unique<Detachments>()) {
+      detachments_(std::make_unique<Detachments>()),
+      placementQueue_(std::make_unique<PlacementQueue>(
+          platform.loop, ax_, *detachments_, ports_.localizer,
+          PlacementQueueView{
+              .trusted = trusted,
+              .automatic = automatic,
+              .busy = busy,
+              .displays = displays,
+              .windows = windows,
+              .focused = focused,
+              .message = message,
+              .preferences = [this]() -> const Preferences& { return preferences(); },
+              .dragHeld = [this] { return dragHeld(); },
+              .requestRefresh = [this](bool reflow) { requestRefresh(reflow); },
+              .starting = [this] { stackHover().dismiss(); },
+              .placed =
+                  [this](const std::vector<FrameResult>& results, const std::vector<StackPlacement>& stacks) {
+                      stackHover().placed(results, stacks);
+                  },
+              .ruleApplied = [this](const WindowID& id,
+                                    const PlacementRule& rule) { appliedRules_[id] = rule; },
+              .adopted = [this](const WindowID& id) { suppressedDisplayChanges_.insert(id); },
+          })) {
     assert(platform.complete() && "the coordinator needs every platform interface");
     screenCaptureGranted = permissions_.screenCaptureGranted();
     loginStatus = loginItem_.status();
@@ -45,7 +68,6 @@ AppCoordinator::~AppCoordinator() {
     // The tasks hold only a weak guard; cancelling wakes them so they end on their next turn.
     updateTask_.cancel();
     events_.cancel();
-    moveTask_.cancel();
     focusTask_.cancel();
 }
 
@@ -102,7 +124,7 @@ void AppCoordinator::stop() {
     permissionTimer_.invalidate();
     tokens_.clear();
     updateTask_.cancel();
-    moveTask_.cancel();
+    placementQueue_->stop();
     focusTask_.cancel();
     events_.cancel();
     shortcuts_.invalidate();
@@ -131,6 +153,10 @@ Task<void> AppCoordinator::disconnectTask(WeakGuard alive, AppCoordinator* self)
     if (!alive)
         co_return;
     co_await self->ax_.disconnect();
+}
+
+void AppCoordinator::place(PlacementBatch batch) {
+    placementQueue_->place(std::move(batch));
 }
 
 Task<void> AppCoordinator::permissionCheck(WeakGuard alive, AppCoordinator* self) {

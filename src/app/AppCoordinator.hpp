@@ -12,7 +12,6 @@
 #include "app/AppPorts.hpp"
 #include "app/ShortcutCommand.hpp"
 #include "app/StatusMenu.hpp"
-#include "layouts/FrameHistory.hpp"
 #include "models/Detachment.hpp"
 #include "models/PlacementRule.hpp"
 #include "models/VisibleWindow.hpp"
@@ -45,6 +44,7 @@ namespace quillmar {
 
 class CoordinatorSettingsFile;
 class Detachments;
+class PlacementQueue;
 
 class AppCoordinator final : public CoordinatorPort,
                              public DragSnapPort,
@@ -104,7 +104,8 @@ public:
 
     // ---- What the coordinator keeps, for views and tests ----
 
-    const FrameHistory& history() const { return history_; }
+    // The placement that runs, with the frames windows had before it.
+    const PlacementQueue& placementQueue() const { return *placementQueue_; }
     // The windows that wait for their display to return.
     const Detachments& detachments() const { return *detachments_; }
     const std::optional<UUID>& startupWorkspace() const { return startupWorkspace_; }
@@ -248,24 +249,6 @@ private:
                    const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const;
     bool restoreStartupWorkspace();
 
-    // The placement queue.
-    bool displaysUnchanged(const std::vector<DisplayInfo>& snapshot) const;
-    bool placementStops(const PlacementBatch& batch, const std::vector<DisplayInfo>& snapshot);
-    bool ruleStillHolds(const PlacementBatch& batch, const FrameRequest& request);
-    // `landed`: the result is on a display that is still connected.
-    void recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed, bool landed);
-    void reportPlacement(const PlacementBatch& batch, const std::vector<FrameResult>& results, int changed);
-    // `displayChanges`: the count of display changes when the batch started.
-    static Task<void> placementTask(WeakGuard alive, AppCoordinator* self, PlacementBatch batch,
-                                    std::vector<DisplayInfo> snapshot, std::uint64_t displayChanges);
-    static Task<std::vector<FrameResult>> alignStacks(WeakGuard alive, AppCoordinator* self,
-                                                      std::vector<FrameResult> results,
-                                                      const PlacementBatch* batch,
-                                                      std::vector<DisplayInfo> snapshot);
-    static Task<std::vector<FrameResult>> alignStack(WeakGuard alive, AppCoordinator* self,
-                                                     std::vector<FrameResult> results, StackPlacement stack,
-                                                     std::vector<DisplayInfo> displays);
-
     // The focused-window commands.
     std::optional<RunningApp> frontTarget();
     void snapWindow(const ManagedWindow& window, Snap position);
@@ -275,8 +258,6 @@ private:
     static Task<void> focusedAction(WeakGuard alive, AppCoordinator* self, RunningApp application,
                                     std::function<void(const ManagedWindow&)> action,
                                     std::optional<WindowID> expected);
-    // Runs the command kept while an automatic batch ran, if any.
-    void runDeferred();
 
     // Tiling commands.
     void tileOnce(const std::vector<DisplayInfo>& targets);
@@ -348,35 +329,22 @@ private:
     RepeatingTimer permissionTimer_;
     TaskHandle updateTask_;
     TaskHandle events_;
-    TaskHandle moveTask_;
     TaskHandle focusTask_;
     bool pendingRefresh_ = false;
     bool stopped_ = false;
 
-    FrameHistory history_;
     std::vector<WindowID> stableOrder_;
     std::unordered_map<WindowID, PlacementRule> appliedRules_;
     std::unordered_map<WindowID, std::string> topology_;
     std::unordered_set<WindowID> suppressedDisplayChanges_;
-    // How often the display list changed: a batch compares it to notice a display that went and came back.
-    std::uint64_t displayChanges_ = 0;
     std::optional<UUID> startupWorkspace_;
-    // The running batch comes from the automatic pass.
-    bool automaticRunning_ = false;
-    // A focused-window command that arrived while an automatic batch ran: the user's key press is run
-    // when that batch ends, on the window it was meant for.
-    struct DeferredCommand {
-        RunningApp application;
-        WindowID window;
-        std::function<void(const ManagedWindow&)> action;
-    };
-    std::optional<DeferredCommand> deferred_;
     bool manualWorkspaceInProgress_ = false;
     bool presentedPermissionHelp_ = false;
 
     // The parts that own their state.
     std::unique_ptr<CoordinatorSettingsFile> settingsFile_;
     std::unique_ptr<Detachments> detachments_;
+    std::unique_ptr<PlacementQueue> placementQueue_;
 
     // After the services they use, so they go first.
     std::unique_ptr<StatusMenu> menu_;

@@ -1,6 +1,9 @@
 #include "PlacementFixture.hpp"
 
+#include "app/Detachments.hpp"
+#include "app/PlacementQueue.hpp"
 #include "layouts/TilingEngine.hpp"
+#include "support/SimAccessibilityFixture.hpp"
 
 namespace quillmar::testing {
 namespace {
@@ -135,7 +138,8 @@ TEST_F(Queue, ReportsTheOutcome) {
         EXPECT_FALSE(app().busy.get());
         EXPECT_EQ(app().message.get(), c.message);
         if (c.answers == std::vector{Answer::alreadyThere}) {
-            EXPECT_TRUE(app().history().original.empty()) << "no move and no original: no history";
+            EXPECT_TRUE(app().placementQueue().history().original.empty())
+                << "no move and no original: no history";
         }
     }
 }
@@ -147,8 +151,8 @@ TEST_F(Queue, KeepsTheFirstOriginalAndTheLatestPrevious) {
         app().place(PlacementBatch{.requests = {request(0, target)}, .recordHistory = true});
         loop.runUntilIdle();
     }
-    EXPECT_EQ(app().history().original.at(ids[0]), start);
-    EXPECT_EQ(app().history().previous.at(ids[0]), Rect(100, 100, 400, 400));
+    EXPECT_EQ(app().placementQueue().history().original.at(ids[0]), start);
+    EXPECT_EQ(app().placementQueue().history().previous.at(ids[0]), Rect(100, 100, 400, 400));
     EXPECT_EQ(snapshot("w0").frame, Rect(500, 100, 400, 400));
 
     // A drop that leaves the window where it stands still records the frame before the drag.
@@ -158,8 +162,8 @@ TEST_F(Queue, KeepsTheFirstOriginalAndTheLatestPrevious) {
                                .adoptAsManual = true,
                                .recordHistory = true});
     loop.runUntilIdle();
-    EXPECT_EQ(app().history().original.at(ids[1]), Rect(700, 500, 300, 300));
-    EXPECT_EQ(app().history().previous.at(ids[1]), dropped);
+    EXPECT_EQ(app().placementQueue().history().original.at(ids[1]), Rect(700, 500, 300, 300));
+    EXPECT_EQ(app().placementQueue().history().previous.at(ids[1]), dropped);
 }
 
 TEST_F(Queue, StopsAsTheBatchKindAsks) {
@@ -335,6 +339,114 @@ TEST_F(Alignment, ADisplayChangeEndsThePass) {
     const auto& calls = features.hover->calls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "placed"), 0)
         << "no stacks handed over after a display change";
+}
+
+// The queue alone, over the accessibility service; what it tells the coordinator is written down in order.
+struct QueuePart : SimAccessibilityTest {
+    RunningApp application =
+        addApp(1, {Rect(10, 40, 300, 300), Rect(400, 40, 300, 300), Rect(800, 40, 300, 300)});
+    Published<bool> trusted{true};
+    Published<bool> automatic{true};
+    Published<bool> busy{false};
+    Published<std::vector<DisplayInfo>> displays{oneDisplay()};
+    Published<std::vector<ManagedWindow>> windows;
+    Published<std::optional<ManagedWindow>> focused;
+    Published<std::string> message;
+    Preferences preferences;
+    Detachments detachments;
+    Localizer localizer;
+    std::vector<std::string> told;
+    std::vector<WindowID> ids;
+    PlacementQueue queue{
+        loop, service, detachments, localizer,
+        PlacementQueueView{
+            .trusted = trusted,
+            .automatic = automatic,
+            .busy = busy,
+            .displays = displays,
+            .windows = windows,
+            .focused = focused,
+            .message = message,
+            .preferences = [this]() -> const Preferences& { return preferences; },
+            .dragHeld = [] { return false; },
+            .requestRefresh = [this](bool reflow) { told.push_back(reflow ? "reflow" : "refresh"); },
+            .starting = [this] { told.push_back("starting"); },
+            .placed =
+                [this](const std::vector<FrameResult>& results, const std::vector<StackPlacement>&) {
+                    told.push_back("placed " + std::to_string(results.size()));
+                },
+            .ruleApplied = [this](const WindowID& id,
+                                  const PlacementRule&) { told.push_back("rule " + name(id)); },
+            .adopted = [this](const WindowID& id) { told.push_back("adopted " + name(id)); },
+        }};
+
+    void SetUp() override {
+        windows = discover({application});
+        for (const ManagedWindow& window : windows.get())
+            ids.push_back(window.id);
+    }
+
+    std::string name(const WindowID& id) const {
+        return std::to_string(std::find(ids.begin(), ids.end(), id) - ids.begin());
+    }
+    FrameRequest tile(std::size_t i) {
+        return FrameRequest{ids[i], Rect(100.0 + 200 * i, 100, 180, 200), std::nullopt, true};
+    }
+    Rect published(std::size_t i) const { return windows.get().at(i).frame; }
+};
+
+// Stands for a workspace restore: lets go of its place and hands over to its own batch.
+Task<void> handOver(PlacementQueue* queue, PlacementBatch batch, bool* ran) {
+    *ran = true;
+    queue->release();
+    queue->place(std::move(batch));
+    co_return;
+}
+
+TEST_F(QueuePart, AHeldPlaceKeepsBatchesOutUntilItHandsOverAndNothingStartsOnceStopped) {
+    bool ran = false;
+    queue.hold(handOver(&queue, PlacementBatch{.requests = {tile(0)}}, &ran));
+    EXPECT_TRUE(busy.get());
+    queue.place(PlacementBatch{.requests = {tile(1)}});
+    loop.runUntilIdle();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(busy.get());
+    EXPECT_EQ(published(0), tile(0).target);
+    EXPECT_NE(published(1), tile(1).target) << "refused while the place was held";
+    EXPECT_EQ(told, (std::vector<std::string>{"starting", "placed 1", "refresh"}));
+
+    queue.stop();
+    ran = false;
+    queue.hold(handOver(&queue, PlacementBatch{.requests = {tile(1)}}, &ran));
+    queue.place(PlacementBatch{.requests = {tile(2)}});
+    loop.runUntilIdle();
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(busy.get());
+    EXPECT_NE(published(2), tile(2).target);
+}
+
+TEST_F(QueuePart, AnAutomaticBatchRunsTheLastKeptCommandBeforeItsRefresh) {
+    const PlacementRule kept{.bundle = "kept"};
+    const PlacementRule deleted{.bundle = "deleted"};
+    preferences.rules = {kept};
+    queue.place(PlacementBatch{.requests = {tile(0), tile(1), tile(2)},
+                               .automaticBatch = true,
+                               .ruleApplications = {{ids[0], kept}, {ids[1], deleted}},
+                               .recordHistory = true});
+    EXPECT_TRUE(queue.automaticRunning());
+    queue.defer([this] { told.push_back("first command"); });
+    queue.defer([this] { told.push_back("last command"); });
+    loop.runUntilIdle();
+    EXPECT_EQ(told, (std::vector<std::string>{"starting", "rule 0", "placed 2", "last command", "refresh"}));
+    EXPECT_NE(published(1), tile(1).target) << "its rule went meanwhile";
+    EXPECT_TRUE(queue.history().previous.contains(ids[2]));
+
+    // A command kept during a batch of the user's own waits for the next automatic one.
+    told.clear();
+    queue.defer([this] { told.push_back("kept command"); });
+    queue.place(PlacementBatch{.requests = {tile(1)}, .adoptAsManual = true});
+    loop.runUntilIdle();
+    EXPECT_EQ(told, (std::vector<std::string>{"starting", "adopted 1", "placed 1", "refresh"}));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-#include "app/AppCoordinator.hpp"
+#include "app/PlacementQueue.hpp"
 
 #include "app/Detachments.hpp"
-
 #include "layouts/CoordinateConverter.hpp"
 #include "layouts/DisplayRecovery.hpp"
 #include "layouts/Geometry.hpp"
@@ -9,6 +8,8 @@
 #include "models/TextFormat.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 namespace quillmar {
 
@@ -21,58 +22,80 @@ using DisplayRecovery::goneDisplay;
 
 } // namespace
 
-void AppCoordinator::place(PlacementBatch batch) {
-    if (stopped_ || !trusted.get() || busy.get() || batch.requests.empty())
+PlacementQueue::PlacementQueue(Loop& loop, AccessibilityService& ax, Detachments& detachments,
+                               const Localizer& localizer, PlacementQueueView view)
+    : loop_(loop), ax_(ax), detachments_(detachments), localizer_(localizer), view_(std::move(view)) {}
+
+PlacementQueue::~PlacementQueue() {
+    // The task holds only a weak guard; cancelling wakes it so it ends on its next turn.
+    task_.cancel();
+}
+
+void PlacementQueue::stop() {
+    stopped_ = true;
+    task_.cancel();
+}
+
+void PlacementQueue::place(PlacementBatch batch) {
+    if (stopped_ || !view_.trusted.get() || view_.busy.get() || batch.requests.empty())
         return;
-    stackHover().dismiss();
-    busy = true;
+    view_.starting();
+    view_.busy = true;
     automaticRunning_ = batch.automaticBatch;
-    std::vector<DisplayInfo> snapshot = displays.get();
+    std::vector<DisplayInfo> snapshot = view_.displays.get();
     // Replaced, not cancelled: a workspace restore hands over to its own batch from inside its task.
-    moveTask_ = spawn(platform_.loop, placementTask(guard_.weak(), this, std::move(batch),
-                                                    std::move(snapshot), displayChanges_));
+    task_ =
+        spawn(loop_, batchTask(guard_.weak(), this, std::move(batch), std::move(snapshot), displayChanges_));
 }
 
-bool AppCoordinator::displaysUnchanged(const std::vector<DisplayInfo>& snapshot) const {
-    return displays.get() == snapshot;
+void PlacementQueue::hold(Task<void> task) {
+    if (stopped_)
+        return;
+    view_.busy = true;
+    task_ = spawn(loop_, std::move(task));
 }
 
-bool AppCoordinator::placementStops(const PlacementBatch& batch, const std::vector<DisplayInfo>& snapshot) {
+bool PlacementQueue::displaysUnchanged(const std::vector<DisplayInfo>& snapshot) const {
+    return view_.displays.get() == snapshot;
+}
+
+bool PlacementQueue::stops(const PlacementBatch& batch, const std::vector<DisplayInfo>& snapshot) {
     const bool unchanged = displaysUnchanged(snapshot);
     // A batch built for the old displays, or racing the user's drag, would fight them.
     if (batch.automaticBatch)
-        return !unchanged || dragHeld();
+        return !unchanged || view_.dragHeld();
     return !unchanged && !batch.stacks.empty();
 }
 
-bool AppCoordinator::ruleStillHolds(const PlacementBatch& batch, const FrameRequest& request) {
+bool PlacementQueue::ruleStillHolds(const PlacementBatch& batch, const FrameRequest& request) {
     const auto directed = batch.ruleApplications.find(request.id);
     if (directed == batch.ruleApplications.end())
         return true;
-    const auto& rules = preferences().rules;
+    const auto& rules = view_.preferences().rules;
     if (std::find(rules.begin(), rules.end(), directed->second) == rules.end())
         return false;
-    appliedRules_[request.id] = directed->second;
+    view_.ruleApplied(request.id, directed->second);
     return true;
 }
 
-Task<void> AppCoordinator::placementTask(WeakGuard alive, AppCoordinator* self, PlacementBatch batch,
-                                         std::vector<DisplayInfo> snapshot, std::uint64_t displayChanges) {
+Task<void> PlacementQueue::batchTask(WeakGuard alive, PlacementQueue* self, PlacementBatch batch,
+                                     std::vector<DisplayInfo> snapshot, std::uint64_t displayChanges) {
     if (!alive)
         co_return;
+    PlacementQueueView& view = self->view_;
     std::vector<FrameResult> results;
     for (const FrameRequest& request : batch.requests) {
         if (isCancelled())
             break;
-        if (self->placementStops(batch, snapshot)) {
-            if (self->automatic.get())
-                self->requestRefresh(true);
+        if (self->stops(batch, snapshot)) {
+            if (view.automatic.get())
+                view.requestRefresh(true);
             break;
         }
         // A window put onto a display that went away meanwhile would be on no display at all.
-        if (goneDisplay(request.target, snapshot, self->displays.get()))
+        if (goneDisplay(request.target, snapshot, view.displays.get()))
             continue;
-        if (batch.automaticBatch && !self->automatic.get() && !batch.ruleApplications.contains(request.id))
+        if (batch.automaticBatch && !view.automatic.get() && !batch.ruleApplications.contains(request.id))
             continue;
         if (!self->ruleStillHolds(batch, request))
             continue;
@@ -95,19 +118,19 @@ Task<void> AppCoordinator::placementTask(WeakGuard alive, AppCoordinator* self, 
         if (moved)
             ++changed;
         // Placed before its display went away: not where it was asked to be, nor on any display.
-        const bool landed = !goneDisplay(result.after, snapshot, self->displays.get());
+        const bool landed = !goneDisplay(result.after, snapshot, view.displays.get());
         if (!landed)
             result.reachedTarget = false;
-        self->recordResult(batch, result, moved, landed);
+        self->record(batch, result, moved, landed);
     }
     if (self->displayChanges_ != displayChanges || !self->displaysUnchanged(snapshot))
-        self->detachments_->keepWayBack(batch, results, snapshot, self->displays.get());
+        self->detachments_.keepWayBack(batch, results, snapshot, view.displays.get());
     if (batch.report)
-        self->reportPlacement(batch, results, changed);
+        self->report(batch, results, changed);
 
-    if (self->trusted.get() && !isCancelled() && self->displaysUnchanged(snapshot))
-        self->stackHover().placed(results, batch.stacks);
-    self->busy = false;
+    if (view.trusted.get() && !isCancelled() && self->displaysUnchanged(snapshot))
+        view.placed(results, batch.stacks);
+    view.busy = false;
     self->automaticRunning_ = false;
     if (batch.completion)
         batch.completion();
@@ -116,10 +139,10 @@ Task<void> AppCoordinator::placementTask(WeakGuard alive, AppCoordinator* self, 
     // Before the refresh, which may start the next automatic batch.
     if (batch.automaticBatch)
         self->runDeferred();
-    self->requestRefresh(false);
+    view.requestRefresh(false);
 }
 
-Task<std::vector<FrameResult>> AppCoordinator::alignStacks(WeakGuard alive, AppCoordinator* self,
+Task<std::vector<FrameResult>> PlacementQueue::alignStacks(WeakGuard alive, PlacementQueue* self,
                                                            std::vector<FrameResult> results,
                                                            const PlacementBatch* batch,
                                                            std::vector<DisplayInfo> snapshot) {
@@ -146,7 +169,7 @@ Task<std::vector<FrameResult>> AppCoordinator::alignStacks(WeakGuard alive, AppC
     co_return results;
 }
 
-Task<std::vector<FrameResult>> AppCoordinator::alignStack(WeakGuard alive, AppCoordinator* self,
+Task<std::vector<FrameResult>> PlacementQueue::alignStack(WeakGuard alive, PlacementQueue* self,
                                                           std::vector<FrameResult> results,
                                                           StackPlacement stack,
                                                           std::vector<DisplayInfo> displays) {
@@ -176,45 +199,46 @@ Task<std::vector<FrameResult>> AppCoordinator::alignStack(WeakGuard alive, AppCo
     co_return results;
 }
 
-void AppCoordinator::recordResult(const PlacementBatch& batch, const FrameResult& result, bool changed,
-                                  bool landed) {
+void PlacementQueue::record(const PlacementBatch& batch, const FrameResult& result, bool changed,
+                            bool landed) {
     const WindowID& id = result.id;
     if (batch.recordHistory && (changed || batch.original)) {
         history_.original.try_emplace(id, batch.original.value_or(result.before));
         history_.previous.insert_or_assign(id, result.before);
         // The user put the window where it is: it no longer goes back to a display that returns.
         if (batch.adoptAsManual && landed)
-            detachments_->adopt(id);
+            detachments_.adopt(id);
     }
-    const auto display = CoordinateConverter::display(result.after, displays.get());
+    const auto display = CoordinateConverter::display(result.after, view_.displays.get());
     const std::optional<std::string> displayID =
         display ? std::optional<std::string>(display->id) : std::nullopt;
-    const auto& list = windows.get();
+    const auto& list = view_.windows.get();
     const auto entry =
         std::find_if(list.begin(), list.end(), [&](const ManagedWindow& window) { return window.id == id; });
     if (entry != list.end()) {
         const auto index = static_cast<std::size_t>(entry - list.begin());
-        windows.mutate([&](std::vector<ManagedWindow>& all) {
+        view_.windows.mutate([&](std::vector<ManagedWindow>& all) {
             all[index].frame = result.after;
             all[index].display = displayID;
         });
     }
-    if (focused.get() && focused.get()->id == id)
-        focused.mutate([&](std::optional<ManagedWindow>& window) {
+    if (view_.focused.get() && view_.focused.get()->id == id)
+        view_.focused.mutate([&](std::optional<ManagedWindow>& window) {
             window->frame = result.after;
             window->display = displayID;
         });
     if (batch.adoptAsManual)
-        suppressedDisplayChanges_.insert(id);
+        view_.adopted(id);
     if (batch.onResult)
         batch.onResult(result);
 }
 
-void AppCoordinator::reportPlacement(const PlacementBatch& batch, const std::vector<FrameResult>& results,
-                                     int changed) {
+void PlacementQueue::report(const PlacementBatch& batch, const std::vector<FrameResult>& results,
+                            int changed) {
     const auto reached = std::count_if(results.begin(), results.end(),
                                        [](const FrameResult& result) { return result.reachedTarget; });
     const auto requested = static_cast<std::int64_t>(batch.requests.size());
+    Published<std::string>& message = view_.message;
     if (reached == requested && batch.stacks.size() == 1 &&
         static_cast<std::int64_t>(batch.stacks.front().windows.size()) == requested)
         message = withNumbers(text("%lld windows aligned in the stack."), {requested});
@@ -230,6 +254,12 @@ void AppCoordinator::reportPlacement(const PlacementBatch& batch, const std::vec
     else
         message = withNumbers(text("Changed %lld windows. %lld of %lld reached the requested frame."),
                               {changed, reached, requested});
+}
+
+void PlacementQueue::runDeferred() {
+    std::function<void()> command = std::exchange(deferred_, nullptr);
+    if (command && !stopped_)
+        command();
 }
 
 } // namespace quillmar
