@@ -6,7 +6,7 @@
 #include "app/AppCoordinator.hpp"
 #include "platform/sim/SimPlatform.hpp"
 #include "runtime/VirtualLoop.hpp"
-#include "services/InteractiveFeatures.hpp"
+#include "support/NoFeatures.hpp"
 #include "support/SimAppPorts.hpp"
 
 #include <functional>
@@ -61,7 +61,7 @@ struct SimBenchDesktop {
     testing::RecordingProgramHost program{loop};
     testing::RecordingSettingsHost settings;
     testing::RecordingFeatures features;
-    NullInteractiveFeatures noFeatures;
+    testing::NoFeatures noFeatures;
     testing::ScriptedDialogs dialogs{loop};
     std::vector<AXElement> windows;
     std::unique_ptr<AppCoordinator> coordinator;

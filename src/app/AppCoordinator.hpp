@@ -10,6 +10,7 @@
 // nothing starts again: no refresh, focus query or placement.
 
 #include "app/AppPorts.hpp"
+#include "app/CoordinatorPorts.hpp"
 #include "app/ShortcutCommand.hpp"
 #include "app/StatusMenu.hpp"
 #include "models/Detachment.hpp"
@@ -22,12 +23,8 @@
 #include "runtime/Task.hpp"
 #include "runtime/WeakGuard.hpp"
 #include "services/AccessibilityService.hpp"
-#include "services/CoordinatorPort.hpp"
-#include "services/DragSnapPort.hpp"
 #include "services/SettingsStore.hpp"
 #include "services/ShortcutManager.hpp"
-#include "services/StackHoverPort.hpp"
-#include "services/SwitcherPort.hpp"
 #include "services/WindowFocus.hpp"
 
 #include <cstdint>
@@ -46,10 +43,7 @@ class CoordinatorSettingsFile;
 class Detachments;
 class PlacementQueue;
 
-class AppCoordinator final : public CoordinatorPort,
-                             public DragSnapPort,
-                             public StackHoverPort,
-                             public SwitcherPort {
+class AppCoordinator final : public CoordinatorPorts {
 public:
     using StackPlacement = quillmar::StackPlacement;
 
@@ -119,44 +113,47 @@ public:
     bool hasSettingsWindow() const { return settingsBuilt_; }
     StatusMenu* menu() { return menu_.get(); }
 
-    // ---- CoordinatorPort and the features' ports ----
+    // A reflow asked for the next refresh; switching automatic tiling off clears it.
+    bool forceReflow = false;
+    // A shortcut is being recorded: no hot key is registered and "switcher" is ignored.
+    bool recordingShortcut = false;
 
-    const Preferences& preferences() const override { return CoordinatorPort::preferences(); }
-    const std::vector<ManagedWindow>& currentWindows() const override { return windows.get(); }
-    const std::vector<DisplayInfo>& currentDisplays() const override { return displays.get(); }
-    const std::optional<ManagedWindow>& focusedWindow() const override { return focused.get(); }
-    bool isBusy() const override { return busy.get(); }
-    bool isTrusted() const override { return trusted.get(); }
+    // ---- Owned services and features ----
 
     AccessibilityService& ax() override { return ax_; }
-    ShortcutManager& shortcuts() override { return shortcuts_; }
-    StackHoverMonitor& stackHover() override;
-    WindowSwitcher& switcher() override;
-    DragMonitor* drag() override { return drag_.get(); }
+    ShortcutManager& shortcuts() { return shortcuts_; }
+    // Made on first use and kept.
+    StackHoverMonitor& stackHover();
+    WindowSwitcher& switcher();
+    // None before start().
+    DragMonitor* drag() { return drag_.get(); }
+
+    // ---- Commands and queries ----
 
     void runShortcut(const std::string& action) override;
     void showSettings(std::optional<SettingsSection> section) override;
     void checkPermission() override;
-    bool requireWindowControl() override;
+    bool requireWindowControl();
     void requestRefresh(bool reflow) override;
 
+    // A display's usable rectangle inset by the margin, keeping at least one point.
     Rect area(const DisplayInfo& display) const override;
     std::optional<DisplayInfo> activeDisplay() override;
     Tiling layout(const DisplayInfo& display) const override;
     std::vector<ManagedWindow> actionWindows() override;
     std::optional<RunningApp> identify(const RunningApplication& application) const override;
 
-    void withFocused(std::function<void(const ManagedWindow&)> action) override;
+    void withFocused(std::function<void(const ManagedWindow&)> action);
     void snap(Snap position) override;
-    void undo(bool original) override;
-    void moveDisplay(int step) override;
+    void undo(bool original);
+    void moveDisplay(int step);
     void setDefaultLayout(Tiling layout) override;
     void setDisplayLayout(std::optional<Tiling> layout, const DisplayInfo& display) override;
 
     void createGroup(const std::string& name) override;
     void selectGroup(const UUID& id) override;
     void activateGroup(const WindowGroup& group) override;
-    void cycleGroup(int step) override;
+    void cycleGroup(int step);
     void arrange(bool cascade, std::optional<UUID> groupID) override;
     void unstack(std::function<void()> completion) override;
     void deleteGroup(const UUID& id) override;

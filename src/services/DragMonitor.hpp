@@ -67,13 +67,4 @@ public:
     virtual bool pressed() const = 0;
 };
 
-// Until drag-to-snap exists: never pressed, does nothing.
-class NullDragMonitor final : public DragMonitor {
-public:
-    void start() override {}
-    void stop() override {}
-    void cancelPreview() override {}
-    bool pressed() const override { return false; }
-};
-
 } // namespace quillmar

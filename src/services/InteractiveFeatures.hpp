@@ -26,18 +26,4 @@ public:
     virtual std::unique_ptr<WindowSwitcher> makeWindowSwitcher(SwitcherPort& coordinator) = 0;
 };
 
-// Until the features exist: monitors and a switcher that do nothing.
-class NullInteractiveFeatures final : public InteractiveFeatures {
-public:
-    std::unique_ptr<DragMonitor> makeDragMonitor(DragSnapPort&) override {
-        return std::make_unique<NullDragMonitor>();
-    }
-    std::unique_ptr<StackHoverMonitor> makeStackHoverMonitor(StackHoverPort&) override {
-        return std::make_unique<NullStackHoverMonitor>();
-    }
-    std::unique_ptr<WindowSwitcher> makeWindowSwitcher(SwitcherPort&) override {
-        return std::make_unique<NullWindowSwitcher>();
-    }
-};
-
 } // namespace quillmar

@@ -33,15 +33,4 @@ public:
     virtual void reconcile(const std::vector<ManagedWindow>& windows) = 0;
 };
 
-// Until stack hovering exists: watches nothing.
-class NullStackHoverMonitor final : public StackHoverMonitor {
-public:
-    void clearGroups() override {}
-    void dismiss() override {}
-    void schedulePromotion() override {}
-    void updateMonitoring() override {}
-    void placed(const std::vector<FrameResult>&, const std::vector<StackPlacement>&) override {}
-    void reconcile(const std::vector<ManagedWindow>&) override {}
-};
-
 } // namespace quillmar

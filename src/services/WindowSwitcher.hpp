@@ -14,10 +14,4 @@ public:
     virtual void show() = 0;
 };
 
-// Until the switcher exists: shows nothing.
-class NullWindowSwitcher final : public WindowSwitcher {
-public:
-    void show() override {}
-};
-
 } // namespace quillmar

@@ -1,11 +1,11 @@
 #include "views/StatusMenuModel.hpp"
 
+#include "app/CoordinatorViewPort.hpp"
 #include "models/FixedCommands.hpp"
 #include "models/RawEnum.hpp"
 #include "models/ShortcutAction.hpp"
 #include "models/Titles.hpp"
 #include "platform/SystemWorkspace.hpp"
-#include "services/CoordinatorPort.hpp"
 #include "views/ShortcutText.hpp"
 
 #include <algorithm>
@@ -129,7 +129,7 @@ std::vector<MenuEntry> workspaceEntries(const MenuBuilder& b, const StatusMenuSt
     return entries;
 }
 
-bool frontmostIsSnapTarget(CoordinatorPort& coordinator, SystemWorkspace& workspace) {
+bool frontmostIsSnapTarget(CoordinatorViewPort& coordinator, SystemWorkspace& workspace) {
     const std::optional<std::int32_t> front = workspace.frontmostApplication();
     if (!front)
         return false;
@@ -159,7 +159,7 @@ StatusMenuConditions statusMenuConditions(const StatusMenuState& state) {
     return can;
 }
 
-StatusMenuState readStatusMenuState(CoordinatorPort& coordinator, SystemWorkspace& workspace) {
+StatusMenuState readStatusMenuState(CoordinatorViewPort& coordinator, SystemWorkspace& workspace) {
     coordinator.checkPermission();
     StatusMenuState state;
     state.trusted = coordinator.trusted.get();
@@ -219,13 +219,13 @@ std::vector<MenuEntry> buildStatusMenu(const StatusMenuState& state, const Local
     return entries;
 }
 
-void toggleAutomatic(CoordinatorPort& coordinator) {
+void toggleAutomatic(CoordinatorViewPort& coordinator) {
     perform(run("toggleTiling"), coordinator);
 }
 
-void perform(const MenuCommand& command, CoordinatorPort& coordinator) {
+void perform(const MenuCommand& command, CoordinatorViewPort& coordinator) {
     struct Runner {
-        CoordinatorPort& c;
+        CoordinatorViewPort& c;
         void operator()(std::monostate) const {}
         void operator()(const menu::ShowSettings& m) const { c.showSettings(m.section); }
         void operator()(const menu::RunFixed& m) const { c.runShortcut(std::string(m.action)); }

@@ -24,7 +24,7 @@
 
 namespace quillmar {
 
-class CoordinatorPort;
+class CoordinatorViewPort;
 class SystemWorkspace;
 
 // The commands of the menu's items. Records are the ones read when the menu opened.
@@ -128,16 +128,16 @@ StatusMenuConditions statusMenuConditions(const StatusMenuState& state);
 
 // Reads the coordinator for one opening. Asks it to check the permission first; consults the
 // frontmost application and the action windows only when commands can run.
-StatusMenuState readStatusMenuState(CoordinatorPort& coordinator, SystemWorkspace& workspace);
+StatusMenuState readStatusMenuState(CoordinatorViewPort& coordinator, SystemWorkspace& workspace);
 
 // The menu, top to bottom.
 std::vector<MenuEntry> buildStatusMenu(const StatusMenuState& state, const Localizer& localizer);
 
 // Runs an item's command on the coordinator. Waiting for the menu to close and quitting belong to the
 // view and are not handled here.
-void perform(const MenuCommand& command, CoordinatorPort& coordinator);
+void perform(const MenuCommand& command, CoordinatorViewPort& coordinator);
 
 // What the "Automatic Tiling" item runs ("toggleTiling"), for the settings' switch of the same name.
-void toggleAutomatic(CoordinatorPort& coordinator);
+void toggleAutomatic(CoordinatorViewPort& coordinator);
 
 } // namespace quillmar

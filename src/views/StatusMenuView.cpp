@@ -1,6 +1,6 @@
 #include "views/StatusMenuView.hpp"
 
-#include "services/CoordinatorPort.hpp"
+#include "app/CoordinatorViewPort.hpp"
 #include "views/QtText.hpp"
 #include "views/SymbolIcon.hpp"
 
@@ -27,8 +27,8 @@ bool onMainThread() {
 
 } // namespace
 
-StatusMenuView::StatusMenuView(CoordinatorPort& coordinator, SystemWorkspace& workspace, ProgramHost& program,
-                               const Localizer& localizer)
+StatusMenuView::StatusMenuView(CoordinatorViewPort& coordinator, SystemWorkspace& workspace,
+                               ProgramHost& program, const Localizer& localizer)
     : coordinator_(coordinator), workspace_(workspace), program_(program), localizer_(localizer),
       context_(std::make_unique<QObject>()) {
     menu_ = new QMenu();

@@ -21,12 +21,12 @@ class QSystemTrayIcon;
 
 namespace quillmar {
 
-class CoordinatorPort;
+class CoordinatorViewPort;
 class SystemWorkspace;
 
 class StatusMenuView final : public StatusMenu {
 public:
-    StatusMenuView(CoordinatorPort& coordinator, SystemWorkspace& workspace, ProgramHost& program,
+    StatusMenuView(CoordinatorViewPort& coordinator, SystemWorkspace& workspace, ProgramHost& program,
                    const Localizer& localizer);
     ~StatusMenuView() override;
 
@@ -44,7 +44,7 @@ public:
 private:
     void add(QMenu& parent, const MenuEntry& entry);
 
-    CoordinatorPort& coordinator_;
+    CoordinatorViewPort& coordinator_;
     SystemWorkspace& workspace_;
     ProgramHost& program_;
     const Localizer& localizer_;

@@ -29,7 +29,6 @@ struct StackHoverRig {
     explicit StackHoverRig(const ScreenDescription& screen) {
         sim.screens.add(screen);
         coordinator.trusted = true;
-        coordinator.hover = &hover;
     }
 };
 

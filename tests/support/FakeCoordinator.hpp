@@ -1,21 +1,13 @@
 #pragma once
 
-// A coordinator for the tests of the interactive features: real published state, a real accessibility
-// service and shortcut manager over a simulated platform, and commands that only record that they were
-// called (with the placement batches kept whole), so a feature's decisions can be checked without the
-// coordinator's own behaviour in the way.
+// A coordinator for the tests of the interactive features and the views: real published state, a real
+// accessibility service over a simulated platform, and commands that only record that they were called
+// (with the placement batches kept whole), so a feature's or a view's decisions can be checked without
+// the coordinator's own behaviour in the way.
 
-#include "models/Localizer.hpp"
+#include "app/CoordinatorPorts.hpp"
 #include "platform/sim/SimPlatform.hpp"
 #include "services/AccessibilityService.hpp"
-#include "services/CoordinatorPort.hpp"
-#include "services/DragMonitor.hpp"
-#include "services/DragSnapPort.hpp"
-#include "services/ShortcutManager.hpp"
-#include "services/StackHoverMonitor.hpp"
-#include "services/StackHoverPort.hpp"
-#include "services/SwitcherPort.hpp"
-#include "services/WindowSwitcher.hpp"
 
 #include <functional>
 #include <optional>
@@ -24,13 +16,9 @@
 
 namespace quillmar::testing {
 
-class FakeCoordinator final : public CoordinatorPort,
-                              public DragSnapPort,
-                              public StackHoverPort,
-                              public SwitcherPort {
+class FakeCoordinator final : public CoordinatorPorts {
 public:
-    explicit FakeCoordinator(SimPlatform& sim)
-        : platform_(sim.bundle()), ax_(platform_), shortcuts_(sim.hotKeys, localizer_) {}
+    explicit FakeCoordinator(SimPlatform& sim) : platform_(sim.bundle()), ax_(platform_) {}
 
     // What was called, one line per call ("snap", "requestRefresh(false)", "activate", …).
     std::vector<std::string> calls;
@@ -58,36 +46,15 @@ public:
     std::vector<RunningApp> withoutWindows;
     // What customCandidates() answers for every layout.
     std::vector<ManagedWindow> candidates;
-    bool windowControl = true;
     // When set, place() also runs the batch's completion at once, as a finished batch would.
     bool completeBatches = false;
     // When set, identify() answers through it; otherwise it answers none.
     std::function<std::optional<RunningApp>(const RunningApplication&)> identifyApplication;
-    // Stand-ins for the features the coordinator would make; none until a test sets them.
-    StackHoverMonitor* hover = nullptr;
-    WindowSwitcher* switcherFeature = nullptr;
-    DragMonitor* dragFeature = nullptr;
-
-    const Preferences& preferences() const override { return CoordinatorPort::preferences(); }
-    const std::vector<ManagedWindow>& currentWindows() const override { return windows.get(); }
-    const std::vector<DisplayInfo>& currentDisplays() const override { return displays.get(); }
-    const std::optional<ManagedWindow>& focusedWindow() const override { return focused.get(); }
-    bool isBusy() const override { return busy.get(); }
-    bool isTrusted() const override { return trusted.get(); }
-
     AccessibilityService& ax() override { return ax_; }
-    ShortcutManager& shortcuts() override { return shortcuts_; }
-    StackHoverMonitor& stackHover() override { return hover ? *hover : nullHover_; }
-    WindowSwitcher& switcher() override { return switcherFeature ? *switcherFeature : nullSwitcher_; }
-    DragMonitor* drag() override { return dragFeature; }
 
     void runShortcut(const std::string& action) override { calls.push_back("runShortcut(" + action + ")"); }
     void showSettings(std::optional<SettingsSection>) override { calls.push_back("showSettings"); }
     void checkPermission() override { calls.push_back("checkPermission"); }
-    bool requireWindowControl() override {
-        calls.push_back("requireWindowControl");
-        return windowControl;
-    }
     void requestRefresh(bool reflow) override {
         calls.push_back(std::string("requestRefresh(") + (reflow ? "true" : "false") + ")");
     }
@@ -100,10 +67,7 @@ public:
         return identifyApplication ? identifyApplication(application) : std::nullopt;
     }
 
-    void withFocused(std::function<void(const ManagedWindow&)>) override { calls.push_back("withFocused"); }
     void snap(Snap) override { calls.push_back("snap"); }
-    void undo(bool) override { calls.push_back("undo"); }
-    void moveDisplay(int) override { calls.push_back("moveDisplay"); }
     void setDefaultLayout(Tiling) override { calls.push_back("setDefaultLayout"); }
     void setDisplayLayout(std::optional<Tiling>, const DisplayInfo&) override {
         calls.push_back("setDisplayLayout");
@@ -121,7 +85,6 @@ public:
         calls.push_back("activateGroup");
         ids.push_back(group.id);
     }
-    void cycleGroup(int) override { calls.push_back("cycleGroup"); }
     void arrange(bool cascade, std::optional<UUID> groupID) override {
         calls.push_back(cascade ? "arrange(cascade)" : "arrange(stack)");
         if (groupID)
@@ -214,12 +177,8 @@ protected:
     void preferencesChanged(const Preferences&) override { calls.push_back("preferencesChanged"); }
 
 private:
-    Localizer localizer_;
     Platform platform_;
     AccessibilityService ax_;
-    ShortcutManager shortcuts_;
-    NullStackHoverMonitor nullHover_;
-    NullWindowSwitcher nullSwitcher_;
 };
 
 } // namespace quillmar::testing

@@ -16,7 +16,7 @@ namespace {
 // The coordinator's running regular applications, without this program. The coordinator names a
 // nameless application by its identifier; the desktop's own list says which ones have no name, so
 // that they sort as the empty name.
-std::vector<RunningApplication> coordinatorApplications(CoordinatorPort& coordinator,
+std::vector<RunningApplication> coordinatorApplications(CoordinatorViewPort& coordinator,
                                                         const Platform* platform) {
     std::unordered_set<std::int32_t> nameless;
     if (platform)

@@ -7,11 +7,11 @@
 
 namespace quillmar {
 
-class CoordinatorPort;
+class CoordinatorViewPort;
 struct Platform;
 
 struct SettingsContext {
-    CoordinatorPort& coordinator;
+    CoordinatorViewPort& coordinator;
     const Localizer& localizer;
     SettingsViewState& state;
     // For the permission prompts and the desktop's settings pages; none where there is no platform

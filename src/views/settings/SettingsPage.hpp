@@ -11,8 +11,8 @@
 //   list rows by id, never by position.
 // A derived page calls syncNow() at the end of its constructor, once its widgets exist.
 
+#include "app/CoordinatorViewPort.hpp"
 #include "models/Preferences.hpp"
-#include "services/CoordinatorPort.hpp"
 #include "views/settings/CasePicker.hpp"
 #include "views/settings/CoalescedSync.hpp"
 #include "views/settings/RangeSettingPresenter.hpp"
@@ -59,7 +59,7 @@ protected:
     // Sets every widget from the coordinator's current state. Never writes.
     virtual void sync() = 0;
 
-    CoordinatorPort& coordinator() const { return context_.coordinator; }
+    CoordinatorViewPort& coordinator() const { return context_.coordinator; }
     const Localizer& localizer() const { return context_.localizer; }
     SettingsViewState& viewState() const { return context_.state; }
 

@@ -1,6 +1,6 @@
 #include "views/settings/ShortcutSheet.hpp"
 
-#include "services/CoordinatorPort.hpp"
+#include "app/CoordinatorViewPort.hpp"
 #include "views/QtText.hpp"
 #include "views/settings/CaptureResult.hpp"
 #include "views/settings/KeyCapture.hpp"
@@ -26,7 +26,7 @@ QPushButton* sheetButton(const QString& title) {
 
 } // namespace
 
-ShortcutSheet::ShortcutSheet(CoordinatorPort& app, ShortcutAction action, const Localizer& localizer,
+ShortcutSheet::ShortcutSheet(CoordinatorViewPort& app, ShortcutAction action, const Localizer& localizer,
                              const KeyTranslator* translator, QWidget* parent)
     : QDialog(parent), app_(app), action_(std::move(action)), localizer_(localizer) {
     setWindowModality(Qt::WindowModal);

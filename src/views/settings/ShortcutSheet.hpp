@@ -15,13 +15,13 @@ class QLabel;
 
 namespace quillmar {
 
-class CoordinatorPort;
+class CoordinatorViewPort;
 class KeyCapture;
 struct CaptureResult;
 
 class ShortcutSheet final : public QDialog {
 public:
-    ShortcutSheet(CoordinatorPort& app, ShortcutAction action, const Localizer& localizer,
+    ShortcutSheet(CoordinatorViewPort& app, ShortcutAction action, const Localizer& localizer,
                   const KeyTranslator* translator, QWidget* parent);
     ~ShortcutSheet() override;
 
@@ -41,7 +41,7 @@ private:
     void showProblem(const std::string& text);
     void endRecording();
 
-    CoordinatorPort& app_;
+    CoordinatorViewPort& app_;
     ShortcutAction action_;
     const Localizer& localizer_;
     KeyCapture* capture_ = nullptr;

@@ -1,7 +1,7 @@
 #include "views/settings/ZoneEditor.hpp"
 
+#include "app/CoordinatorViewPort.hpp"
 #include "layouts/ZoneGeometry.hpp"
-#include "services/CoordinatorPort.hpp"
 #include "views/QtText.hpp"
 #include "views/SymbolIcon.hpp"
 #include "views/settings/SettingsForm.hpp"

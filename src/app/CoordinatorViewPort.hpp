@@ -1,21 +1,19 @@
 #pragma once
 
-// What the interactive window features (drag-to-snap, stack hover, switcher) and the settings
-// interface read and call of the coordinator: its published state, its plain flags, the services it
-// owns, and its commands. The coordinator implements it; tests of those features use a fake.
+// What the status menu and the settings window read and call of the coordinator: its published state,
+// the flags they set, and the commands they offer. The coordinator implements it; the views' tests use
+// a recording fake.
 //
 // Everything runs on the main loop. Commands that need the accessibility service start their own
 // tasks and return at once. Published values notify on every assignment; a write through one of them
-// only stores and notifies, whatever else it implies is the writer's business (a view that switches
-// `automatic` requests the refresh itself). `preferences` is different: every change runs the
-// coordinator's reaction to it exactly once, so it is only written through setPreferences or
-// updatePreferences.
+// only stores and notifies, whatever else it implies is the writer's business. `preferences` is
+// different: every change runs the coordinator's reaction to it exactly once, so it is only written
+// through setPreferences or updatePreferences.
 
 #include "models/CustomLayout.hpp"
 #include "models/DisplayInfo.hpp"
 #include "models/ManagedWindow.hpp"
 #include "models/Preferences.hpp"
-#include "models/Rect.hpp"
 #include "models/RunningApp.hpp"
 #include "models/SettingsSection.hpp"
 #include "models/Shortcut.hpp"
@@ -29,12 +27,6 @@
 #include "platform/LoginItem.hpp"
 #include "platform/RunningApplication.hpp"
 #include "runtime/Published.hpp"
-#include "services/AccessibilityService.hpp"
-#include "services/DragMonitor.hpp"
-#include "services/PlacementBatch.hpp"
-#include "services/ShortcutManager.hpp"
-#include "services/StackHoverMonitor.hpp"
-#include "services/WindowSwitcher.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -46,12 +38,12 @@
 
 namespace quillmar {
 
-class CoordinatorPort {
+class CoordinatorViewPort {
 public:
-    CoordinatorPort() = default;
-    CoordinatorPort(const CoordinatorPort&) = delete;
-    CoordinatorPort& operator=(const CoordinatorPort&) = delete;
-    virtual ~CoordinatorPort() = default;
+    CoordinatorViewPort() = default;
+    CoordinatorViewPort(const CoordinatorViewPort&) = delete;
+    CoordinatorViewPort& operator=(const CoordinatorViewPort&) = delete;
+    virtual ~CoordinatorViewPort() = default;
 
     // ---- Published state ----
 
@@ -100,50 +92,28 @@ public:
 
     // While set, the settings window stays open when this program resigns active.
     bool keepSettingsOpen = false;
-    // A reflow asked for the next refresh; a view switching automatic tiling off clears it.
-    bool forceReflow = false;
-    // A shortcut is being recorded: no hot key is registered and "switcher" is ignored.
-    bool recordingShortcut = false;
     // The last frontmost regular application other than this one.
     std::optional<RunningApp> externalApp;
-
-    // ---- Owned services and features ----
-
-    virtual AccessibilityService& ax() = 0;
-    virtual ShortcutManager& shortcuts() = 0;
-    // Made on first use and kept.
-    virtual StackHoverMonitor& stackHover() = 0;
-    virtual WindowSwitcher& switcher() = 0;
-    // None before start().
-    virtual DragMonitor* drag() = 0;
 
     // ---- Commands and queries ----
 
     virtual void runShortcut(const std::string& action) = 0;
     virtual void showSettings(std::optional<SettingsSection> section) = 0;
     virtual void checkPermission() = 0;
-    virtual bool requireWindowControl() = 0;
-    virtual void requestRefresh(bool reflow) = 0;
 
-    // A display's usable rectangle inset by the margin, keeping at least one point.
-    virtual Rect area(const DisplayInfo& display) const = 0;
     virtual std::optional<DisplayInfo> activeDisplay() = 0;
     virtual Tiling layout(const DisplayInfo& display) const = 0;
     virtual std::vector<ManagedWindow> actionWindows() = 0;
     // This program's own process, a terminated one and one without a bundle identifier give none.
     virtual std::optional<RunningApp> identify(const RunningApplication& application) const = 0;
 
-    virtual void withFocused(std::function<void(const ManagedWindow&)> action) = 0;
     virtual void snap(Snap position) = 0;
-    virtual void undo(bool original) = 0;
-    virtual void moveDisplay(int step) = 0;
     virtual void setDefaultLayout(Tiling layout) = 0;
     virtual void setDisplayLayout(std::optional<Tiling> layout, const DisplayInfo& display) = 0;
 
     virtual void createGroup(const std::string& name) = 0;
     virtual void selectGroup(const UUID& id) = 0;
     virtual void activateGroup(const WindowGroup& group) = 0;
-    virtual void cycleGroup(int step) = 0;
     virtual void arrange(bool cascade, std::optional<UUID> groupID) = 0;
     virtual void unstack(std::function<void()> completion) = 0;
     virtual void deleteGroup(const UUID& id) = 0;
@@ -172,13 +142,6 @@ public:
     // The running regular applications whose pid is not in `pids`, in application order.
     virtual std::vector<RunningApp>
     applicationsWithoutWindows(const std::unordered_set<std::int32_t>& pids) = 0;
-    virtual void activate(const WindowID& id) = 0;
-    virtual void activateOtherSpaceWindow(std::int32_t pid, std::uint32_t windowID,
-                                          const std::string& title) = 0;
-    virtual void activateApplication(std::int32_t pid) = 0;
-
-    // Starts the one placement batch; refused silently without trust, while busy, or when empty.
-    virtual void place(PlacementBatch batch) = 0;
 
 protected:
     // Runs after every change of the preferences, with the record it replaced.
