@@ -1,98 +1,23 @@
 #include "app/AppCoordinator.hpp"
 
-#include "layouts/CustomPlan.hpp"
-#include "models/ShortcutAction.hpp"
-#include "services/WindowServer.hpp"
-
-#include <algorithm>
+#include "app/CustomLayoutCommands.hpp"
 
 namespace quillmar {
 
-std::optional<DisplayInfo> AppCoordinator::targetDisplay(const CustomLayout& layout) {
-    // A layout tied to a display that is not connected applies to the active one.
-    if (layout.display) {
-        const auto& list = displays.get();
-        const auto found = std::find_if(list.begin(), list.end(), [&](const DisplayInfo& display) {
-            return display.id == *layout.display;
-        });
-        if (found != list.end())
-            return *found;
-    }
-    return activeDisplay();
-}
-
 std::vector<ManagedWindow> AppCoordinator::customCandidates(const CustomLayout& layout) {
-    const auto target = targetDisplay(layout);
-    if (!target)
-        return {};
-    if (!selection.get().empty())
-        return actionWindows();
-    std::vector<ManagedWindow> list;
-    for (ManagedWindow& window : orderedWindows())
-        if (window.isEligible() && window.display == target->id)
-            list.push_back(std::move(window));
-    return list;
+    return customLayouts_->customCandidates(layout);
 }
 
 void AppCoordinator::applyCustom(const CustomLayout& layout) {
-    const auto target = targetDisplay(layout);
-    if (!target)
-        return;
-    const std::vector<ManagedWindow> candidates = customCandidates(layout);
-    if (candidates.empty() || layout.zones.empty())
-        return;
-    // The stacking order is read only when a zone will hold a stack.
-    std::vector<WindowServer::VisibleWindow> visible;
-    if (CustomPlan::needsOrder(layout, candidates.size()))
-        visible = WindowServer::visibleWindows(platform_.windowList);
-    std::optional<WindowID> front;
-    if (focused.get())
-        front = focused.get()->id;
-    const StackRevealMode mode = preferences().stackReveal;
-    CustomPlan::Plan plan = CustomPlan::plan(layout, candidates, target->usable, mode,
-                                             [&](const std::vector<ManagedWindow>& group) {
-                                                 return WindowServer::backToFront(group, visible, front);
-                                             });
-    std::vector<StackPlacement> stacks;
-    for (CustomPlan::ZoneStack& stack : plan.stacks)
-        stacks.push_back(StackPlacement{std::move(stack.windows), stack.frame, TilingEngine::StackStyle::zone,
-                                        mode, false});
-    place(PlacementBatch{
-        .requests = std::move(plan.requests),
-        .report = true,
-        .adoptAsManual = true,
-        .recordHistory = true,
-        .stacks = std::move(stacks),
-    });
+    customLayouts_->applyCustom(layout);
 }
 
 void AppCoordinator::setDragLayout(const UUID& layoutID, bool enabled) {
-    const auto& layouts = preferences().layouts;
-    const auto found = std::find_if(layouts.begin(), layouts.end(),
-                                    [&](const CustomLayout& layout) { return layout.id == layoutID; });
-    if (found == layouts.end())
-        return;
-    // Read from the stored layout: the editor stores a new display before it calls this.
-    const std::optional<std::string> display = found->display;
-    updatePreferences([&](Preferences& settings) {
-        for (CustomLayout& layout : settings.layouts) {
-            if (layout.display != display)
-                continue;
-            if (layout.id == layoutID)
-                layout.useForDrag = enabled;
-            else if (enabled)
-                layout.useForDrag = false;
-        }
-    });
-    if (enabled)
-        updatePreferences([](Preferences& settings) { settings.customDrag = true; });
+    customLayouts_->setDragLayout(layoutID, enabled);
 }
 
 void AppCoordinator::deleteLayout(const UUID& id) {
-    updatePreferences([&](Preferences& settings) {
-        std::erase_if(settings.layouts, [&](const CustomLayout& layout) { return layout.id == id; });
-    });
-    updatePreferences([&](Preferences& settings) { settings.shortcuts.erase(ShortcutAction::layoutID(id)); });
+    customLayouts_->deleteLayout(id);
 }
 
 } // namespace quillmar

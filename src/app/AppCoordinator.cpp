@@ -1,8 +1,11 @@
 #include "app/AppCoordinator.hpp"
 
 #include "app/CoordinatorSettingsFile.hpp"
+#include "app/CustomLayoutCommands.hpp"
 #include "app/Detachments.hpp"
 #include "app/PlacementQueue.hpp"
+#include "app/GroupCommands.hpp"
+#include "app/WindowActivation.hpp"
 
 #include "services/ScreenManager.hpp"
 
@@ -26,7 +29,7 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
       permissionMessage_(ports_.localizer.text(
           "Enable Quillmar in System Settings → Privacy & Security → Accessibility to move windows.")),
       ax_(platform.accessibility, platform.log), store_(platform.defaults, platform.log),
-      shortcuts_(platform.hotKeys, ports_.localizer), windowFocus_(platform.processFront),
+      shortcuts_(platform.hotKeys, ports_.localizer),
       settingsFile_(std::make_unique<CoordinatorSettingsFile>(
           ports_.dialogs, *platform.files, store_, ports_.localizer,
           SettingsFileView{[this]() -> const Preferences& { return preferences(); },
@@ -53,7 +56,34 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
               .ruleApplied = [this](const WindowID& id,
                                     const PlacementRule& rule) { appliedRules_[id] = rule; },
               .adopted = [this](const WindowID& id) { suppressedDisplayChanges_.insert(id); },
-          })) {
+          })),
+      activation_(std::make_unique<WindowActivation>(
+          platform, ax_, ports_.program, ports_.localizer,
+          ActivationView{windows, displays, message, [this] { return applications(); },
+                         [this] { updateFocus(); }, [this](bool reflow) { requestRefresh(reflow); },
+                         [this] { stackHover().schedulePromotion(); }})),
+      groupCommands_(std::make_unique<GroupCommands>(
+          platform.windowList,
+          GroupView{groups, activeGroup, selection, windows, focused, trusted, busy,
+                    [this]() -> const Preferences& { return preferences(); },
+                    [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
+                    [this] { return actionWindows(); },
+                    [this](const ManagedWindow& window, const std::vector<ManagedWindow>& among) {
+                        return assignment(window, among);
+                    },
+                    [this] { return activeDisplay(); }, [this] { return orderedWindows(); },
+                    [this](const DisplayInfo& display) { return area(display); },
+                    [this](PlacementBatch batch) { place(std::move(batch)); },
+                    [this](const WindowID& id) { activate(id); },
+                    [this](const WindowID& id) { suppressedDisplayChanges_.insert(id); }})),
+      customLayouts_(std::make_unique<CustomLayoutCommands>(
+          platform.windowList,
+          CustomLayoutView{displays, selection, focused,
+                           [this]() -> const Preferences& { return preferences(); },
+                           [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
+                           [this] { return actionWindows(); }, [this] { return activeDisplay(); },
+                           [this] { return orderedWindows(); },
+                           [this](PlacementBatch batch) { place(std::move(batch)); }})) {
     assert(platform.complete() && "the coordinator needs every platform interface");
     screenCaptureGranted = permissions_.screenCaptureGranted();
     loginStatus = loginItem_.status();
@@ -121,6 +151,7 @@ void AppCoordinator::start() {
 void AppCoordinator::stop() {
     // First, so that nothing the steps below set off can start work again.
     stopped_ = true;
+    groupCommands_->stop();
     permissionTimer_.invalidate();
     tokens_.clear();
     updateTask_.cancel();

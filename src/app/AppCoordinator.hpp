@@ -25,7 +25,6 @@
 #include "services/AccessibilityService.hpp"
 #include "services/SettingsStore.hpp"
 #include "services/ShortcutManager.hpp"
-#include "services/WindowFocus.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -42,15 +41,15 @@ namespace quillmar {
 class CoordinatorSettingsFile;
 class Detachments;
 class PlacementQueue;
+class CustomLayoutCommands;
+class GroupCommands;
+class WindowActivation;
 
 class AppCoordinator final : public CoordinatorPorts {
 public:
     using StackPlacement = quillmar::StackPlacement;
 
     using Detachment = quillmar::Detachment;
-
-    // The log category of the activation diagnostics.
-    static constexpr std::string_view focusCategory = "Focus";
 
     // Loads and seeds the settings; starts nothing. `platform` must be complete.
     AppCoordinator(Platform platform, AppPorts ports);
@@ -261,12 +260,6 @@ private:
     std::optional<WindowAssignment> assignment(const ManagedWindow& window,
                                                const std::vector<ManagedWindow>& among) const;
 
-    // Groups, stacks and custom layouts.
-    std::optional<WindowGroup> group(const UUID& id) const;
-    void removeGroup(const UUID& id);
-    // The layout's own display when it is connected, else the active one.
-    std::optional<DisplayInfo> targetDisplay(const CustomLayout& layout);
-
     // Workspaces.
     bool isRunning(const std::string& bundle);
     void placeRestored(const Workspace& workspace, const std::vector<ManagedWindow>& discovered);
@@ -284,8 +277,6 @@ private:
 
     // Activation.
     std::optional<RunningApplication> runningApplication(std::int32_t pid);
-    std::optional<WindowServer::VisibleWindow> firstEntry(std::uint32_t windowID);
-    void logFocus(const std::string& line);
     std::string text(std::string_view key) const { return ports_.localizer.text(key); }
 
     static Task<void> refreshTask(WeakGuard alive, AppCoordinator* self);
@@ -293,13 +284,6 @@ private:
     static Task<void> focusQuery(WeakGuard alive, AppCoordinator* self, RunningApp application);
     static Task<void> permissionCheck(WeakGuard alive, AppCoordinator* self);
     static Task<void> disconnectTask(WeakGuard alive, AppCoordinator* self);
-    static Task<bool> focusSingleWindow(WeakGuard alive, AppCoordinator* self, WindowID id);
-    static Task<bool> waitForWindow(WeakGuard alive, AppCoordinator* self, std::uint32_t windowID,
-                                    int limitMilliseconds);
-    static Task<void> activateTask(WeakGuard alive, AppCoordinator* self, WindowID id);
-    static Task<void> otherSpaceTask(WeakGuard alive, AppCoordinator* self, std::int32_t pid,
-                                     std::uint32_t windowID, std::string title);
-    static Task<void> applicationTask(WeakGuard alive, AppCoordinator* self, std::int32_t pid);
 
     // Shortcuts.
     std::string actionTitle(const std::string& action) const;
@@ -317,7 +301,6 @@ private:
     AccessibilityService ax_;
     SettingsStore store_;
     ShortcutManager shortcuts_;
-    WindowFocus windowFocus_;
 
     std::vector<Subscription> tokens_;
     // The settings window's own observers stay for the coordinator's life.
@@ -342,6 +325,9 @@ private:
     std::unique_ptr<CoordinatorSettingsFile> settingsFile_;
     std::unique_ptr<Detachments> detachments_;
     std::unique_ptr<PlacementQueue> placementQueue_;
+    std::unique_ptr<WindowActivation> activation_;
+    std::unique_ptr<GroupCommands> groupCommands_;
+    std::unique_ptr<CustomLayoutCommands> customLayouts_;
 
     // After the services they use, so they go first.
     std::unique_ptr<StatusMenu> menu_;

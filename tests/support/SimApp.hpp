@@ -5,6 +5,7 @@
 // what happened.
 
 #include "app/AppCoordinator.hpp"
+#include "app/WindowActivation.hpp"
 #include "platform/AXNames.hpp"
 #include "platform/sim/SimPlatform.hpp"
 #include "runtime/VirtualLoop.hpp"
@@ -140,7 +141,7 @@ struct SimApp {
     std::vector<std::string> focusLog() const {
         std::vector<std::string> lines;
         for (const auto& line : sim.log.lines)
-            if (line.category == AppCoordinator::focusCategory)
+            if (line.category == WindowActivation::focusCategory)
                 lines.push_back(line.message);
         return lines;
     }
