@@ -46,7 +46,9 @@ struct ActivationRig {
     }
 
     static Task<void> discover(ActivationRig* rig) {
-        rig->windows = co_await rig->ax.discover({rig->notes}, rig->displays.get());
+        std::vector<RunningApp> applications{rig->notes};
+        std::vector<ManagedWindow> found = co_await rig->ax.discover(applications, rig->displays.get());
+        rig->windows = std::move(found);
     }
 };
 
