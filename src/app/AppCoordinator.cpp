@@ -3,8 +3,8 @@
 #include "app/CoordinatorSettingsFile.hpp"
 #include "app/CustomLayoutCommands.hpp"
 #include "app/Detachments.hpp"
-#include "app/PlacementQueue.hpp"
 #include "app/GroupCommands.hpp"
+#include "app/PlacementQueue.hpp"
 #include "app/WindowActivation.hpp"
 
 #include "services/ScreenManager.hpp"
