@@ -48,7 +48,19 @@ start quillmar "$quillmar"
 quillmar_pid=$last
 check "without a tray host the settings window opens at start" wait_for 10 settings_window
 wait_idle
-check "once" test "$(xdotool search --onlyvisible --name '^Quillmar Settings$' | wc -l)" = 1
+# xdotool dies on a window that vanishes mid-search: a failed search is asked again.
+settings_windows() {
+    local found
+    for _ in 1 2 3; do
+        if found=$(xdotool search --onlyvisible --name '^Quillmar Settings$' 2>/dev/null); then
+            echo "$found" | grep -c .
+            return
+        fi
+        sleep 0.1
+    done
+    echo 0
+}
+check "once" test "$(settings_windows)" = 1
 screenshot "$artefacts/no-tray.png"
 xdotool windowactivate --sync "$terminal"
 check "activating the terminal closes it" wait_for 10 eval '! settings_window'
