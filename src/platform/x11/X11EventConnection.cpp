@@ -363,6 +363,7 @@ void X11EventConnection::adopt(const std::vector<xcb_window_t>& windows, bool re
     // its client's top level is followed and read whole.
     auto marks = readWindows(*connection_, windows, X11Fields::topLevel);
     std::vector<xcb_window_t> clients;
+    std::vector<xcb_window_t> unmarked;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (!marks[i]) {
             vanished_.note(windows[i]);
@@ -375,7 +376,20 @@ void X11EventConnection::adopt(const std::vector<xcb_window_t>& windows, bool re
         if (marks[i]->hasWMState)
             clients.push_back(windows[i]);
         else
-            waiting_.insert(windows[i]);
+            unmarked.push_back(windows[i]);
+    }
+    // The first question was asked before listening: a mark set in between is in neither the answer
+    // nor an event, so an unmarked window is asked once more now that its events are selected.
+    if (!unmarked.empty()) {
+        auto again = readWindows(*connection_, unmarked, X11Fields::topLevel);
+        for (std::size_t i = 0; i < unmarked.size(); ++i) {
+            if (!again[i])
+                vanished_.note(unmarked[i]);
+            else if (again[i]->hasWMState)
+                clients.push_back(unmarked[i]);
+            else
+                waiting_.insert(unmarked[i]);
+        }
     }
     constexpr unsigned adoptFields =
         X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status;
