@@ -23,25 +23,23 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 
 void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) {
     // The first listing of a window wins.
-    std::unordered_map<WindowID, ManagedWindow> listed;
+    std::unordered_map<WindowID, ManagedWindow*> listed;
+    listed.reserve(discovered.size());
     for (ManagedWindow& window : discovered)
-        listed.try_emplace(window.id, window);
+        listed.try_emplace(window.id, &window);
 
     std::unordered_set<std::int32_t> hiddenPids;
     for (const RunningApplication& application : platform_.workspace.runningApplications())
         if (application.hidden)
             hiddenPids.insert(application.pid);
-    std::unordered_set<WindowID> listedIDs;
-    for (const auto& [id, window] : listed)
-        listedIDs.insert(id);
-    stableOrder_ = keptOrder(discovered, listedIDs, hiddenPids);
+    stableOrder_ = keptOrder(discovered, listed, hiddenPids);
 
     // Published in the stable order, which views rely on.
     std::vector<ManagedWindow> published;
     published.reserve(listed.size());
     for (const WindowID& id : stableOrder_)
         if (const auto found = listed.find(id); found != listed.end())
-            published.push_back(std::move(found->second));
+            published.push_back(std::move(*found->second));
     windows = std::move(published);
     stackHover().reconcile(windows.get());
     if (focused.get()) {
@@ -63,11 +61,13 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) 
     }
 
     const std::unordered_set<WindowID> floating = floatingWindows();
-    const std::vector<ManagedWindow> ordered = orderedWindows();
-    std::vector<ManagedWindow> tileable;
+    // The published list is in the stable order already: read in place, not copied, until the batch starts.
+    const std::vector<ManagedWindow>& ordered = windows.get();
+    std::vector<const ManagedWindow*> tileable;
+    tileable.reserve(ordered.size());
     for (const ManagedWindow& window : ordered)
         if (canTile(window, floating))
-            tileable.push_back(window);
+            tileable.push_back(&window);
     const bool changed = arrangementChanged(tileable);
 
     // The refresh that follows sees the new topology: a change found now survives only as a reflow.
@@ -102,7 +102,7 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) 
 }
 
 std::vector<WindowID> AppCoordinator::keptOrder(const std::vector<ManagedWindow>& discovered,
-                                                const std::unordered_set<WindowID>& listed,
+                                                const std::unordered_map<WindowID, ManagedWindow*>& listed,
                                                 const std::unordered_set<std::int32_t>& hiddenPids) const {
     // A window keeps its place while it is listed or its application is hidden; new ones go last.
     std::vector<WindowID> order;
@@ -171,34 +171,37 @@ bool AppCoordinator::canTile(const ManagedWindow& window,
     return true;
 }
 
-bool AppCoordinator::arrangementChanged(const std::vector<ManagedWindow>& tileable) {
+bool AppCoordinator::arrangementChanged(const std::vector<const ManagedWindow*>& tileable) {
     std::unordered_map<WindowID, std::string> now;
-    for (const ManagedWindow& window : tileable)
-        now.emplace(window.id, window.display.value_or(std::string()));
+    now.reserve(tileable.size());
+    for (const ManagedWindow* window : tileable)
+        now.emplace(window->id, window->display.value_or(std::string()));
     // Windows placed by hand moved where the user wanted: their display change is no new arrangement.
-    const auto considered = [&](const std::unordered_map<WindowID, std::string>& map) {
-        std::unordered_map<WindowID, std::string> kept;
-        for (const auto& [id, display] : map)
-            if (!suppressedDisplayChanges_.contains(id))
-                kept.emplace(id, display);
-        return kept;
-    };
-    const bool changed = considered(now) != considered(topology_);
+    const auto considered = [&](const WindowID& id) { return !suppressedDisplayChanges_.contains(id); };
+    const bool moved = std::any_of(now.begin(), now.end(), [&](const auto& entry) {
+        if (!considered(entry.first))
+            return false;
+        const auto before = topology_.find(entry.first);
+        return before == topology_.end() || before->second != entry.second;
+    });
+    const bool changed = moved || std::any_of(topology_.begin(), topology_.end(), [&](const auto& entry) {
+                             return considered(entry.first) && !now.contains(entry.first);
+                         });
     topology_ = std::move(now);
     suppressedDisplayChanges_.clear();
     return changed;
 }
 
 std::vector<FrameRequest>
-AppCoordinator::tilingRequests(const std::vector<ManagedWindow>& tileable,
+AppCoordinator::tilingRequests(const std::vector<const ManagedWindow*>& tileable,
                                const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const {
     const Preferences& settings = preferences();
     std::vector<FrameRequest> requests;
     for (const DisplayInfo& display : displays.get()) {
         std::vector<ManagedWindow> members;
-        for (const ManagedWindow& window : tileable)
-            if (window.display == display.id && !rulePlaced.contains(window.id))
-                members.push_back(window);
+        for (const ManagedWindow* window : tileable)
+            if (window->display == display.id && !rulePlaced.contains(window->id))
+                members.push_back(*window);
         const std::vector<Rect> frames = TilingEngine::frames(
             layout(display), static_cast<int>(members.size()), area(display), settings.gap, settings.ratio);
         std::vector<FrameRequest> tiles = TilingPlan::requests(members, frames, display.usable, true);

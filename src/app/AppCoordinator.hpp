@@ -232,16 +232,16 @@ private:
 
     // The automatic pass.
     std::vector<WindowID> keptOrder(const std::vector<ManagedWindow>& discovered,
-                                    const std::unordered_set<WindowID>& listed,
+                                    const std::unordered_map<WindowID, ManagedWindow*>& listed,
                                     const std::unordered_set<std::int32_t>& hiddenPids) const;
     void pruneBookkeeping(const std::unordered_set<WindowID>& retained,
                           const std::unordered_set<std::int32_t>& hiddenPids);
     void refreshGroups(const std::unordered_set<WindowID>& retaining);
     std::unordered_set<WindowID> floatingWindows() const;
     // Records the displays of the tileable windows; whether the arrangement changed.
-    bool arrangementChanged(const std::vector<ManagedWindow>& tileable);
+    bool arrangementChanged(const std::vector<const ManagedWindow*>& tileable);
     std::vector<FrameRequest>
-    tilingRequests(const std::vector<ManagedWindow>& tileable,
+    tilingRequests(const std::vector<const ManagedWindow*>& tileable,
                    const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const;
     bool restoreStartupWorkspace();
 

@@ -87,8 +87,9 @@ bool containsIgnoringCase(std::string_view text, std::string_view part, std::str
 
 std::optional<PlacementRule> rule(const ManagedWindow& window, const std::vector<PlacementRule>& rules,
                                   std::string_view locale) {
-    const bool turkic = isTurkic(locale);
-    // Folded once, when the first rule that names part of the title is met.
+    // The locale is read, and the title folded, once the first rule that names part of the title is met:
+    // most windows meet none, and every pass asks for every window.
+    std::optional<bool> turkic;
     std::optional<std::u32string> title;
     const PlacementRule* wholeApplication = nullptr;
     for (const PlacementRule& candidate : rules) {
@@ -99,10 +100,12 @@ std::optional<PlacementRule> rule(const ManagedWindow& window, const std::vector
                 wholeApplication = &candidate;
             continue;
         }
-        if (!title)
-            title = folded(window.title, turkic);
+        if (!title) {
+            turkic = isTurkic(locale);
+            title = folded(window.title, *turkic);
+        }
         // A rule that names part of the title beats any rule for the whole application.
-        if (containsFolded(*title, folded(candidate.titleContains, turkic)))
+        if (containsFolded(*title, folded(candidate.titleContains, *turkic)))
             return candidate;
     }
     if (wholeApplication != nullptr)

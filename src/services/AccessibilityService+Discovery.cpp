@@ -50,7 +50,7 @@ std::vector<ManagedWindow> AccessibilityService::discoverNow(const std::vector<R
             gone.push_back(pid);
     for (std::int32_t pid : gone)
         forgetObservation(pid);
-    std::erase_if(records_, [&given](const Record& record) { return !given.contains(record.window.id.pid); });
+    std::erase_if(records_, [&given](const auto& entry) { return !given.contains(entry.first); });
 
     std::vector<ManagedWindow> windows;
     for (const RunningApp& application : applications) {
@@ -74,8 +74,8 @@ void AccessibilityService::discoverApplication(const RunningApp& application,
     const AXError error = accessibility_.copyAttributeValue(owner, AXName::windows, value);
     if (error == AXError::cannotComplete) {
         // The application did not answer in time: its windows stay as last seen.
-        for (const Record& record : records_)
-            if (record.window.id.pid == pid)
+        if (const auto owned = records_.find(pid); owned != records_.end())
+            for (const Record& record : owned->second)
                 windows.push_back(record.window);
         return;
     }
@@ -83,10 +83,11 @@ void AccessibilityService::discoverApplication(const RunningApp& application,
     if (error == AXError::success)
         elements = valueAs<std::vector<AXElement>>(value).value_or(std::vector<AXElement>{});
 
-    std::vector<Record> previous;
-    for (const Record& record : records_)
-        if (record.window.id.pid == pid)
-            previous.push_back(record);
+    // Identification replaces the records' snapshots; what was recorded before is known by element.
+    std::vector<std::pair<AXElement, WindowID>> previous;
+    if (const auto owned = records_.find(pid); owned != records_.end())
+        for (const Record& record : owned->second)
+            previous.emplace_back(record.element, record.window.id);
 
     std::unordered_set<WindowID> seen;
     for (AXElement element : elements) {
@@ -97,19 +98,21 @@ void AccessibilityService::discoverApplication(const RunningApp& application,
         }
         // A window that fails identification for a moment keeps its last snapshot and identifier.
         auto known = std::find_if(previous.begin(), previous.end(),
-                                  [element](const Record& record) { return record.element == element; });
-        if (known != previous.end()) {
-            seen.insert(known->window.id);
-            windows.push_back(known->window);
+                                  [element](const auto& entry) { return entry.first == element; });
+        if (known == previous.end())
+            continue;
+        if (const Record* last = record(known->second)) {
+            seen.insert(last->window.id);
+            windows.push_back(last->window);
         }
     }
 
-    for (const Record& record : previous) {
-        if (seen.contains(record.window.id))
+    for (const auto& [element, id] : previous) {
+        if (seen.contains(id))
             continue;
         if (observation)
-            unregisterWindowNotifications(*observation, record.element);
-        forget(record.window.id);
+            unregisterWindowNotifications(*observation, element);
+        forget(id);
     }
 }
 
@@ -159,13 +162,7 @@ std::optional<ManagedWindow> AccessibilityService::identifyWindow(AXElement elem
     if (!frame || !(frame->size.width > 0) || !(frame->size.height > 0))
         return std::nullopt;
 
-    const Record* existing = nullptr;
-    for (const Record& record : records_) {
-        if (record.window.id.pid == application.pid && record.element == element) {
-            existing = &record;
-            break;
-        }
-    }
+    const Record* existing = record(application.pid, element);
     const WindowID id = existing ? existing->window.id : WindowID{application.pid, UUID::random()};
     const bool firstSeen = existing == nullptr;
 
@@ -185,7 +182,7 @@ std::optional<ManagedWindow> AccessibilityService::identifyWindow(AXElement elem
         id,        application.name,   application.bundle, std::move(title), std::move(identifier),
         *frame,    std::move(display), minimized,          resizable,        movable,
         fullScreen};
-    store(Record{element, window});
+    store(element, window);
     if (firstSeen && observation)
         registerWindowNotifications(*observation, element);
     return window;

@@ -119,21 +119,42 @@ void AccessibilityService::receive(AXEventBridge* context, Accessibility& access
 // ---- Records ----
 
 AccessibilityService::Record* AccessibilityService::record(const WindowID& id) {
-    auto found = std::find_if(records_.begin(), records_.end(),
+    const auto owned = records_.find(id.pid);
+    if (owned == records_.end())
+        return nullptr;
+    auto& list = owned->second;
+    auto found = std::find_if(list.begin(), list.end(),
                               [&id](const Record& record) { return record.window.id == id; });
-    return found == records_.end() ? nullptr : &*found;
+    return found == list.end() ? nullptr : &*found;
 }
 
-void AccessibilityService::store(Record record) {
-    if (Record* existing = this->record(record.window.id)) {
-        *existing = std::move(record);
+AccessibilityService::Record* AccessibilityService::record(std::int32_t pid, AXElement element) {
+    const auto owned = records_.find(pid);
+    if (owned == records_.end())
+        return nullptr;
+    auto& list = owned->second;
+    auto found = std::find_if(list.begin(), list.end(),
+                              [element](const Record& record) { return record.element == element; });
+    return found == list.end() ? nullptr : &*found;
+}
+
+void AccessibilityService::store(AXElement element, const ManagedWindow& window) {
+    if (Record* existing = record(window.id)) {
+        // Assigned in place: the snapshot's texts reuse what they hold.
+        existing->element = element;
+        existing->window = window;
         return;
     }
-    records_.push_back(std::move(record));
+    records_[window.id.pid].push_back(Record{element, window});
 }
 
 void AccessibilityService::forget(const WindowID& id) {
-    std::erase_if(records_, [&id](const Record& record) { return record.window.id == id; });
+    const auto owned = records_.find(id.pid);
+    if (owned == records_.end())
+        return;
+    std::erase_if(owned->second, [&id](const Record& record) { return record.window.id == id; });
+    if (owned->second.empty())
+        records_.erase(owned);
 }
 
 // ---- Attribute access ----

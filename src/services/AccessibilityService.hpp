@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -129,9 +130,11 @@ private:
     void registerWindowNotifications(Observation& observation, AXElement element);
     void unregisterWindowNotifications(Observation& observation, AXElement element);
 
-    // Records, in the order they were made.
+    // Records, each application's in the order they were made.
     Record* record(const WindowID& id);
-    void store(Record record);
+    // The application's record of the element, if any.
+    Record* record(std::int32_t pid, AXElement element);
+    void store(AXElement element, const ManagedWindow& window);
     void forget(const WindowID& id);
 
     // Raising and the hit test.
@@ -151,7 +154,8 @@ private:
     AXEventBridge bridge_;
     Accessibility& accessibility_;
     Log& logger_;
-    std::vector<Record> records_;
+    // By process, so a discovery costs what each application's windows cost, not all windows' per window.
+    std::unordered_map<std::int32_t, std::vector<Record>> records_;
     std::map<std::int32_t, Observation> observations_;
     bool configured_ = false;
     LifetimeGuard guard_; // last: expires first, before the tables go
