@@ -8,6 +8,7 @@
 // processor time of a watched left-button drag. Last, the window switcher with the backend's own capture,
 // keyboard grab and icons, over 10, 50 and 200 clients on the desktop.
 
+#include "app/RefreshLoop.hpp"
 #include "platform/x11/X11Discovery.hpp"
 #include "platform/x11/X11ProtocolCount.hpp"
 #include "platform/x11/X11Supplied.hpp"
@@ -468,7 +469,8 @@ struct CoordinatorRig {
 
     // Until no refresh or placement is pending.
     void settle(Desktop& d) {
-        d.loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }, 10s);
+        d.loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshLoop().scheduled(); },
+                         10s);
     }
 
     Localizer localizer;
@@ -974,8 +976,8 @@ void BM_X11SwitcherOpen(benchmark::State& state) {
     keepOnCurrentDesktop(*d, count);
     SwitcherRig rig(*d);
     d->loop->runUntil([&] { return rig.coordinator->windows.get().size() >= count; }, 20s);
-    d->loop->runUntil([&] { return !rig.coordinator->busy.get() && !rig.coordinator->refreshScheduled(); },
-                      10s);
+    d->loop->runUntil(
+        [&] { return !rig.coordinator->busy.get() && !rig.coordinator->refreshLoop().scheduled(); }, 10s);
     if (rig.coordinator->windows.get().size() < count || !rig.coordinator->trusted.get()) {
         state.SkipWithError("the coordinator did not list the clients");
         return;
@@ -1356,7 +1358,8 @@ void BM_X11ScaleTiling(benchmark::State& state) {
         d->loop->runUntil([&] { return rig.coordinator->busy.get(); }, 2s);
         // Each window's placement waits for the manager: far longer than the rig's settle allows.
         d->loop->runUntil(
-            [&] { return !rig.coordinator->busy.get() && !rig.coordinator->refreshScheduled(); }, 120s);
+            [&] { return !rig.coordinator->busy.get() && !rig.coordinator->refreshLoop().scheduled(); },
+            120s);
         wall.push_back(milliseconds(start));
         cpuPerWindow.push_back((cpuSeconds() - cpu) * 1000 / static_cast<double>(count));
     }

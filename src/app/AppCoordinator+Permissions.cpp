@@ -1,4 +1,6 @@
 #include "app/AppCoordinator.hpp"
+#include "app/AutomaticPass.hpp"
+#include "app/RefreshLoop.hpp"
 
 #include "app/Detachments.hpp"
 #include "app/PlacementQueue.hpp"
@@ -29,12 +31,11 @@ void AppCoordinator::checkPermission() {
     if (drag_)
         drag_->stop();
     resetStackHover();
-    updateTask_.cancel();
+    refresh_->cancel();
     placementQueue_->cancel();
-    focusTask_.cancel();
     focused = std::nullopt;
     windows = std::vector<ManagedWindow>{};
-    topology_.clear();
+    pass_->forgetArrangement();
     disconnectLater();
 }
 

@@ -1,7 +1,9 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/AutomaticPass.hpp"
 #include "app/Detachments.hpp"
 #include "app/PlacementQueue.hpp"
+#include "app/RefreshLoop.hpp"
 
 #include "layouts/RuleStep.hpp"
 #include "layouts/RulesEngine.hpp"
@@ -22,25 +24,14 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 } // namespace
 
 void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) {
-    // The first listing of a window wins.
-    std::unordered_map<WindowID, ManagedWindow*> listed;
-    listed.reserve(discovered.size());
-    for (ManagedWindow& window : discovered)
-        listed.try_emplace(window.id, &window);
+    process(std::move(discovered), force, runningApplications().hiddenPids);
+}
 
-    std::unordered_set<std::int32_t> hiddenPids;
-    for (const RunningApplication& application : platform_.workspace.runningApplications())
-        if (application.hidden)
-            hiddenPids.insert(application.pid);
-    stableOrder_ = keptOrder(discovered, listed, hiddenPids);
-
+void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force,
+                             const std::unordered_set<std::int32_t>& hiddenPids) {
     // Published in the stable order, which views rely on.
-    std::vector<ManagedWindow> published;
-    published.reserve(listed.size());
-    for (const WindowID& id : stableOrder_)
-        if (const auto found = listed.find(id); found != listed.end())
-            published.push_back(std::move(*found->second));
-    windows = std::move(published);
+    windows = pass_->arrange(std::move(discovered), hiddenPids);
+    const std::vector<WindowID>& order = pass_->order();
     stackHover().reconcile(windows.get());
     if (focused.get()) {
         const auto& list = windows.get();
@@ -50,7 +41,7 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) 
         focused = same == list.end() ? std::nullopt : std::optional<ManagedWindow>(*same);
     }
 
-    std::unordered_set<WindowID> retained(stableOrder_.begin(), stableOrder_.end());
+    std::unordered_set<WindowID> retained(order.begin(), order.end());
     pruneBookkeeping(retained, hiddenPids);
     refreshGroups(retained);
     if (activeGroup.get()) {
@@ -68,7 +59,7 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) 
     for (const ManagedWindow& window : ordered)
         if (canTile(window, floating))
             tileable.push_back(&window);
-    const bool changed = arrangementChanged(tileable);
+    const bool changed = pass_->arrangementChanged(tileable);
 
     // The refresh that follows sees the new topology: a change found now survives only as a reflow.
     if (busy.get() || dragHeld()) {
@@ -84,10 +75,8 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) 
     }
 
     const std::string locale = ports_.localizer.locale();
-    RuleStep::Plan rules = RuleStep::plan(RuleStep::Input{ordered, displays.get(), preferences(),
-                                                          detachments_->entries(), appliedRules_, locale});
-    for (auto& [id, rule] : rules.satisfied)
-        appliedRules_[id] = std::move(rule);
+    RuleStep::Plan rules =
+        pass_->planRules(ordered, displays.get(), preferences(), detachments_->entries(), locale);
     std::vector<FrameRequest> requests = std::move(rules.requests);
     if (automatic.get() && (changed || force)) {
         std::vector<FrameRequest> tiling = tilingRequests(tileable, rules.applications);
@@ -101,27 +90,10 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force) 
                          .recordHistory = true});
 }
 
-std::vector<WindowID> AppCoordinator::keptOrder(const std::vector<ManagedWindow>& discovered,
-                                                const std::unordered_map<WindowID, ManagedWindow*>& listed,
-                                                const std::unordered_set<std::int32_t>& hiddenPids) const {
-    // A window keeps its place while it is listed or its application is hidden; new ones go last.
-    std::vector<WindowID> order;
-    order.reserve(stableOrder_.size() + discovered.size());
-    std::unordered_set<WindowID> held;
-    for (const WindowID& id : stableOrder_)
-        if ((listed.contains(id) || hiddenPids.contains(id.pid)) && held.insert(id).second)
-            order.push_back(id);
-    for (const ManagedWindow& window : discovered)
-        if (held.insert(window.id).second)
-            order.push_back(window.id);
-    return order;
-}
-
 void AppCoordinator::pruneBookkeeping(const std::unordered_set<WindowID>& retained,
                                       const std::unordered_set<std::int32_t>& hiddenPids) {
-    const auto gone = [&](const auto& entry) { return !retained.contains(entry.first); };
     placementQueue_->retain(retained);
-    std::erase_if(appliedRules_, gone);
+    pass_->retain(retained);
     std::unordered_set<WindowID> kept = selection.get();
     std::erase_if(kept, [&](const WindowID& id) { return !retained.contains(id); });
     selection = std::move(kept);
@@ -129,17 +101,7 @@ void AppCoordinator::pruneBookkeeping(const std::unordered_set<WindowID>& retain
 }
 
 std::vector<ManagedWindow> AppCoordinator::orderedWindows() const {
-    const auto& list = windows.get();
-    std::unordered_map<WindowID, const ManagedWindow*> byID;
-    byID.reserve(list.size());
-    for (const ManagedWindow& window : list)
-        byID.try_emplace(window.id, &window);
-    std::vector<ManagedWindow> ordered;
-    ordered.reserve(list.size());
-    for (const WindowID& id : stableOrder_)
-        if (const auto found = byID.find(id); found != byID.end())
-            ordered.push_back(*found->second);
-    return ordered;
+    return pass_->ordered(windows.get());
 }
 
 std::unordered_set<WindowID> AppCoordinator::floatingWindows() const {
@@ -169,27 +131,6 @@ bool AppCoordinator::canTile(const ManagedWindow& window,
         if (rule->excluded || rule->floating || RuleStep::effectiveRegion(*rule))
             return false;
     return true;
-}
-
-bool AppCoordinator::arrangementChanged(const std::vector<const ManagedWindow*>& tileable) {
-    std::unordered_map<WindowID, std::string> now;
-    now.reserve(tileable.size());
-    for (const ManagedWindow* window : tileable)
-        now.emplace(window->id, window->display.value_or(std::string()));
-    // Windows placed by hand moved where the user wanted: their display change is no new arrangement.
-    const auto considered = [&](const WindowID& id) { return !suppressedDisplayChanges_.contains(id); };
-    const bool moved = std::any_of(now.begin(), now.end(), [&](const auto& entry) {
-        if (!considered(entry.first))
-            return false;
-        const auto before = topology_.find(entry.first);
-        return before == topology_.end() || before->second != entry.second;
-    });
-    const bool changed = moved || std::any_of(topology_.begin(), topology_.end(), [&](const auto& entry) {
-                             return considered(entry.first) && !now.contains(entry.first);
-                         });
-    topology_ = std::move(now);
-    suppressedDisplayChanges_.clear();
-    return changed;
 }
 
 std::vector<FrameRequest>

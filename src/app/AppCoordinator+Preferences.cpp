@@ -1,4 +1,5 @@
 #include "app/AppCoordinator.hpp"
+#include "app/AutomaticPass.hpp"
 
 namespace quillmar {
 
@@ -15,7 +16,7 @@ void AppCoordinator::preferencesChanged(const Preferences& old) {
         updateAppearance();
     const bool rulesChanged = now.rules != old.rules;
     if (rulesChanged)
-        appliedRules_.clear();
+        pass_->forgetRules();
     // Numbers compare exactly: a value that is not a number counts as a change.
     const bool tilingChanged = now.layout != old.layout || now.displayLayouts != old.displayLayouts ||
                                now.gap != old.gap || now.margin != old.margin || now.ratio != old.ratio;

@@ -1,4 +1,5 @@
 #include "app/AppCoordinator.hpp"
+#include "app/AutomaticPass.hpp"
 
 #include "app/PlacementQueue.hpp"
 #include "layouts/RulesEngine.hpp"
@@ -212,9 +213,9 @@ void AppCoordinator::placeRestored(const Workspace& workspace, const std::vector
         if (!requested.contains(window.id))
             continue;
         if (const auto rule = RulesEngine::rule(window, preferences().rules, locale))
-            appliedRules_.insert_or_assign(window.id, *rule);
+            pass_->ruleApplied(window.id, *rule);
         else
-            appliedRules_.erase(window.id);
+            pass_->ruleWithdrawn(window.id);
     }
     if (requests.empty()) {
         message = text("No saved windows could be matched.");

@@ -1,11 +1,13 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/AutomaticPass.hpp"
 #include "app/CoordinatorSettingsFile.hpp"
 #include "app/CustomLayoutCommands.hpp"
 #include "app/Detachments.hpp"
 #include "app/GroupCommands.hpp"
 #include "app/PlacementQueue.hpp"
 #include "app/WindowActivation.hpp"
+#include "app/RefreshLoop.hpp"
 
 #include "services/ScreenManager.hpp"
 
@@ -54,8 +56,8 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
                       stackHover().placed(results, stacks);
                   },
               .ruleApplied = [this](const WindowID& id,
-                                    const PlacementRule& rule) { appliedRules_[id] = rule; },
-              .adopted = [this](const WindowID& id) { suppressedDisplayChanges_.insert(id); },
+                                    const PlacementRule& rule) { pass_->ruleApplied(id, rule); },
+              .adopted = [this](const WindowID& id) { pass_->suppressDisplayChange(id); },
           })),
       activation_(std::make_unique<WindowActivation>(
           platform, ax_, ports_.program, ports_.localizer,
@@ -75,7 +77,7 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
                     [this](const DisplayInfo& display) { return area(display); },
                     [this](PlacementBatch batch) { place(std::move(batch)); },
                     [this](const WindowID& id) { activate(id); },
-                    [this](const WindowID& id) { suppressedDisplayChanges_.insert(id); }})),
+                    [this](const WindowID& id) { pass_->suppressDisplayChange(id); }})),
       customLayouts_(std::make_unique<CustomLayoutCommands>(
           platform.windowList,
           CustomLayoutView{displays, selection, focused,
@@ -83,7 +85,16 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
                            [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
                            [this] { return actionWindows(); }, [this] { return activeDisplay(); },
                            [this] { return orderedWindows(); },
-                           [this](PlacementBatch batch) { place(std::move(batch)); }})) {
+                           [this](PlacementBatch batch) { place(std::move(batch)); }})),
+      pass_(std::make_unique<AutomaticPass>()),
+      refresh_(std::make_unique<RefreshLoop>(
+          platform.loop, ax_,
+          RefreshView{trusted, displays, externalApp, focused, forceReflow,
+                      [this] { return busy.get() || dragHeld(); }, [this] { return runningApplications(); },
+                      [this](std::vector<ManagedWindow> discovered, bool force,
+                             const std::unordered_set<std::int32_t>& hiddenPids) {
+                          process(std::move(discovered), force, hiddenPids);
+                      }})) {
     assert(platform.complete() && "the coordinator needs every platform interface");
     screenCaptureGranted = permissions_.screenCaptureGranted();
     loginStatus = loginItem_.status();
@@ -94,12 +105,8 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
         startupWorkspace_ = preferences().defaultWorkspace;
 }
 
-AppCoordinator::~AppCoordinator() {
-    // The tasks hold only a weak guard; cancelling wakes them so they end on their next turn.
-    updateTask_.cancel();
-    events_.cancel();
-    focusTask_.cancel();
-}
+// Out of line: the parts are incomplete types in the header.
+AppCoordinator::~AppCoordinator() = default;
 
 StackHoverMonitor& AppCoordinator::stackHover() {
     if (!stackHover_)
@@ -137,7 +144,7 @@ void AppCoordinator::start() {
         showSettings(std::nullopt);
     }
     installObservers();
-    events_ = spawn(platform_.loop, changeLoop(guard_.weak(), this));
+    refresh_->start();
     permissionTimer_ = RepeatingTimer(platform_.loop, permissionInterval, [alive = guard_.weak(), this] {
         if (alive && !stopped_)
             spawn(platform_.loop, permissionCheck(alive, this));
@@ -154,10 +161,8 @@ void AppCoordinator::stop() {
     groupCommands_->stop();
     permissionTimer_.invalidate();
     tokens_.clear();
-    updateTask_.cancel();
+    refresh_->stop();
     placementQueue_->stop();
-    focusTask_.cancel();
-    events_.cancel();
     shortcuts_.invalidate();
     if (drag_)
         drag_->stop();

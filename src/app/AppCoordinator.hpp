@@ -38,11 +38,14 @@
 
 namespace quillmar {
 
+class AutomaticPass;
 class CoordinatorSettingsFile;
-class Detachments;
-class PlacementQueue;
 class CustomLayoutCommands;
+class Detachments;
 class GroupCommands;
+class PlacementQueue;
+class RefreshLoop;
+struct RunningApps;
 class WindowActivation;
 
 class AppCoordinator final : public CoordinatorPorts {
@@ -104,9 +107,6 @@ public:
     const std::optional<UUID>& startupWorkspace() const { return startupWorkspace_; }
     // A workspace restore runs, from the command until its windows are handed to the placement.
     bool manualWorkspaceInProgress() const { return manualWorkspaceInProgress_; }
-    // A refresh is scheduled or running.
-    bool refreshScheduled() const { return static_cast<bool>(updateTask_); }
-    bool pendingRefresh() const { return pendingRefresh_; }
     // Observers installed by start() and not yet removed.
     std::size_t observerCount() const { return tokens_.size(); }
     bool hasSettingsWindow() const { return settingsBuilt_; }
@@ -201,11 +201,10 @@ public:
     void cycleLayout(int step);
     // Switches automatic tiling; switching it on needs window control and retiles every display.
     void toggleTiling();
-    const std::vector<WindowID>& stableOrder() const { return stableOrder_; }
-    const std::unordered_map<WindowID, PlacementRule>& appliedRules() const { return appliedRules_; }
-    // The display of each window that took part in tiling at the last comparison.
-    const std::unordered_map<WindowID, std::string>& topology() const { return topology_; }
-    const std::unordered_set<WindowID>& suppressedDisplayChanges() const { return suppressedDisplayChanges_; }
+    // The refresh: whether one is scheduled or pending.
+    const RefreshLoop& refreshLoop() const { return *refresh_; }
+    // What the automatic pass keeps between discoveries.
+    const AutomaticPass& automaticPass() const { return *pass_; }
 
 protected:
     void preferencesChanged(const Preferences& old) override;
@@ -227,19 +226,16 @@ private:
 
     // Refresh.
     bool dragHeld();
-    void handleChange(const AXChange& change);
-    void startFocusQuery(const RunningApp& application);
+    // The running applications with the hidden ones, from one reading of the workspace.
+    RunningApps runningApplications();
+    void process(std::vector<ManagedWindow> discovered, bool force,
+                 const std::unordered_set<std::int32_t>& hiddenPids);
 
     // The automatic pass.
-    std::vector<WindowID> keptOrder(const std::vector<ManagedWindow>& discovered,
-                                    const std::unordered_map<WindowID, ManagedWindow*>& listed,
-                                    const std::unordered_set<std::int32_t>& hiddenPids) const;
     void pruneBookkeeping(const std::unordered_set<WindowID>& retained,
                           const std::unordered_set<std::int32_t>& hiddenPids);
     void refreshGroups(const std::unordered_set<WindowID>& retaining);
     std::unordered_set<WindowID> floatingWindows() const;
-    // Records the displays of the tileable windows; whether the arrangement changed.
-    bool arrangementChanged(const std::vector<const ManagedWindow*>& tileable);
     std::vector<FrameRequest>
     tilingRequests(const std::vector<const ManagedWindow*>& tileable,
                    const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const;
@@ -279,9 +275,6 @@ private:
     std::optional<RunningApplication> runningApplication(std::int32_t pid);
     std::string text(std::string_view key) const { return ports_.localizer.text(key); }
 
-    static Task<void> refreshTask(WeakGuard alive, AppCoordinator* self);
-    static Task<void> changeLoop(WeakGuard alive, AppCoordinator* self);
-    static Task<void> focusQuery(WeakGuard alive, AppCoordinator* self, RunningApp application);
     static Task<void> permissionCheck(WeakGuard alive, AppCoordinator* self);
     static Task<void> disconnectTask(WeakGuard alive, AppCoordinator* self);
 
@@ -307,16 +300,8 @@ private:
     std::vector<Subscription> settingsObservers_;
     bool settingsBuilt_ = false;
     RepeatingTimer permissionTimer_;
-    TaskHandle updateTask_;
-    TaskHandle events_;
-    TaskHandle focusTask_;
-    bool pendingRefresh_ = false;
     bool stopped_ = false;
 
-    std::vector<WindowID> stableOrder_;
-    std::unordered_map<WindowID, PlacementRule> appliedRules_;
-    std::unordered_map<WindowID, std::string> topology_;
-    std::unordered_set<WindowID> suppressedDisplayChanges_;
     std::optional<UUID> startupWorkspace_;
     bool manualWorkspaceInProgress_ = false;
     bool presentedPermissionHelp_ = false;
@@ -328,6 +313,8 @@ private:
     std::unique_ptr<WindowActivation> activation_;
     std::unique_ptr<GroupCommands> groupCommands_;
     std::unique_ptr<CustomLayoutCommands> customLayouts_;
+    std::unique_ptr<AutomaticPass> pass_;
+    std::unique_ptr<RefreshLoop> refresh_;
 
     // After the services they use, so they go first.
     std::unique_ptr<StatusMenu> menu_;

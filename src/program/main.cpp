@@ -1,6 +1,7 @@
 // The program: Quillmar on the X11 desktop of $DISPLAY, with its tray menu and settings window.
 
 #include "app/QuillmarApp.hpp"
+#include "app/RefreshLoop.hpp"
 #include "platform/FileUserDefaults.hpp"
 #include "platform/StderrLog.hpp"
 #include "platform/WorkspaceEventsWithWake.hpp"
@@ -85,7 +86,7 @@ private:
 
     void check(std::function<void()> answer) {
         AppCoordinator& coordinator = app_.coordinator();
-        if (app_.ready() && !coordinator.busy.get() && !coordinator.refreshScheduled()) {
+        if (app_.ready() && !coordinator.busy.get() && !coordinator.refreshLoop().scheduled()) {
             answer();
             return;
         }

@@ -52,7 +52,12 @@ std::vector<ManagedWindow> AccessibilityService::discoverNow(const std::vector<R
         forgetObservation(pid);
     std::erase_if(records_, [&given](const auto& entry) { return !given.contains(entry.first); });
 
+    // Room for as many windows as were recorded: the list grows without moving its windows again.
+    std::size_t recorded = 0;
+    for (const auto& [pid, records] : records_)
+        recorded += records.size();
     std::vector<ManagedWindow> windows;
+    windows.reserve(recorded);
     for (const RunningApp& application : applications) {
         if (isCancelled())
             break;

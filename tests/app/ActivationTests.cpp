@@ -1,3 +1,4 @@
+#include "app/RefreshLoop.hpp"
 #include "platform/sim/SimWindowList.hpp"
 #include "support/SimApp.hpp"
 
@@ -172,7 +173,7 @@ TEST_F(Activation, AWindowOnAnotherDesktop) {
             EXPECT_EQ(log[0], "other-space switch onScreen=false front=200");
             EXPECT_GE(s.loop.now() - before, 1500ms);
         }
-        EXPECT_TRUE(s.app().refreshScheduled() || s.windowListReads() > 1);
+        EXPECT_TRUE(s.app().refreshLoop().scheduled() || s.windowListReads() > 1);
     }
 }
 

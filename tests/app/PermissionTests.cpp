@@ -1,4 +1,5 @@
 #include "app/Detachments.hpp"
+#include "app/RefreshLoop.hpp"
 #include "layouts/CoordinateConverter.hpp"
 #include "support/SimApp.hpp"
 
@@ -24,7 +25,7 @@ TEST(Permissions, TrustLostAndRegained) {
         EXPECT_FALSE(app.focused.get());
         EXPECT_EQ(s.features.drag->stops, 1);
         s.loop.runUntilIdle();
-        EXPECT_FALSE(app.refreshScheduled());
+        EXPECT_FALSE(app.refreshLoop().scheduled());
         EXPECT_EQ(s.windowListReads(), 1u); // the cancelled refresh discovered nothing
         EXPECT_EQ(s.sim.desktop.observerCount(), 0u);
 
@@ -89,7 +90,7 @@ TEST(Permissions, TheFrontApplicationIsRememberedOnlyWhenItIsAnotherRegularOne) 
         const bool queried = s.focusReads() > reads;
         EXPECT_EQ(s.app().externalApp->pid, c.remembered);
         EXPECT_EQ(queried, c.queried);
-        EXPECT_EQ(s.app().refreshScheduled(), c.queried);
+        EXPECT_EQ(s.app().refreshLoop().scheduled(), c.queried);
         if (c.front == 100) {
             EXPECT_TRUE(focused && s.app().focused.get() && s.app().focused.get()->id == focused->id);
         }

@@ -1,4 +1,6 @@
 #include "PlacementFixture.hpp"
+#include "app/AutomaticPass.hpp"
+#include "app/RefreshLoop.hpp"
 
 #include "app/Detachments.hpp"
 #include "layouts/TilingEngine.hpp"
@@ -25,7 +27,7 @@ TEST_F(Pipeline, PublishesEachWindowOnceInStableOrder) {
     ASSERT_EQ(app().windows->size(), 2u);
     EXPECT_EQ(app().windows.get()[0].id, one.id);
     EXPECT_EQ(app().windows.get()[1].title, "two");
-    EXPECT_EQ(app().stableOrder(), (std::vector<WindowID>{one.id, two.id}));
+    EXPECT_EQ(app().automaticPass().order(), (std::vector<WindowID>{one.id, two.id}));
 }
 
 TEST_F(Pipeline, HiddenApplicationsKeepTheirPlaceAndBookkeeping) {
@@ -40,13 +42,13 @@ TEST_F(Pipeline, HiddenApplicationsKeepTheirPlaceAndBookkeeping) {
     sim.desktop.userClose(closing);
     refresh();
     EXPECT_EQ(app().windows->size(), 1u);
-    EXPECT_EQ(app().stableOrder().size(), 2u);
+    EXPECT_EQ(app().automaticPass().order().size(), 2u);
     EXPECT_EQ(app().selection.get(), std::unordered_set<WindowID>{two});
 
     sim.desktop.app(200).hidden = false;
     open(400, Rect(10, 400, 300, 300), "four");
     refresh();
-    EXPECT_EQ(app().stableOrder(), (std::vector<WindowID>{id("one"), two, id("four")}));
+    EXPECT_EQ(app().automaticPass().order(), (std::vector<WindowID>{id("one"), two, id("four")}));
 }
 
 TEST_F(Pipeline, TilesOnlyWhenTheArrangementChanged) {
@@ -198,7 +200,7 @@ TEST_F(Pipeline, DefersWhileBusyOrDraggingCarryingTheChange) {
             app().busy = !drag;
             app().process({c.window}, c.force);
             EXPECT_EQ(app().forceReflow, c.reflow);
-            EXPECT_TRUE(app().pendingRefresh());
+            EXPECT_TRUE(app().refreshLoop().pending());
         }
         app().busy = false;
         features.drag->isPressed = false;
@@ -214,7 +216,7 @@ TEST_F(Pipeline, RulesApplyWithAutomaticTilingOffAndOncePerWindow) {
     loop.runUntilIdle();
     EXPECT_EQ(frame(one), Rect(724, 33, 708, 859));
     EXPECT_EQ(frame(two), Rect(400, 40, 300, 300)) << "no tiling while it is off";
-    EXPECT_EQ(app().appliedRules().size(), 1u);
+    EXPECT_EQ(app().automaticPass().appliedRules().size(), 1u);
 
     sim.desktop.userMove(one, Point{20, 50});
     refresh(true);

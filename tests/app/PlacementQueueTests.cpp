@@ -1,4 +1,5 @@
 #include "PlacementFixture.hpp"
+#include "app/AutomaticPass.hpp"
 
 #include "app/Detachments.hpp"
 #include "app/PlacementQueue.hpp"
@@ -247,7 +248,7 @@ TEST_F(Queue, AutomaticBatchesFollowTheSwitchAndTheRules) {
     EXPECT_NE(frame(elements[0]), before[0]);
     for (std::size_t i = 1; i < 4; ++i)
         EXPECT_EQ(frame(elements[i]), before[i]) << i;
-    EXPECT_FALSE(app().appliedRules().contains(ids[1]));
+    EXPECT_FALSE(app().automaticPass().appliedRules().contains(ids[1]));
 }
 
 TEST_F(Queue, LosingTrustCancelsButStillFinishes) {

@@ -1,3 +1,4 @@
+#include "app/RefreshLoop.hpp"
 #include "services/SettingsStore.hpp"
 #include "support/SimApp.hpp"
 
@@ -82,7 +83,7 @@ TEST(PreferencesObserver, EachChangeHasExactlyItsConsequences) {
         EXPECT_EQ(after.registrations > before.registrations, c.registers);
         EXPECT_EQ(after.presentations - before.presentations, c.presents ? 1u : 0u);
         EXPECT_EQ(after.appearances - before.appearances, c.appears ? 1u : 0u);
-        EXPECT_EQ(s.app().refreshScheduled() && s.app().forceReflow, c.reflows);
+        EXPECT_EQ(s.app().refreshLoop().scheduled() && s.app().forceReflow, c.reflows);
         EXPECT_EQ(after.previewCancels - before.previewCancels, c.cancelsPreview ? 1 : 0);
         s.loop.runUntilIdle();
         EXPECT_EQ(s.windowListReads(), c.reflows ? 2u : 1u);

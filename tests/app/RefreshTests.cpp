@@ -1,3 +1,4 @@
+#include "app/RefreshLoop.hpp"
 #include "support/SimApp.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST_F(Refresh, RequestsWithinTheDelayMakeOneDiscovery) {
     loop.runUntilIdle();
     EXPECT_EQ(windowListReads(), 2u);
     EXPECT_FALSE(app().forceReflow);
-    EXPECT_FALSE(app().refreshScheduled());
+    EXPECT_FALSE(app().refreshLoop().scheduled());
 }
 
 TEST_F(Refresh, ARequestDuringDiscoveryMakesExactlyOneMore) {
@@ -44,7 +45,7 @@ TEST_F(Refresh, ARequestDuringDiscoveryMakesExactlyOneMore) {
 TEST_F(Refresh, BusyAndAHeldDragDefer) {
     app().busy = true;
     app().requestRefresh(true);
-    EXPECT_FALSE(app().refreshScheduled());
+    EXPECT_FALSE(app().refreshLoop().scheduled());
     loop.runFor(1s);
     app().busy = false;
     app().requestRefresh(false); // as the end of a placement does
@@ -55,11 +56,11 @@ TEST_F(Refresh, BusyAndAHeldDragDefer) {
     features.drag->isPressed = true;
     sim.pointer.buttons = MouseButton::left;
     app().requestRefresh(false);
-    EXPECT_FALSE(app().refreshScheduled());
+    EXPECT_FALSE(app().refreshLoop().scheduled());
     // The monitor missed the mouse-up: the platform's button state lets the refresh go.
     sim.pointer.buttons = 0;
     app().requestRefresh(false);
-    EXPECT_TRUE(app().refreshScheduled());
+    EXPECT_TRUE(app().refreshLoop().scheduled());
 }
 
 TEST_F(Refresh, ADiscoveryDuringADisplayChangeIsDropped) {
@@ -98,7 +99,7 @@ TEST_F(Refresh, ChangesRouteToTheFocusQueryOrARefresh) {
         sim.desktop.post(c.sender, c.notification);
         loop.runFor(1ms);
         EXPECT_EQ(focusReads() > reads, c.queries);
-        EXPECT_EQ(app().refreshScheduled(), c.refreshes);
+        EXPECT_EQ(app().refreshLoop().scheduled(), c.refreshes);
         loop.runUntilIdle();
     }
 }

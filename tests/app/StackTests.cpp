@@ -1,4 +1,5 @@
 #include "PlacementFixture.hpp"
+#include "app/AutomaticPass.hpp"
 
 #include "layouts/TilingEngine.hpp"
 
@@ -138,8 +139,8 @@ TEST_F(Stacks, UnstackKeepsWhatDidNotGetBackForTheNextTry) {
     app().unstack([&] { ++completions; });
     loop.runUntil([&] { return completions == 1; }, std::chrono::seconds(10));
     // Until the next automatic pass has seen it.
-    EXPECT_TRUE(app().suppressedDisplayChanges().contains(id("b")));
-    EXPECT_FALSE(app().suppressedDisplayChanges().contains(id("a")));
+    EXPECT_TRUE(app().automaticPass().suppressedDisplayChanges().contains(id("b")));
+    EXPECT_FALSE(app().automaticPass().suppressedDisplayChanges().contains(id("a")));
     loop.runUntilIdle();
     EXPECT_EQ(frame(elements[1]), before[1]);
     EXPECT_EQ(active().originalFrames, (std::unordered_map<WindowID, Rect>{{id("a"), before[0]}}));

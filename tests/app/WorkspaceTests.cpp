@@ -1,4 +1,5 @@
 #include "PlacementFixture.hpp"
+#include "app/AutomaticPass.hpp"
 
 #include "layouts/CoordinateConverter.hpp"
 
@@ -65,7 +66,7 @@ TEST_F(Workspaces, RestoringPausesTilingTakesTheLayoutsAndPlacesInOneBatch) {
 
     EXPECT_EQ(frame(mail), CoordinateConverter::denormalize(leftHalf, usable));
     EXPECT_EQ(frame(notes), CoordinateConverter::denormalize(rightHalf, usable));
-    EXPECT_EQ(app().appliedRules().at(id("Inbox")), rule);
+    EXPECT_EQ(app().automaticPass().appliedRules().at(id("Inbox")), rule);
     EXPECT_EQ(app().message.get(), "2 windows placed. Skipped 1 unmatched. Automatic tiling is paused.");
     EXPECT_EQ(sim.installed.lookups, std::vector<std::string>{"test.app300"}) << "only the missing one";
     EXPECT_TRUE(sim.installed.launches.empty());

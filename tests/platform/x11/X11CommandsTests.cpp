@@ -4,6 +4,7 @@
 // test that needs them.
 
 #include "X11CoordinatorFixture.hpp"
+#include "app/RefreshLoop.hpp"
 
 #include "layouts/CoordinateConverter.hpp"
 #include "layouts/Geometry.hpp"
@@ -76,7 +77,7 @@ protected:
         return true;
     }
 
-    bool settled() { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }
+    bool settled() { return !coordinator->busy.get() && !coordinator->refreshLoop().scheduled(); }
 
     std::vector<Started> logos(const std::string& prefix, int count) {
         std::vector<Started> clients;

@@ -5,6 +5,7 @@
 #include "X11LoopFixture.hpp"
 
 #include "app/AppCoordinator.hpp"
+#include "app/RefreshLoop.hpp"
 #include "platform/x11/X11MonitorAreas.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "support/SimAppPorts.hpp"
@@ -67,9 +68,9 @@ protected:
     // debounce) and what that placed have finished.
     void settled() {
         barrier();
-        EXPECT_TRUE(
-            loop->runUntil([&] { return !coordinator->refreshScheduled() && !coordinator->busy.get(); },
-                           std::chrono::seconds(5)))
+        EXPECT_TRUE(loop->runUntil(
+            [&] { return !coordinator->refreshLoop().scheduled() && !coordinator->busy.get(); },
+            std::chrono::seconds(5)))
             << "the coordinator never went idle";
     }
 

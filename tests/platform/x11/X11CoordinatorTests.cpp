@@ -2,6 +2,7 @@
 // clients: activation, discovery and refresh, automatic tiling, hot keys and display recovery.
 
 #include "X11CoordinatorFixture.hpp"
+#include "app/RefreshLoop.hpp"
 
 #include "app/Detachments.hpp"
 #include "layouts/CoordinateConverter.hpp"
@@ -126,8 +127,8 @@ TEST_F(X11Coordinator, AutomaticTilingPutsEachClientInItsGridTile) {
         return true;
     };
     EXPECT_TRUE(loop->runUntil(tiled, 5s));
-    ASSERT_TRUE(
-        loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }, 3s));
+    ASSERT_TRUE(loop->runUntil(
+        [&] { return !coordinator->busy.get() && !coordinator->refreshLoop().scheduled(); }, 3s));
     barrier();
     EXPECT_TRUE(tiled()) << "and it stays there: the xterm's shortfall does not start another pass";
 }
@@ -244,8 +245,8 @@ TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
         if (step.position == Snap::center) {
             EXPECT_EQ(clientSize(), clientBefore) << step.name << " keeps the client's size";
         }
-        ASSERT_TRUE(
-            loop->runUntil([&] { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }, 3s));
+        ASSERT_TRUE(loop->runUntil(
+            [&] { return !coordinator->busy.get() && !coordinator->refreshLoop().scheduled(); }, 3s));
         barrier();
     }
 }
@@ -278,7 +279,7 @@ TEST_F(X11Coordinator, NextDisplayGoesByTheStrutBandADockDeclares) {
     ASSERT_TRUE(loop->runUntil(
         [&] {
             return coordinator->externalApp && coordinator->externalApp->pid == logo.process->pid() &&
-                   !coordinator->busy.get() && !coordinator->refreshScheduled();
+                   !coordinator->busy.get() && !coordinator->refreshLoop().scheduled();
         },
         3s));
     barrier();

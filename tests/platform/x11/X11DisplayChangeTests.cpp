@@ -2,6 +2,7 @@
 // `--delmonitor` send no RandR event, only a configure event of the root.
 
 #include "X11CoordinatorFixture.hpp"
+#include "app/RefreshLoop.hpp"
 
 #include "app/Detachments.hpp"
 #include "layouts/CoordinateConverter.hpp"
@@ -76,7 +77,7 @@ protected:
         return text;
     }
 
-    bool settled() { return !coordinator->busy.get() && !coordinator->refreshScheduled(); }
+    bool settled() { return !coordinator->busy.get() && !coordinator->refreshLoop().scheduled(); }
 };
 
 TEST_F(X11DisplayChange, ALiveSplitAndJoinAreTiledAgain) {
