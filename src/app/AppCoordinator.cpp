@@ -6,8 +6,8 @@
 #include "app/Detachments.hpp"
 #include "app/GroupCommands.hpp"
 #include "app/PlacementQueue.hpp"
-#include "app/WindowActivation.hpp"
 #include "app/RefreshLoop.hpp"
+#include "app/WindowActivation.hpp"
 
 #include "services/ScreenManager.hpp"
 
