@@ -38,9 +38,12 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 std::string temporaryPattern(const fs::path& target) {
-    return (target.parent_path() / ("." + target.filename().string() + std::string(temporaryFileMark) +
-                                    std::string(temporaryRandom, 'X')))
-        .string();
+    // Appended piece by piece: g++ 12 at -O3 takes `"." + string` for an overlapping copy (-Wrestrict).
+    std::string name = ".";
+    name += target.filename().string();
+    name += temporaryFileMark;
+    name.append(temporaryRandom, 'X');
+    return (target.parent_path() / name).string();
 }
 
 FileContents unreadable(std::string why) {
