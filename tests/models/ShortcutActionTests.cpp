@@ -39,7 +39,7 @@ TEST(ShortcutAction, BuiltInListsSnapPositionsThenFixedActions) {
 
 TEST(ShortcutAction, TitlesFollowTheLocalizerAndIdentifiersDoNot) {
     struct Shouting : Localizer {
-        std::string text(std::string_view key) const override { return "!" + std::string(key); }
+        std::string text(std::string_view key) const override { return std::string("!").append(key); }
     };
     const auto english = ShortcutAction::builtIn();
     const auto translated = ShortcutAction::builtIn(Shouting{});

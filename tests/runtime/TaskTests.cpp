@@ -98,12 +98,13 @@ TEST(Task, AwaitingANamedTaskConsumesIt) {
     EXPECT_EQ(loop.liveTasks(), 0u);
 }
 
-Task<void> awaitTwice(Task<int> child) {
+// Unused where assertions are off.
+[[maybe_unused]] Task<void> awaitTwice(Task<int> child) {
     co_await std::move(child);
     co_await std::move(child);
 }
 
-Task<void> awaitEmpty() {
+[[maybe_unused]] Task<void> awaitEmpty() {
     co_await Task<void>();
 }
 
