@@ -2,6 +2,7 @@
 #include "app/AutomaticPass.hpp"
 #include "app/RefreshLoop.hpp"
 
+#include "app/CoordinatorShortcuts.hpp"
 #include "app/Detachments.hpp"
 #include "app/PlacementQueue.hpp"
 #include "services/ScreenManager.hpp"
@@ -104,14 +105,7 @@ void AppCoordinator::becameActiveObserved() {
 }
 
 void AppCoordinator::resignedActiveObserved() {
-    if (recordingShortcut)
-        endRecording();
-}
-
-void AppCoordinator::endRecording() {
-    recordingShortcut = false;
-    shortcutErrors = shortcuts_.configure(preferences().shortcuts);
-    applyPresentation();
+    shortcuts_->setRecording(false);
 }
 
 void AppCoordinator::captureFrontApp() {

@@ -1,15 +1,15 @@
 #include "app/AppCoordinator.hpp"
 #include "app/AutomaticPass.hpp"
 
+#include "app/CoordinatorShortcuts.hpp"
+
 namespace quillmar {
 
 void AppCoordinator::preferencesChanged(const Preferences& old) {
     const Preferences& now = preferences();
     store_.save(now);
-    if (now.shortcuts != old.shortcuts && !recordingShortcut) {
-        shortcutErrors = shortcuts_.configure(now.shortcuts);
-        applyPresentation();
-    }
+    if (now.shortcuts != old.shortcuts)
+        shortcuts_->bindingsChanged();
     if (now.showMenu != old.showMenu || now.showDock != old.showDock)
         applyPresentation();
     if (now.appearance != old.appearance)

@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "app/CoordinatorSettingsFile.hpp"
+#include "app/CoordinatorShortcuts.hpp"
 
 namespace quillmar {
 
@@ -40,8 +41,7 @@ void AppCoordinator::appBecameActive() {
 }
 
 void AppCoordinator::settingsClosing() {
-    if (recordingShortcut)
-        endRecording();
+    shortcuts_->setRecording(false);
 }
 
 void AppCoordinator::exportSettings() {
@@ -54,17 +54,6 @@ void AppCoordinator::importSettings() {
 
 void AppCoordinator::resetSettings() {
     settingsFile_->resetSettings();
-}
-
-void AppCoordinator::setRecording(bool recording) {
-    if (recording == recordingShortcut)
-        return;
-    if (recording) {
-        recordingShortcut = true;
-        shortcuts_.clear();
-        return;
-    }
-    endRecording();
 }
 
 } // namespace quillmar

@@ -1,7 +1,8 @@
 #include "app/AppCoordinator.hpp"
 
+#include "app/CoordinatorShortcuts.hpp"
+
 #include "models/FixedCommands.hpp"
-#include "models/TextArgument.hpp"
 
 namespace quillmar {
 
@@ -28,36 +29,15 @@ void AppCoordinator::runShortcut(const std::string& action) {
 }
 
 std::vector<ShortcutAction> AppCoordinator::shortcutActions() const {
-    std::vector<ShortcutAction> actions = ShortcutAction::builtIn(ports_.localizer);
-    for (const Workspace& workspace : preferences().workspaces)
-        actions.push_back(ShortcutAction::restoring(workspace, ports_.localizer));
-    for (const CustomLayout& layout : preferences().layouts)
-        actions.push_back(ShortcutAction::applying(layout, ports_.localizer));
-    return actions;
-}
-
-std::string AppCoordinator::actionTitle(const std::string& action) const {
-    for (const ShortcutAction& listed : shortcutActions())
-        if (listed.id == action)
-            return listed.title;
-    return action;
+    return shortcuts_->actions();
 }
 
 bool AppCoordinator::assignShortcut(const std::optional<Shortcut>& shortcut, const std::string& action) {
-    if (!shortcut) {
-        updatePreferences([&](Preferences& p) { p.shortcuts.erase(action); });
-        return true;
-    }
-    // In identifier order, so that bindings holding one combination twice (a hand-edited or imported
-    // file) always name the same action.
-    for (const auto& [bound, existing] : preferences().shortcuts) {
-        if (bound != action && existing == *shortcut) {
-            message = withText(text("This shortcut is already assigned to %@."), actionTitle(bound));
-            return false;
-        }
-    }
-    updatePreferences([&](Preferences& p) { p.shortcuts[action] = *shortcut; });
-    return true;
+    return shortcuts_->assign(shortcut, action);
+}
+
+void AppCoordinator::setRecording(bool recording) {
+    shortcuts_->setRecording(recording);
 }
 
 } // namespace quillmar

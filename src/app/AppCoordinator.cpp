@@ -2,6 +2,7 @@
 
 #include "app/AutomaticPass.hpp"
 #include "app/CoordinatorSettingsFile.hpp"
+#include "app/CoordinatorShortcuts.hpp"
 #include "app/CustomLayoutCommands.hpp"
 #include "app/Detachments.hpp"
 #include "app/GroupCommands.hpp"
@@ -31,7 +32,6 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
       permissionMessage_(ports_.localizer.text(
           "Enable Quillmar in System Settings → Privacy & Security → Accessibility to move windows.")),
       ax_(platform.accessibility, platform.log), store_(platform.defaults, platform.log),
-      shortcuts_(platform.hotKeys, ports_.localizer),
       settingsFile_(std::make_unique<CoordinatorSettingsFile>(
           ports_.dialogs, *platform.files, store_, ports_.localizer,
           SettingsFileView{[this]() -> const Preferences& { return preferences(); },
@@ -94,7 +94,12 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
                       [this](std::vector<ManagedWindow> discovered, bool force,
                              const std::unordered_set<std::int32_t>& hiddenPids) {
                           process(std::move(discovered), force, hiddenPids);
-                      }})) {
+                      }})),
+      shortcuts_(std::make_unique<CoordinatorShortcuts>(
+          platform.hotKeys, ports_.localizer,
+          ShortcutsView{[this]() -> const Preferences& { return preferences(); },
+                        [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
+                        message, shortcutErrors, recordingShortcut, [this] { applyPresentation(); }})) {
     assert(platform.complete() && "the coordinator needs every platform interface");
     screenCaptureGranted = permissions_.screenCaptureGranted();
     loginStatus = loginItem_.status();
@@ -128,14 +133,10 @@ void AppCoordinator::start() {
     applyPresentation();
     displays = ScreenManager::displays(platform_.screens);
     drag_ = ports_.features.makeDragMonitor(*this);
-    shortcuts_.onAction = [alive = guard_.weak(), this](const std::string& action) {
+    shortcuts_->start([alive = guard_.weak(), this](const std::string& action) {
         if (alive)
             runShortcut(action);
-    };
-    if (!recordingShortcut) {
-        shortcutErrors = shortcuts_.configure(preferences().shortcuts);
-        applyPresentation();
-    }
+    });
     applyPresentation();
     if (statusItemWanted() && !menu_->hasItem()) {
         // Without a tray the item cannot be the way to the settings: they open once instead.
@@ -163,7 +164,7 @@ void AppCoordinator::stop() {
     tokens_.clear();
     refresh_->stop();
     placementQueue_->stop();
-    shortcuts_.invalidate();
+    shortcuts_->stop();
     if (drag_)
         drag_->stop();
     resetStackHover();

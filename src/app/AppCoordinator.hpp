@@ -24,7 +24,6 @@
 #include "runtime/WeakGuard.hpp"
 #include "services/AccessibilityService.hpp"
 #include "services/SettingsStore.hpp"
-#include "services/ShortcutManager.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +39,7 @@ namespace quillmar {
 
 class AutomaticPass;
 class CoordinatorSettingsFile;
+class CoordinatorShortcuts;
 class CustomLayoutCommands;
 class Detachments;
 class GroupCommands;
@@ -120,7 +120,6 @@ public:
     // ---- Owned services and features ----
 
     AccessibilityService& ax() override { return ax_; }
-    ShortcutManager& shortcuts() { return shortcuts_; }
     // Made on first use and kept.
     StackHoverMonitor& stackHover();
     WindowSwitcher& switcher();
@@ -219,7 +218,6 @@ private:
     void refreshObserved();
     void becameActiveObserved();
     void resignedActiveObserved();
-    void endRecording();
     // Empties the stack hover monitor's stacks, dismisses its preview and stops its watching.
     void resetStackHover();
     void disconnectLater();
@@ -278,9 +276,6 @@ private:
     static Task<void> permissionCheck(WeakGuard alive, AppCoordinator* self);
     static Task<void> disconnectTask(WeakGuard alive, AppCoordinator* self);
 
-    // Shortcuts.
-    std::string actionTitle(const std::string& action) const;
-
     Platform platform_;
     AppPorts ports_;
     WorkspaceEvents& workspaceEvents_;
@@ -293,7 +288,6 @@ private:
 
     AccessibilityService ax_;
     SettingsStore store_;
-    ShortcutManager shortcuts_;
 
     std::vector<Subscription> tokens_;
     // The settings window's own observers stay for the coordinator's life.
@@ -315,6 +309,7 @@ private:
     std::unique_ptr<CustomLayoutCommands> customLayouts_;
     std::unique_ptr<AutomaticPass> pass_;
     std::unique_ptr<RefreshLoop> refresh_;
+    std::unique_ptr<CoordinatorShortcuts> shortcuts_;
 
     // After the services they use, so they go first.
     std::unique_ptr<StatusMenu> menu_;

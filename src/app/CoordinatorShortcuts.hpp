@@ -1,0 +1,71 @@
+#pragma once
+
+// The user's shortcuts as hot keys: it owns the registration, lists the actions a shortcut can run,
+// checks a new binding against the others, and holds the hot keys back while the shortcut sheet
+// records one. What an action does is the coordinator's: each press is handed to it by identifier.
+
+#include "models/Localizer.hpp"
+#include "models/Preferences.hpp"
+#include "models/Shortcut.hpp"
+#include "models/ShortcutAction.hpp"
+#include "platform/HotKeys.hpp"
+#include "runtime/Published.hpp"
+#include "runtime/WeakGuard.hpp"
+#include "services/ShortcutManager.hpp"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+// What the shortcuts read and change of the coordinator.
+struct ShortcutsView {
+    std::function<const Preferences&()> preferences;
+    // One change of the record, with the coordinator's reaction to it.
+    std::function<void(const std::function<void(Preferences&)>&)> update;
+    Published<std::string>& message;
+    // By action identifier: why its hot key could not be registered.
+    Published<std::map<std::string, std::string>>& errors;
+    // The coordinator's flag the views read: a shortcut is being recorded.
+    bool& recording;
+    // The bindings were registered afresh; whether the settings shortcut works may have changed.
+    std::function<void()> registered;
+};
+
+class CoordinatorShortcuts {
+public:
+    CoordinatorShortcuts(HotKeys& hotKeys, const Localizer& localizer, ShortcutsView view);
+
+    // Registers the stored bindings (unless a recording holds them back) and hands every press to `run`.
+    void start(std::function<void(const std::string& action)> run);
+    // Unregisters every hot key and removes the press handler.
+    void stop();
+    // The stored bindings changed: they are registered afresh, unless a recording holds them back.
+    void bindingsChanged();
+
+    // The built-in actions, then restoring each workspace, then applying each layout, in stored order.
+    std::vector<ShortcutAction> actions() const;
+    // Binds `shortcut` to `action`, or removes the binding when there is none. Refused, with a message
+    // naming the holder, when another action holds the same combination.
+    bool assign(const std::optional<Shortcut>& shortcut, const std::string& action);
+    // While recording no hot key is registered, so the keys reach the sheet; ending registers them again.
+    void setRecording(bool recording);
+
+    ShortcutManager& manager() { return manager_; }
+
+private:
+    void configure();
+    std::string actionTitle(const std::string& action) const;
+    std::string text(std::string_view key) const { return localizer_.text(key); }
+
+    const Localizer& localizer_;
+    ShortcutsView view_;
+    ShortcutManager manager_;
+
+    LifetimeGuard guard_; // last: expires first
+};
+
+} // namespace quillmar
