@@ -2,6 +2,7 @@
 #include "app/AutomaticPass.hpp"
 
 #include "app/CoordinatorShortcuts.hpp"
+#include "app/ProgramPresentation.hpp"
 
 namespace quillmar {
 
@@ -11,9 +12,9 @@ void AppCoordinator::preferencesChanged(const Preferences& old) {
     if (now.shortcuts != old.shortcuts)
         shortcuts_->bindingsChanged();
     if (now.showMenu != old.showMenu || now.showDock != old.showDock)
-        applyPresentation();
+        presentation_->applyPresentation();
     if (now.appearance != old.appearance)
-        updateAppearance();
+        presentation_->updateAppearance();
     const bool rulesChanged = now.rules != old.rules;
     if (rulesChanged)
         pass_->forgetRules();
@@ -27,26 +28,6 @@ void AppCoordinator::preferencesChanged(const Preferences& old) {
         requestRefresh(true);
     if (!now.dragEnabled && drag_)
         drag_->cancelPreview();
-}
-
-bool AppCoordinator::statusItemWanted() const {
-    const Preferences& now = preferences();
-    const bool settingsUnusable = !now.shortcuts.contains("settings") || shortcutErrors->contains("settings");
-    // There is no Dock on this desktop, so a Dock icon never leads back to the settings: the stored
-    // `showDock` is kept but does not count as a way back.
-    constexpr bool dockLeadsBack = false;
-    return now.showMenu || (!dockLeadsBack && settingsUnusable);
-}
-
-void AppCoordinator::applyPresentation() {
-    if (menu_)
-        menu_->setVisible(statusItemWanted());
-    ports_.program.setActivationPolicy(preferences().showDock ? ActivationPolicy::regular
-                                                              : ActivationPolicy::accessory);
-}
-
-void AppCoordinator::updateAppearance() {
-    ports_.program.setAppearance(preferences().appearance);
 }
 
 } // namespace quillmar

@@ -7,6 +7,7 @@
 #include "app/Detachments.hpp"
 #include "app/GroupCommands.hpp"
 #include "app/PlacementQueue.hpp"
+#include "app/ProgramPresentation.hpp"
 #include "app/RefreshLoop.hpp"
 #include "app/WindowActivation.hpp"
 
@@ -20,7 +21,6 @@ namespace quillmar {
 namespace {
 
 constexpr Duration permissionInterval = std::chrono::seconds(3);
-constexpr std::string_view presentationCategory = "Presentation";
 
 } // namespace
 
@@ -99,7 +99,14 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
           platform.hotKeys, ports_.localizer,
           ShortcutsView{[this]() -> const Preferences& { return preferences(); },
                         [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
-                        message, shortcutErrors, recordingShortcut, [this] { applyPresentation(); }})) {
+                        message, shortcutErrors, recordingShortcut,
+                        [this] { presentation_->applyPresentation(); }})),
+      presentation_(std::make_unique<ProgramPresentation>(
+          ports_.program, ports_.settings, platform.log,
+          PresentationView{[this]() -> const Preferences& { return preferences(); }, shortcutErrors, trusted,
+                           settingsSection, keepSettingsOpen,
+                           [this] { ports_.settings.build(*this, SettingsWindowSpec{}); },
+                           [this] { shortcuts_->setRecording(false); }})) {
     assert(platform.complete() && "the coordinator needs every platform interface");
     screenCaptureGranted = permissions_.screenCaptureGranted();
     loginStatus = loginItem_.status();
@@ -126,24 +133,14 @@ WindowSwitcher& AppCoordinator::switcher() {
 }
 
 void AppCoordinator::start() {
-    menu_ = ports_.makeStatusMenu(*this);
-    // The tray icon first, so that it is up while the rest starts; presented again once the shortcuts
-    // tell whether it must stand in for the settings shortcut.
-    updateAppearance();
-    applyPresentation();
+    presentation_->start(ports_.makeStatusMenu(*this));
     displays = ScreenManager::displays(platform_.screens);
     drag_ = ports_.features.makeDragMonitor(*this);
     shortcuts_->start([alive = guard_.weak(), this](const std::string& action) {
         if (alive)
             runShortcut(action);
     });
-    applyPresentation();
-    if (statusItemWanted() && !menu_->hasItem()) {
-        // Without a tray the item cannot be the way to the settings: they open once instead.
-        platform_.log.write(presentationCategory, LogLevel::info,
-                            "no system tray for the status item; opening the settings window");
-        showSettings(std::nullopt);
-    }
+    presentation_->offerWayToSettings();
     installObservers();
     refresh_->start();
     permissionTimer_ = RepeatingTimer(platform_.loop, permissionInterval, [alive = guard_.weak(), this] {
@@ -168,8 +165,7 @@ void AppCoordinator::stop() {
     if (drag_)
         drag_->stop();
     resetStackHover();
-    if (menu_ && menu_->hasItem())
-        menu_->setVisible(false);
+    presentation_->stop();
     disconnectLater();
 }
 

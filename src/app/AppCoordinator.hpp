@@ -12,7 +12,6 @@
 #include "app/AppPorts.hpp"
 #include "app/CoordinatorPorts.hpp"
 #include "app/ShortcutCommand.hpp"
-#include "app/StatusMenu.hpp"
 #include "models/Detachment.hpp"
 #include "models/PlacementRule.hpp"
 #include "models/VisibleWindow.hpp"
@@ -44,6 +43,7 @@ class CustomLayoutCommands;
 class Detachments;
 class GroupCommands;
 class PlacementQueue;
+class ProgramPresentation;
 class RefreshLoop;
 struct RunningApps;
 class WindowActivation;
@@ -70,11 +70,6 @@ public:
     // up the loop; what is handed over is written before the coordinator ends.
     void writeSettingsInBackground() { store_.writeInBackground(); }
 
-    // ---- Presentation ----
-
-    void applyPresentation();
-    void updateAppearance();
-
     // ---- Permissions and the workspace ----
 
     void captureFrontApp();
@@ -92,12 +87,6 @@ public:
     // The running regular applications, in the workspace's order.
     std::vector<RunningApp> applications();
 
-    // ---- Settings window ----
-
-    void settingsClosing();
-    void appResignedActive();
-    void appBecameActive();
-
     // ---- What the coordinator keeps, for views and tests ----
 
     // The placement that runs, with the frames windows had before it.
@@ -109,8 +98,6 @@ public:
     bool manualWorkspaceInProgress() const { return manualWorkspaceInProgress_; }
     // Observers installed by start() and not yet removed.
     std::size_t observerCount() const { return tokens_.size(); }
-    bool hasSettingsWindow() const { return settingsBuilt_; }
-    StatusMenu* menu() { return menu_.get(); }
 
     // A reflow asked for the next refresh; switching automatic tiling off clears it.
     bool forceReflow = false;
@@ -210,7 +197,6 @@ protected:
 
 private:
     // Lifecycle.
-    bool statusItemWanted() const;
     void installObservers();
     void watch(WorkspaceEvent event, void (AppCoordinator::*handler)());
     void watchProgram(ProgramEvent event, void (AppCoordinator::*handler)());
@@ -290,9 +276,6 @@ private:
     SettingsStore store_;
 
     std::vector<Subscription> tokens_;
-    // The settings window's own observers stay for the coordinator's life.
-    std::vector<Subscription> settingsObservers_;
-    bool settingsBuilt_ = false;
     RepeatingTimer permissionTimer_;
     bool stopped_ = false;
 
@@ -310,9 +293,9 @@ private:
     std::unique_ptr<AutomaticPass> pass_;
     std::unique_ptr<RefreshLoop> refresh_;
     std::unique_ptr<CoordinatorShortcuts> shortcuts_;
+    std::unique_ptr<ProgramPresentation> presentation_;
 
     // After the services they use, so they go first.
-    std::unique_ptr<StatusMenu> menu_;
     std::unique_ptr<DragMonitor> drag_;
     std::unique_ptr<StackHoverMonitor> stackHover_;
     std::unique_ptr<WindowSwitcher> switcher_;
