@@ -5,6 +5,7 @@
 // work.
 
 #include "SimBenchDesktop.hpp"
+#include "app/CoordinatorWorkspaces.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +57,9 @@ void BM_RestoreWorkspace(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = desktop.loop.now();
         app.restore(workspaces[restores++ % 2]);
-        desktop.loop.runUntil([&] { return !app.busy.get() && !app.manualWorkspaceInProgress(); },
-                              std::chrono::minutes(10));
+        desktop.loop.runUntil(
+            [&] { return !app.busy.get() && !app.workspaces().manualWorkspaceInProgress(); },
+            std::chrono::minutes(10));
         virtualSeconds = std::chrono::duration<double>(desktop.loop.now() - start).count();
         // The refresh the batch asks for afterwards is not part of the restore.
         desktop.loop.runUntilIdle();

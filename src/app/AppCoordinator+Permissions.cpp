@@ -4,29 +4,32 @@
 
 #include "app/CoordinatorShortcuts.hpp"
 #include "app/Detachments.hpp"
+#include "app/PermissionWatch.hpp"
 #include "app/PlacementQueue.hpp"
 #include "services/ScreenManager.hpp"
 
 namespace quillmar {
 
 void AppCoordinator::checkPermission() {
-    const bool capture = permissions_.screenCaptureGranted();
-    if (capture != screenCaptureGranted.get())
-        screenCaptureGranted = capture;
-    const bool now = platform_.accessibility.isProcessTrusted();
-    if (now == trusted.get())
-        return;
-    trusted = now;
-    presentedPermissionHelp_ = false;
-    if (now) {
-        if (message.get() == permissionMessage_)
-            message = text("");
-        if (drag_)
-            drag_->start();
-        updateFocus();
-        requestRefresh(true);
-        return;
-    }
+    permissions_->check();
+}
+
+bool AppCoordinator::requireWindowControl() {
+    return permissions_->requireWindowControl();
+}
+
+const std::string& AppCoordinator::permissionMessage() const {
+    return permissions_->message();
+}
+
+void AppCoordinator::trustGained() {
+    if (drag_)
+        drag_->start();
+    updateFocus();
+    requestRefresh(true);
+}
+
+void AppCoordinator::trustLost() {
     automatic = false;
     forceReflow = false;
     if (drag_)
@@ -38,18 +41,6 @@ void AppCoordinator::checkPermission() {
     windows = std::vector<ManagedWindow>{};
     pass_->forgetArrangement();
     disconnectLater();
-}
-
-bool AppCoordinator::requireWindowControl() {
-    checkPermission();
-    if (trusted.get())
-        return true;
-    message = permissionMessage_;
-    if (!presentedPermissionHelp_) {
-        presentedPermissionHelp_ = true;
-        showSettings(SettingsSection::general);
-    }
-    return false;
 }
 
 void AppCoordinator::installObservers() {

@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "app/AutomaticPass.hpp"
+#include "app/CoordinatorWorkspaces.hpp"
 #include "app/Detachments.hpp"
 #include "app/PlacementQueue.hpp"
 #include "app/RefreshLoop.hpp"
@@ -66,7 +67,7 @@ void AppCoordinator::process(std::vector<ManagedWindow> discovered, bool force,
         requestRefresh(changed || force);
         return;
     }
-    if (restoreStartupWorkspace())
+    if (workspaces_->restoreStartupWorkspace())
         return;
     if (PlacementBatch recovery = detachments_->recovery(ordered, displays.get());
         !recovery.requests.empty()) {

@@ -3,9 +3,11 @@
 #include "app/AutomaticPass.hpp"
 #include "app/CoordinatorSettingsFile.hpp"
 #include "app/CoordinatorShortcuts.hpp"
+#include "app/CoordinatorWorkspaces.hpp"
 #include "app/CustomLayoutCommands.hpp"
 #include "app/Detachments.hpp"
 #include "app/GroupCommands.hpp"
+#include "app/PermissionWatch.hpp"
 #include "app/PlacementQueue.hpp"
 #include "app/ProgramPresentation.hpp"
 #include "app/RefreshLoop.hpp"
@@ -18,20 +20,13 @@
 
 namespace quillmar {
 
-namespace {
-
-constexpr Duration permissionInterval = std::chrono::seconds(3);
-
-} // namespace
+namespace {} // namespace
 
 AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
     : platform_(platform), ports_(std::move(ports)), workspaceEvents_(*platform.workspaceEvents),
       applicationControl_(*platform.applications), pointer_(*platform.pointer),
-      permissions_(*platform.permissions), loginItem_(*platform.loginItem),
-      installed_(*platform.installedApplications),
-      permissionMessage_(ports_.localizer.text(
-          "Enable Quillmar in System Settings → Privacy & Security → Accessibility to move windows.")),
-      ax_(platform.accessibility, platform.log), store_(platform.defaults, platform.log),
+      loginItem_(*platform.loginItem), ax_(platform.accessibility, platform.log),
+      store_(platform.defaults, platform.log),
       settingsFile_(std::make_unique<CoordinatorSettingsFile>(
           ports_.dialogs, *platform.files, store_, ports_.localizer,
           SettingsFileView{[this]() -> const Preferences& { return preferences(); },
@@ -106,15 +101,39 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
           PresentationView{[this]() -> const Preferences& { return preferences(); }, shortcutErrors, trusted,
                            settingsSection, keepSettingsOpen,
                            [this] { ports_.settings.build(*this, SettingsWindowSpec{}); },
-                           [this] { shortcuts_->setRecording(false); }})) {
+                           [this] { shortcuts_->setRecording(false); }})),
+      permissions_(std::make_unique<PermissionWatch>(
+          platform.loop, platform.accessibility, *platform.permissions, ports_.localizer,
+          PermissionView{trusted, screenCaptureGranted, message, [this] { trustGained(); },
+                         [this] { trustLost(); },
+                         [this](SettingsSection section) { showSettings(section); }})) {
     assert(platform.complete() && "the coordinator needs every platform interface");
-    screenCaptureGranted = permissions_.screenCaptureGranted();
+    screenCaptureGranted = platform.permissions->screenCaptureGranted();
     loginStatus = loginItem_.status();
     message = text("");
     seedPreferences(seeded(store_.load()));
     automatic = preferences().startTiling;
-    if (preferences().restoreAtLaunch)
-        startupWorkspace_ = preferences().defaultWorkspace;
+    // Made once the record is seeded: the workspace to restore at start comes from it.
+    workspaces_ = std::make_unique<CoordinatorWorkspaces>(
+        platform.loop, ax_, platform.workspace, *platform.installedApplications, ports_.localizer,
+        WorkspacesView{[this]() -> const Preferences& { return preferences(); },
+                       [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
+                       message, busy, automatic, forceReflow, trusted, displays, selection,
+                       [this] { return applications(); },
+                       [this](const ManagedWindow& window, const std::vector<ManagedWindow>& among) {
+                           return assignment(window, among);
+                       },
+                       [this](const WindowID& id, const std::optional<PlacementRule>& rule) {
+                           if (rule)
+                               pass_->ruleApplied(id, *rule);
+                           else
+                               pass_->ruleWithdrawn(id);
+                       },
+                       [this](bool reflow) { requestRefresh(reflow); },
+                       [this](PlacementBatch batch) { place(std::move(batch)); },
+                       [this](Task<void> task) { placementQueue_->hold(std::move(task)); },
+                       [this] { placementQueue_->release(); }},
+        preferences().restoreAtLaunch ? preferences().defaultWorkspace : std::nullopt);
 }
 
 // Out of line: the parts are incomplete types in the header.
@@ -143,10 +162,7 @@ void AppCoordinator::start() {
     presentation_->offerWayToSettings();
     installObservers();
     refresh_->start();
-    permissionTimer_ = RepeatingTimer(platform_.loop, permissionInterval, [alive = guard_.weak(), this] {
-        if (alive && !stopped_)
-            spawn(platform_.loop, permissionCheck(alive, this));
-    });
+    permissions_->start();
     captureFrontApp();
     checkPermission();
     if (!trusted.get())
@@ -157,7 +173,8 @@ void AppCoordinator::stop() {
     // First, so that nothing the steps below set off can start work again.
     stopped_ = true;
     groupCommands_->stop();
-    permissionTimer_.invalidate();
+    permissions_->stop();
+    workspaces_->stop();
     tokens_.clear();
     refresh_->stop();
     placementQueue_->stop();
@@ -190,12 +207,6 @@ Task<void> AppCoordinator::disconnectTask(WeakGuard alive, AppCoordinator* self)
 
 void AppCoordinator::place(PlacementBatch batch) {
     placementQueue_->place(std::move(batch));
-}
-
-Task<void> AppCoordinator::permissionCheck(WeakGuard alive, AppCoordinator* self) {
-    if (alive && !self->stopped_)
-        self->checkPermission();
-    co_return;
 }
 
 } // namespace quillmar

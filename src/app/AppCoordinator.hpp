@@ -17,7 +17,6 @@
 #include "models/VisibleWindow.hpp"
 #include "models/WindowAssignment.hpp"
 #include "platform/Platform.hpp"
-#include "runtime/RepeatingTimer.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/Task.hpp"
 #include "runtime/WeakGuard.hpp"
@@ -39,9 +38,11 @@ namespace quillmar {
 class AutomaticPass;
 class CoordinatorSettingsFile;
 class CoordinatorShortcuts;
+class CoordinatorWorkspaces;
 class CustomLayoutCommands;
 class Detachments;
 class GroupCommands;
+class PermissionWatch;
 class PlacementQueue;
 class ProgramPresentation;
 class RefreshLoop;
@@ -75,7 +76,7 @@ public:
     void captureFrontApp();
     void screenConfigurationChanged();
     // "Enable Quillmar in …", localized once.
-    const std::string& permissionMessage() const { return permissionMessage_; }
+    const std::string& permissionMessage() const;
     // The platform it runs on; the settings window asks it for the permission prompts and pages.
     const Platform& platform() const { return platform_; }
     // This program's process; the settings window's sheets follow its activation.
@@ -93,9 +94,8 @@ public:
     const PlacementQueue& placementQueue() const { return *placementQueue_; }
     // The windows that wait for their display to return.
     const Detachments& detachments() const { return *detachments_; }
-    const std::optional<UUID>& startupWorkspace() const { return startupWorkspace_; }
-    // A workspace restore runs, from the command until its windows are handed to the placement.
-    bool manualWorkspaceInProgress() const { return manualWorkspaceInProgress_; }
+    // The saved workspaces: the one to restore at start, and whether a restore runs.
+    const CoordinatorWorkspaces& workspaces() const { return *workspaces_; }
     // Observers installed by start() and not yet removed.
     std::size_t observerCount() const { return tokens_.size(); }
 
@@ -197,6 +197,9 @@ protected:
 
 private:
     // Lifecycle.
+    // Trust came back, or went: what needs it starts again, or stops and forgets its windows.
+    void trustGained();
+    void trustLost();
     void installObservers();
     void watch(WorkspaceEvent event, void (AppCoordinator::*handler)());
     void watchProgram(ProgramEvent event, void (AppCoordinator::*handler)());
@@ -223,7 +226,6 @@ private:
     std::vector<FrameRequest>
     tilingRequests(const std::vector<const ManagedWindow*>& tileable,
                    const std::unordered_map<WindowID, PlacementRule>& rulePlaced) const;
-    bool restoreStartupWorkspace();
 
     // The focused-window commands.
     std::optional<RunningApp> frontTarget();
@@ -240,26 +242,10 @@ private:
     std::optional<WindowAssignment> assignment(const ManagedWindow& window,
                                                const std::vector<ManagedWindow>& among) const;
 
-    // Workspaces.
-    bool isRunning(const std::string& bundle);
-    void placeRestored(const Workspace& workspace, const std::vector<ManagedWindow>& discovered);
-    static Task<void> saveTask(WeakGuard alive, AppCoordinator* self, std::string name, bool selectedOnly,
-                               std::vector<DisplayInfo> snapshot, std::unordered_set<WindowID> selected);
-    static Task<void> restoreTask(WeakGuard alive, AppCoordinator* self, Workspace workspace);
-    // The bundles whose applications were started.
-    static Task<std::vector<std::string>> launchMissing(WeakGuard alive, AppCoordinator* self,
-                                                        std::vector<std::string> bundles);
-    // The latest discovery once the launched applications show their saved windows, or the waits ran out.
-    static Task<std::vector<ManagedWindow>> awaitLaunched(WeakGuard alive, AppCoordinator* self,
-                                                          Workspace workspace,
-                                                          std::vector<std::string> launched,
-                                                          std::vector<ManagedWindow> latest);
-
     // Activation.
     std::optional<RunningApplication> runningApplication(std::int32_t pid);
     std::string text(std::string_view key) const { return ports_.localizer.text(key); }
 
-    static Task<void> permissionCheck(WeakGuard alive, AppCoordinator* self);
     static Task<void> disconnectTask(WeakGuard alive, AppCoordinator* self);
 
     Platform platform_;
@@ -267,21 +253,13 @@ private:
     WorkspaceEvents& workspaceEvents_;
     ApplicationControl& applicationControl_;
     Pointer& pointer_;
-    Permissions& permissions_;
     LoginItem& loginItem_;
-    InstalledApplications& installed_;
-    const std::string permissionMessage_;
 
     AccessibilityService ax_;
     SettingsStore store_;
 
     std::vector<Subscription> tokens_;
-    RepeatingTimer permissionTimer_;
     bool stopped_ = false;
-
-    std::optional<UUID> startupWorkspace_;
-    bool manualWorkspaceInProgress_ = false;
-    bool presentedPermissionHelp_ = false;
 
     // The parts that own their state.
     std::unique_ptr<CoordinatorSettingsFile> settingsFile_;
@@ -294,6 +272,8 @@ private:
     std::unique_ptr<RefreshLoop> refresh_;
     std::unique_ptr<CoordinatorShortcuts> shortcuts_;
     std::unique_ptr<ProgramPresentation> presentation_;
+    std::unique_ptr<PermissionWatch> permissions_;
+    std::unique_ptr<CoordinatorWorkspaces> workspaces_;
 
     // After the services they use, so they go first.
     std::unique_ptr<DragMonitor> drag_;

@@ -1,4 +1,5 @@
 #include "PlacementFixture.hpp"
+#include "app/CoordinatorWorkspaces.hpp"
 
 #include "app/Detachments.hpp"
 #include "layouts/CoordinateConverter.hpp"
@@ -59,7 +60,7 @@ TEST(StartupWorkspace, IsTakenOnceWhenItExists) {
             stored.workspaces = {Workspace{.id = id, .name = "Desk"}};
         SettingsStore(s.sim.defaults, s.sim.log).save(stored);
         s.start();
-        EXPECT_EQ(s.coordinator->startupWorkspace().has_value(), !exists);
+        EXPECT_EQ(s.coordinator->workspaces().startupWorkspace().has_value(), !exists);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/AppCoordinator.hpp"
+#include "app/CoordinatorWorkspaces.hpp"
 #include "models/DefaultLayouts.hpp"
 #include "services/SettingsStore.hpp"
 #include "support/SimApp.hpp"
@@ -116,7 +117,7 @@ TEST_F(SimAppTest, TheSeededRecordIsSavedOnlyWithTheFirstChange) {
     const auto before = sim.defaults.data(SettingsStore::key);
 
     make();
-    EXPECT_FALSE(app().startupWorkspace());
+    EXPECT_FALSE(app().workspaces().startupWorkspace());
     EXPECT_EQ(app().preferences(), AppCoordinator::seeded(stored));
     EXPECT_EQ(sim.defaults.data(SettingsStore::key), before);
 

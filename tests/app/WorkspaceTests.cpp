@@ -1,5 +1,6 @@
 #include "PlacementFixture.hpp"
 #include "app/AutomaticPass.hpp"
+#include "app/CoordinatorWorkspaces.hpp"
 
 #include "layouts/CoordinateConverter.hpp"
 
@@ -73,7 +74,7 @@ TEST_F(Workspaces, RestoringPausesTilingTakesTheLayoutsAndPlacesInOneBatch) {
     EXPECT_EQ(released, std::optional<Duration>(0ms)) << "nothing to wait for";
     EXPECT_FALSE(app().automatic.get());
     EXPECT_FALSE(app().busy.get());
-    EXPECT_FALSE(app().manualWorkspaceInProgress());
+    EXPECT_FALSE(app().workspaces().manualWorkspaceInProgress());
 }
 
 TEST_F(Workspaces, LaunchingWaitsBoundedForTheLaunchedWindows) {
@@ -128,7 +129,7 @@ TEST_F(Workspaces, ALaunchThatFailsOrNeverReportsIsNotWaitedFor) {
         released.reset();
         timeRelease();
         app().restore(workspace({at("test.app100", "Inbox", leftHalf), at(bundle, "Doc", rightHalf)}, true));
-        loop.runUntil([&] { return !app().manualWorkspaceInProgress(); }, 2min);
+        loop.runUntil([&] { return !app().workspaces().manualWorkspaceInProgress(); }, 2min);
         EXPECT_EQ(released, std::optional<Duration>(c.waited)) << c.name;
         loop.runUntil([&] { return !app().busy.get(); }, 2min);
         EXPECT_EQ(app().message.get(), "Window placed. Skipped 1 unmatched. Automatic tiling is paused.")
@@ -150,7 +151,7 @@ TEST_F(Workspaces, LosingTrustDuringTheWaitsPlacesNothing) {
     app().checkPermission();
     loop.runUntilIdle();
     EXPECT_FALSE(app().busy.get());
-    EXPECT_FALSE(app().manualWorkspaceInProgress());
+    EXPECT_FALSE(app().workspaces().manualWorkspaceInProgress());
     EXPECT_FALSE(app().automatic.get());
     EXPECT_EQ(frame(mail), Rect(10, 40, 300, 300));
     EXPECT_LT(loop.now() - start, 2s) << "the waits ended with the cancellation";
@@ -170,7 +171,7 @@ TEST_F(Workspaces, RefusalsAndNoMatch) {
     EXPECT_EQ(app().message.get(), "No saved windows could be matched.");
     EXPECT_FALSE(app().automatic.get());
     EXPECT_FALSE(app().busy.get());
-    EXPECT_FALSE(app().manualWorkspaceInProgress());
+    EXPECT_FALSE(app().workspaces().manualWorkspaceInProgress());
 }
 
 TEST_F(Workspaces, SavingDescribesEachEligibleWindow) {
