@@ -96,8 +96,6 @@ public:
     const Detachments& detachments() const { return *detachments_; }
     // The saved workspaces: the one to restore at start, and whether a restore runs.
     const CoordinatorWorkspaces& workspaces() const { return *workspaces_; }
-    // Observers installed by start() and not yet removed.
-    std::size_t observerCount() const { return tokens_.size(); }
 
     // A reflow asked for the next refresh; switching automatic tiling off clears it.
     bool forceReflow = false;

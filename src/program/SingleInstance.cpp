@@ -1,5 +1,6 @@
 #include "program/SingleInstance.hpp"
 #include "program/SingleInstanceProtocol.hpp"
+#include "runtime/WeakGuard.hpp"
 
 #include <QDir>
 #include <QSocketNotifier>
@@ -172,8 +173,8 @@ private:
         at->notifier.setEnabled(false);
         at->deadline.start(idleDeadline);
         const std::uint64_t number = at->number;
-        owner_.idle_([this, alive = std::weak_ptr<bool>(alive_), number] {
-            if (alive.expired())
+        owner_.idle_([this, alive = guard_.weak(), number] {
+            if (!alive)
                 return;
             const auto found = std::find_if(open_.begin(), open_.end(),
                                             [number](const Connection& c) { return c.number == number; });
@@ -203,7 +204,7 @@ private:
     Connections retired_;
     std::uint64_t connections_ = 0;
     // Lets an answer that comes after the server went notice it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeGuard guard_; // last: expires first
 };
 
 std::string SingleInstance::socketPath(const std::string& display) {

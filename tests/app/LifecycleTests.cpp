@@ -46,6 +46,7 @@ TEST_F(SimAppTest, StartOnAnUntrustedDesktopOpensTheGeneralSettings) {
 
 TEST_F(SimAppTest, AfterStopNothingStartsAgain) {
     const AXElement window = openWindow(100, Rect(10, 40, 600, 400));
+    const std::size_t programObservers = program.handlers.count();
     start();
     // A refresh is running its discovery and another one is pending when stop() comes.
     app().requestRefresh(true);
@@ -59,7 +60,11 @@ TEST_F(SimAppTest, AfterStopNothingStartsAgain) {
     features.hover->calls.clear();
     app().stop();
 
-    EXPECT_EQ(app().observerCount(), 0u);
+    EXPECT_EQ(sim.workspaceEvents.observerCount(), 0u);
+    EXPECT_EQ(sim.screens.observerCount(), 0u);
+    // The settings window, whose observers stay, was never built: every program observer is gone.
+    ASSERT_EQ(settings.builds, 0);
+    EXPECT_EQ(program.handlers.count(), programObservers);
     EXPECT_TRUE(sim.hotKeys.registrations().empty());
     EXPECT_FALSE(sim.hotKeys.handlerInstalled());
     EXPECT_FALSE(menu->hasItem());
@@ -98,7 +103,8 @@ TEST_F(SimAppTest, ReopeningOpensTheSettingsOnlyOnceLaunchingFinished) {
 
     program.post(ProgramEvent::willTerminate);
     loop.runUntilIdle();
-    EXPECT_EQ(entry.coordinator().observerCount(), 0u);
+    EXPECT_EQ(sim.workspaceEvents.observerCount(), 0u);
+    EXPECT_EQ(sim.screens.observerCount(), 0u);
 }
 
 // The program saves on a thread of its own; a change made just before it ends is still stored.
