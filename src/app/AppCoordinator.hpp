@@ -1,20 +1,20 @@
 #pragma once
 
-// The one coordinator: it owns the services, starts and stops them, reacts to every change of the
-// preferences, watches permissions and the workspace, keeps the published window list fresh with a
-// debounced refresh, and activates windows and applications. Its members are defined in files by
-// concern (AppCoordinator+Refresh.cpp, +Permissions.cpp, +Activation.cpp, …).
+// The one coordinator: the facade the views, the program and the tests talk to. It publishes the
+// state they read (windows, displays, focus, preferences, the busy and trust flags) and owns the parts
+// that hold the rest, each with the functions that change it: the placement queue, detachments, the
+// refresh loop and what the automatic pass keeps, activation, groups and custom layouts, workspaces,
+// shortcuts, presentation, permissions and the settings file. What is left here is where the parts meet
+// (the observers start() installs, the automatic pass, the focused-window commands), defined in files by
+// concern (AppCoordinator+Pipeline.cpp, +Observers.cpp, +FocusedCommands.cpp, …).
 //
-// Main loop only. Its observers, timer, change loop and hot-key callback hold it weakly: they check
-// its lifetime guard after every resumption and do nothing once it is gone. Once stop() has run,
-// nothing starts again: no refresh, focus query or placement.
+// Main loop only. Everything that outlives a call holds the coordinator or its parts weakly and checks
+// after every resumption. Once stop() has run, nothing starts again: no refresh, focus query or placement.
 
 #include "app/AppPorts.hpp"
 #include "app/CoordinatorPorts.hpp"
-#include "app/ShortcutCommand.hpp"
 #include "models/Detachment.hpp"
 #include "models/PlacementRule.hpp"
-#include "models/VisibleWindow.hpp"
 #include "models/WindowAssignment.hpp"
 #include "platform/Platform.hpp"
 #include "runtime/Subscription.hpp"
@@ -24,7 +24,6 @@
 #include "services/SettingsStore.hpp"
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
