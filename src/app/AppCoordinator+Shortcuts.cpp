@@ -1,6 +1,7 @@
 #include "app/AppCoordinator.hpp"
 
 #include "app/CoordinatorShortcuts.hpp"
+#include "app/ShortcutCommand.hpp"
 
 #include "models/FixedCommands.hpp"
 
