@@ -38,6 +38,10 @@ public:
                                       const AXValue& value) = 0;
     virtual AXError performAction(AXElement element, std::string_view action) = 0;
     virtual AXError pid(AXElement element, std::int32_t& pid) = 0;
+    // A number that moves whenever anything the element's attributes answer may have changed, so what
+    // was read of it under one number still holds while the number stands. `attributeUnsupported` where
+    // the backend cannot tell: then only a read tells. Never a call into the application.
+    virtual AXError changeCount(AXElement element, std::uint64_t& count) = 0;
     // Global coordinates, origin at the top left of the first screen, y down.
     virtual AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) = 0;
 

@@ -52,6 +52,8 @@ std::vector<ManagedWindow> AccessibilityService::discoverNow(const std::vector<R
         forgetObservation(pid);
     std::erase_if(records_, [&given](const auto& entry) { return !given.contains(entry.first); });
 
+    noteDisplays(displays);
+    ++discoveries_;
     // Room for as many windows as were recorded: the list grows without moving its windows again.
     std::size_t recorded = 0;
     for (const auto& [pid, records] : records_)
@@ -88,37 +90,29 @@ void AccessibilityService::discoverApplication(const RunningApp& application,
     if (error == AXError::success)
         elements = valueAs<std::vector<AXElement>>(value).value_or(std::vector<AXElement>{});
 
-    // Identification replaces the records' snapshots; what was recorded before is known by element.
-    std::vector<std::pair<AXElement, WindowID>> previous;
-    if (const auto owned = records_.find(pid); owned != records_.end())
-        for (const Record& record : owned->second)
-            previous.emplace_back(record.element, record.window.id);
-
-    std::unordered_set<WindowID> seen;
     for (AXElement element : elements) {
-        if (auto window = identifyWindow(element, application, displays, observation)) {
-            seen.insert(window->id);
-            windows.push_back(std::move(*window));
-            continue;
-        }
+        Record* listed = identifyWindow(element, application, displays, observation);
         // A window that fails identification for a moment keeps its last snapshot and identifier.
-        auto known = std::find_if(previous.begin(), previous.end(),
-                                  [element](const auto& entry) { return entry.first == element; });
-        if (known == previous.end())
+        if (!listed)
+            listed = record(pid, element);
+        if (!listed)
             continue;
-        if (const Record* last = record(known->second)) {
-            seen.insert(last->window.id);
-            windows.push_back(last->window);
-        }
+        listed->listedIn = discoveries_;
+        windows.push_back(listed->window);
     }
 
-    for (const auto& [element, id] : previous) {
-        if (seen.contains(id))
-            continue;
+    const auto owned = records_.find(pid);
+    if (owned == records_.end())
+        return;
+    std::erase_if(owned->second, [&](const Record& record) {
+        if (record.listedIn == discoveries_)
+            return false;
         if (observation)
-            unregisterWindowNotifications(*observation, element);
-        forget(id);
-    }
+            unregisterWindowNotifications(*observation, record.element);
+        return true;
+    });
+    if (owned->second.empty())
+        records_.erase(owned);
 }
 
 Task<std::optional<ManagedWindow>> AccessibilityService::focused(RunningApp application,
@@ -148,26 +142,48 @@ std::optional<ManagedWindow> AccessibilityService::focusedNow(const RunningApp& 
         element = readElement(owner, AXName::mainWindow);
     if (!element)
         return std::nullopt;
+    noteDisplays(displays);
     // A focused sheet or utility window answers none; the main window is not tried then.
-    return identifyWindow(*element, application, displays, observation);
+    if (const Record* focused = identifyWindow(*element, application, displays, observation))
+        return focused->window;
+    return std::nullopt;
 }
 
-std::optional<ManagedWindow> AccessibilityService::identifyWindow(AXElement element,
-                                                                  const RunningApp& application,
-                                                                  const std::vector<DisplayInfo>& displays,
-                                                                  Observation* observation) {
+void AccessibilityService::noteDisplays(const std::vector<DisplayInfo>& displays) {
+    if (displaysSeen_ != 0 && displays == displays_)
+        return;
+    displays_ = displays;
+    ++displaysSeen_;
+}
+
+AccessibilityService::Record* AccessibilityService::identifyWindow(AXElement element,
+                                                                   const RunningApp& application,
+                                                                   const std::vector<DisplayInfo>& displays,
+                                                                   Observation* observation) {
+    std::uint64_t count = 0;
+    const bool counted = accessibility_.changeCount(element, count) == AXError::success;
+    Record* existing = record(application.pid, element);
+    if (existing && counted && existing->count == count && existing->displays == displaysSeen_) {
+        // Nothing the window answers changed since its snapshot was read.
+        ManagedWindow& kept = existing->window;
+        if (kept.application != application.name)
+            kept.application = application.name;
+        if (kept.bundle != application.bundle)
+            kept.bundle = application.bundle;
+        return existing;
+    }
+
     const auto role = readString(element, AXName::role);
     const auto subrole = readString(element, AXName::subrole);
     if (!role || *role != AXName::windowRole)
-        return std::nullopt;
+        return nullptr;
     // No subrole is fine; dialogs, sheets, floating and system windows are not managed.
     if (subrole && *subrole != AXName::standardWindow)
-        return std::nullopt;
+        return nullptr;
     const auto frame = readFrame(element);
     if (!frame || !(frame->size.width > 0) || !(frame->size.height > 0))
-        return std::nullopt;
+        return nullptr;
 
-    const Record* existing = record(application.pid, element);
     const WindowID id = existing ? existing->window.id : WindowID{application.pid, UUID::random()};
     const bool firstSeen = existing == nullptr;
 
@@ -183,14 +199,14 @@ std::optional<ManagedWindow> AccessibilityService::identifyWindow(AXElement elem
     const bool movable = isSettable(element, AXName::position);
     const bool fullScreen = readBool(element, AXName::fullScreen).value_or(false);
 
-    ManagedWindow window{
-        id,        application.name,   application.bundle, std::move(title), std::move(identifier),
-        *frame,    std::move(display), minimized,          resizable,        movable,
-        fullScreen};
-    store(element, window);
+    Record& made = store(element, ManagedWindow{id, application.name, application.bundle, std::move(title),
+                                                std::move(identifier), *frame, std::move(display), minimized,
+                                                resizable, movable, fullScreen});
+    made.count = counted ? std::optional<std::uint64_t>(count) : std::nullopt;
+    made.displays = displaysSeen_;
     if (firstSeen && observation)
         registerWindowNotifications(*observation, element);
-    return window;
+    return &made;
 }
 
 void AccessibilityService::registerWindowNotifications(Observation& observation, AXElement element) {

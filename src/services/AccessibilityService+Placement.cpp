@@ -115,8 +115,11 @@ Task<std::optional<FrameResult>> AccessibilityService::placeTask(WeakGuard alive
         self->logger_.write("Accessibility", LogLevel::debug,
                             "A window reported a constrained or rejected frame.");
     // A discovery during a wait may have forgotten the window; then there is no snapshot to update.
-    if (Record* current = self->record(request.id))
+    if (Record* current = self->record(request.id)) {
         current->window.frame = F;
+        // The frame may not be one a read would give (a read that failed), nor its display the frame's.
+        current->count.reset();
+    }
     co_return result;
 }
 

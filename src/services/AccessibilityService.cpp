@@ -138,14 +138,14 @@ AccessibilityService::Record* AccessibilityService::record(std::int32_t pid, AXE
     return found == list.end() ? nullptr : &*found;
 }
 
-void AccessibilityService::store(AXElement element, const ManagedWindow& window) {
+AccessibilityService::Record& AccessibilityService::store(AXElement element, ManagedWindow window) {
     if (Record* existing = record(window.id)) {
-        // Assigned in place: the snapshot's texts reuse what they hold.
         existing->element = element;
-        existing->window = window;
-        return;
+        existing->window = std::move(window);
+        return *existing;
     }
-    records_[window.id.pid].push_back(Record{element, window});
+    const std::int32_t pid = window.id.pid;
+    return records_[pid].emplace_back(Record{element, std::move(window)});
 }
 
 void AccessibilityService::forget(const WindowID& id) {

@@ -79,6 +79,12 @@ private:
     struct Record {
         AXElement element;
         ManagedWindow window; // the newest snapshot made of it
+        // The element's change count when the snapshot was read, where the platform tells it, and the
+        // displays its display was chosen among: while both stand, the snapshot is what a read would make.
+        std::optional<std::uint64_t> count{};
+        std::uint64_t displays = 0;
+        // The discovery that last listed it.
+        std::uint64_t listedIn = 0;
     };
     struct Observation {
         std::unique_ptr<AXObserver> observer;
@@ -124,9 +130,12 @@ private:
                              std::vector<ManagedWindow>& windows);
     std::optional<ManagedWindow> focusedNow(const RunningApp& application,
                                             const std::vector<DisplayInfo>& displays);
-    std::optional<ManagedWindow> identifyWindow(AXElement element, const RunningApp& application,
-                                                const std::vector<DisplayInfo>& displays,
-                                                Observation* observation);
+    // The window's record, made afresh or kept when nothing it answers changed since; null when the
+    // element is not a manageable window.
+    Record* identifyWindow(AXElement element, const RunningApp& application,
+                           const std::vector<DisplayInfo>& displays, Observation* observation);
+    // Snapshots made among other displays choose their display again.
+    void noteDisplays(const std::vector<DisplayInfo>& displays);
     void registerWindowNotifications(Observation& observation, AXElement element);
     void unregisterWindowNotifications(Observation& observation, AXElement element);
 
@@ -134,7 +143,7 @@ private:
     Record* record(const WindowID& id);
     // The application's record of the element, if any.
     Record* record(std::int32_t pid, AXElement element);
-    void store(AXElement element, const ManagedWindow& window);
+    Record& store(AXElement element, ManagedWindow window);
     void forget(const WindowID& id);
 
     // Raising and the hit test.
@@ -157,6 +166,9 @@ private:
     // By process, so a discovery costs what each application's windows cost, not all windows' per window.
     std::unordered_map<std::int32_t, std::vector<Record>> records_;
     std::map<std::int32_t, Observation> observations_;
+    std::vector<DisplayInfo> displays_;
+    std::uint64_t displaysSeen_ = 0;
+    std::uint64_t discoveries_ = 0;
     bool configured_ = false;
     LifetimeGuard guard_; // last: expires first, before the tables go
 };

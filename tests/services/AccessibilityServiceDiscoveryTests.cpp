@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace quillmar::testing {
@@ -125,6 +126,91 @@ TEST_F(DiscoveryTest, AWindowThatBrieflyFailsKeepsItsSnapshot) {
     const auto recovered = discover({app});
     EXPECT_EQ(recovered[0].id, first[0].id);
     EXPECT_EQ(recovered[0].frame, Rect(300, 300, 800, 600));
+}
+
+// Reads and settable queries of the element since the calls were last cleared.
+std::size_t readsOf(const SimDesktop& desktop, AXElement element) {
+    std::size_t count = 0;
+    for (const SimCall& call : desktop.calls())
+        if ((call.kind == SimCallKind::read || call.kind == SimCallKind::settableQuery) &&
+            call.element == element)
+            ++count;
+    return count;
+}
+
+TEST_F(DiscoveryTest, OnlyWindowsThatChangedSinceTheirSnapshotAreReadAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(SimDesktop&, AXElement)> change;
+        std::function<bool(const ManagedWindow&)> shows;
+    };
+    const std::vector<Case> cases{
+        {"retitled", [](SimDesktop& d, AXElement w) { d.userRetitle(w, "Build 2"); },
+         [](const ManagedWindow& w) { return w.title == "Build 2"; }},
+        {"moved",
+         [](SimDesktop& d, AXElement w) {
+             d.userMove(w, {300, 200});
+         },
+         [](const ManagedWindow& w) { return w.frame == Rect(300, 200, 800, 600); }},
+        {"resized",
+         [](SimDesktop& d, AXElement w) {
+             d.userResize(w, {400, 300});
+         },
+         [](const ManagedWindow& w) { return w.frame == Rect(0, 0, 400, 300); }},
+        {"minimized", [](SimDesktop& d, AXElement w) { d.userMinimize(w, true); },
+         [](const ManagedWindow& w) { return w.minimized; }},
+        {"full screen, with no notification",
+         [](SimDesktop& d, AXElement w) { d.window(w).fullScreen = true; },
+         [](const ManagedWindow& w) { return w.fullScreen; }},
+        {"no longer resizable", [](SimDesktop& d, AXElement w) { d.window(w).resizable = false; },
+         [](const ManagedWindow& w) { return !w.resizable; }},
+        {"identifier", [](SimDesktop& d, AXElement w) { d.window(w).identifier = "doc-2"; },
+         [](const ManagedWindow& w) { return w.identifier == "doc-2"; }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SimFixture sim;
+        AccessibilityService discovery(sim.desktop, sim.log);
+        const RunningApp app = sim.addApp(1, {Rect(0, 0, 800, 600), Rect(900, 0, 400, 300)});
+        const AXElement changed = sim.windowsOf(1)[0];
+        const AXElement kept = sim.windowsOf(1)[1];
+        const auto first = sim.run(discovery.discover({app}, oneDisplay()));
+        ASSERT_EQ(first.size(), 2u);
+
+        test.change(sim.desktop, changed);
+        sim.desktop.clearCalls();
+        const auto second = sim.run(discovery.discover({app}, oneDisplay()));
+        ASSERT_EQ(ids(second), ids(first));
+        EXPECT_TRUE(test.shows(second[0])) << "the change is seen";
+        EXPECT_GT(readsOf(sim.desktop, changed), 0u);
+        EXPECT_EQ(readsOf(sim.desktop, kept), 0u) << "what did not change is kept";
+        EXPECT_EQ(second[1].frame, first[1].frame);
+        EXPECT_EQ(second[1].title, first[1].title);
+    }
+}
+
+TEST_F(DiscoveryTest, AKeptSnapshotFollowsItsApplicationAndTheDisplays) {
+    RunningApp app = addApp(1, {Rect(1500, 100, 300, 200)}, "First");
+    const AXElement window = windowsOf(1)[0];
+    const std::vector<DisplayInfo> left{
+        DisplayInfo{"LEFT", "Left", Rect(0, 0, 1440, 900), Rect(0, 25, 1440, 875), true}};
+    std::vector<DisplayInfo> both = left;
+    both.push_back(DisplayInfo{"RIGHT", "Right", Rect(1440, 0, 1440, 900), Rect(1440, 0, 1440, 900), false});
+    const auto first = discover({app}, left);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].display, "LEFT");
+
+    app.name = "Renamed";
+    desktop.clearCalls();
+    const auto renamed = discover({app}, left);
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0].application, "Renamed");
+    EXPECT_EQ(readsOf(desktop, window), 0u);
+
+    const auto wider = discover({app}, both);
+    ASSERT_EQ(wider.size(), 1u);
+    EXPECT_EQ(wider[0].id, first[0].id);
+    EXPECT_EQ(wider[0].display, "RIGHT");
 }
 
 TEST_F(DiscoveryTest, HiddenApplicationsKeepTheirWindowsUnlisted) {

@@ -27,6 +27,7 @@ enum class SimCallKind {
     removeNotification,
     attach,
     detach,
+    changeQuery,
 };
 
 struct SimCall {

@@ -630,6 +630,33 @@ AXError SimDesktop::pid(AXElement element, std::int32_t& pid) {
     return record(SimCallKind::pidQuery, element, {}, {}, result);
 }
 
+AXError SimDesktop::changeCount(AXElement element, std::uint64_t& count) {
+    count = 0;
+    AXError result = AXError::success;
+    const Node* found = node(element);
+    if (refused())
+        result = AXError::apiDisabled;
+    else if (!found)
+        result = AXError::illegalArgument;
+    else if (found->destroyed)
+        result = AXError::invalidUIElement;
+    else if (found->kind != Kind::window)
+        result = AXError::attributeUnsupported;
+    if (result == AXError::success) {
+        // Everything a window's attributes answer from: its state, and whether it is its application's
+        // main window.
+        const SimWindow& window = windows_.at(element.token());
+        const App* app = appOf(found->pid);
+        const bool main = app && app->main == element;
+        auto [entry, added] = counted_.try_emplace(element.token());
+        Counted& counted = entry->second;
+        if (added || counted.window != window || counted.main != main)
+            counted = Counted{window, main, ++changes_};
+        count = counted.count;
+    }
+    return record(SimCallKind::changeQuery, element, {}, {}, result);
+}
+
 AXError SimDesktop::elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) {
     element = {};
     AXError result = AXError::success;

@@ -107,6 +107,8 @@ public:
     AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) override;
     AXError performAction(AXElement element, std::string_view action) override;
     AXError pid(AXElement element, std::int32_t& pid) override;
+    // Not charged: the desktop answers it, not the application.
+    AXError changeCount(AXElement element, std::uint64_t& count) override;
     AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) override;
     std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationCallback callback,
                                                AXError& error) override;
@@ -140,6 +142,12 @@ private:
         AXElement element;
         AXElement focused;
         AXElement main;
+    };
+    // A window's state when its change count was last asked for.
+    struct Counted {
+        SimWindow window;
+        bool main = false;
+        std::uint64_t count = 0;
     };
     struct ObserverState {
         std::int32_t pid = 0;
@@ -185,6 +193,9 @@ private:
     std::uint64_t nextToken_ = 1;
     std::map<std::uint64_t, Node> nodes_;
     std::map<std::uint64_t, SimWindow> windows_;
+    // Compared rather than counted at each change: tests change windows in place through window().
+    std::map<std::uint64_t, Counted> counted_;
+    std::uint64_t changes_ = 0;
     std::map<std::int32_t, App> apps_;
     std::vector<std::int32_t> appOrder_;
     std::vector<AXElement> zOrder_; // front first

@@ -51,6 +51,8 @@ struct SimWindow {
     std::int64_t layer = 0;
     double alpha = 1;
     int space = 1;
+
+    friend bool operator==(const SimWindow&, const SimWindow&) = default;
 };
 
 // A control, group or sheet inside a window, for the element under the pointer.

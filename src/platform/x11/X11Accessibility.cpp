@@ -302,6 +302,23 @@ AXError X11Accessibility::pid(AXElement element, std::int32_t& pid) {
     return AXError::success;
 }
 
+AXError X11Accessibility::changeCount(AXElement element, std::uint64_t& count) {
+    count = 0;
+    auto target = desktop_.resolve(element);
+    if (target.kind == Kind::none)
+        return AXError::invalidUIElement;
+    if (target.kind != Kind::window)
+        return AXError::attributeUnsupported;
+    // A write of this turn goes out first, and counts as a change.
+    placement_.flush(target.window);
+    // Taking the pass drops the memory when events wait unread.
+    const auto counted = desktop_.pass().changeCount(target.window);
+    if (!counted)
+        return AXError::attributeUnsupported;
+    count = *counted;
+    return AXError::success;
+}
+
 AXError X11Accessibility::elementAtPosition(AXElement systemWide, float px, float py, AXElement& element) {
     element = AXElement();
     if (systemWide != desktop_.systemWideElement())

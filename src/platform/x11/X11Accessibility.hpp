@@ -30,6 +30,7 @@ public:
     AXError setAttributeValue(AXElement element, std::string_view attribute, const AXValue& value) override;
     AXError performAction(AXElement element, std::string_view action) override;
     AXError pid(AXElement element, std::int32_t& pid) override;
+    AXError changeCount(AXElement element, std::uint64_t& count) override;
     AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) override;
     std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationCallback callback,
                                                AXError& error) override;

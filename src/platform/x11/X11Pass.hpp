@@ -46,6 +46,12 @@ public:
     // `freshFrame` asks for its geometry as the server has it now, not as before a write of ours.
     const X11WindowInfo* window(xcb_window_t window, bool freshFrame = false);
 
+    // What the memory counts of the window's changes; none without a memory or for a window it does not
+    // follow.
+    std::optional<std::uint64_t> changeCount(xcb_window_t window) const {
+        return memory_ ? memory_->changeCount(window) : std::nullopt;
+    }
+
     // A write of ours moves or resizes the window: its frame is read again when next asked for.
     void frameChanged(xcb_window_t window);
     // A write of ours changes its state too: all of it is read again when next asked for.

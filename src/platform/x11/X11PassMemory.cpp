@@ -1,5 +1,7 @@
 #include "platform/x11/X11PassMemory.hpp"
 
+#include <algorithm>
+
 namespace quillmar {
 
 void mergeFields(X11WindowInfo& into, const X11WindowInfo& from, unsigned fields) {
@@ -39,6 +41,7 @@ void X11PassMemory::follow(const X11WindowInfo& info, unsigned fields) {
     Entry& entry = windows_[info.window];
     entry.info = info;
     entry.fresh = fields & X11Fields::all;
+    entry.changedAt = ++clock_;
 }
 
 void X11PassMemory::unfollow(xcb_window_t window) {
@@ -64,13 +67,37 @@ void X11PassMemory::learnt(const X11WindowInfo& info, unsigned fields) {
 }
 
 void X11PassMemory::changed(xcb_window_t window, unsigned fields) {
-    if (auto it = windows_.find(window); it != windows_.end())
+    if (!fields)
+        return;
+    if (auto it = windows_.find(window); it != windows_.end()) {
         it->second.fresh &= ~fields;
+        it->second.changedAt = ++clock_;
+    }
 }
 
 void X11PassMemory::changedAll(unsigned fields) {
     for (auto& [window, entry] : windows_)
         entry.fresh &= ~fields;
+    everything_ = ++clock_;
+}
+
+std::optional<std::uint64_t> X11PassMemory::changeCount(xcb_window_t window) const {
+    auto it = windows_.find(window);
+    if (it == windows_.end())
+        return std::nullopt;
+    return std::max(it->second.changedAt, everything_);
+}
+
+void X11PassMemory::rootChanged() {
+    root_.reset();
+    // The active window is read from it.
+    everything_ = ++clock_;
+}
+
+void X11PassMemory::screensChanged() {
+    primaryBounds_.reset();
+    // Positions are measured from the primary monitor's corner.
+    everything_ = ++clock_;
 }
 
 void X11PassMemory::learntRoot(const X11RootState& root, Rect primaryBounds) {

@@ -10,6 +10,7 @@
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -33,12 +34,16 @@ public:
     // Every followed window, as after an event for each.
     void changedAll(unsigned fields);
 
+    // A number that moves at every change to the window and to what its facts are read against (the
+    // root's state, the monitors, a memory forgotten); none when the window is not followed.
+    std::optional<std::uint64_t> changeCount(xcb_window_t window) const;
+
     const std::optional<X11RootState>& root() const { return root_; }
     const std::optional<Rect>& primaryBounds() const { return primaryBounds_; }
     void learntRoot(const X11RootState& root, Rect primaryBounds);
     // A root property the state is made of changed, or the window manager may have gone.
-    void rootChanged() { root_.reset(); }
-    void screensChanged() { primaryBounds_.reset(); }
+    void rootChanged();
+    void screensChanged();
 
     // Forgets every fact, as when events may have been missed.
     void clear();
@@ -48,7 +53,13 @@ private:
         X11WindowInfo info;
         // The groups read since their last change.
         unsigned fresh = 0;
+        // When it last changed, on `clock_`.
+        std::uint64_t changedAt = 0;
     };
+
+    // Counts changes; what changed for every window at once is stamped in `everything_`.
+    std::uint64_t clock_ = 0;
+    std::uint64_t everything_ = 0;
 
     std::unordered_map<xcb_window_t, Entry> windows_;
     std::optional<X11RootState> root_;

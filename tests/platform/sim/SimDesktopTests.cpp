@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,54 @@ TEST_F(SimDesktopTest, WithoutTrustEveryCallIsRefusedAndRecorded) {
     EXPECT_EQ(desktop.calls().size(), 5u);
     desktop.setTrusted(true);
     EXPECT_EQ(frame(window).origin, (Point{0, 0}));
+}
+
+TEST_F(SimDesktopTest, AWindowsChangeCountStandsUntilSomethingItAnswersChanges) {
+    const AXElement window = desktop.openWindow(1, SimWindow{.title = "Notes"});
+    const AXElement other = desktop.openWindow(1, SimWindow{});
+    auto count = [this](AXElement element) {
+        std::uint64_t value = 0;
+        EXPECT_EQ(desktop.changeCount(element, value), AXError::success);
+        return value;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool moves;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [] {}, false},
+        {"reads", [&] { frame(window); }, false},
+        {"another window changed", [&] { desktop.userRetitle(other, "Other"); }, false},
+        {"retitled", [&] { desktop.userRetitle(window, "Notes 2"); }, true},
+        {"moved",
+         [&] {
+             desktop.userMove(window, {40, 40});
+         },
+         true},
+        {"changed in place", [&] { desktop.window(window).resizable = false; }, true},
+        {"made its application's main window", [&] { desktop.userFocus(window); }, true},
+        {"a write",
+         [&] {
+             desktop.setAttributeValue(window, AXName::position, Point{10, 10});
+         },
+         true},
+    };
+    for (const Case& test : cases) {
+        const std::uint64_t before = count(window);
+        test.change();
+        EXPECT_EQ(count(window) != before, test.moves) << test.name;
+    }
+    desktop.clearCalls();
+    count(window);
+    EXPECT_EQ(desktop.chargedTime(), Duration{}) << "the desktop answers, not the application";
+    ASSERT_EQ(desktop.calls().size(), 1u);
+    EXPECT_EQ(desktop.calls().front().kind, SimCallKind::changeQuery);
+
+    std::uint64_t value = 0;
+    EXPECT_EQ(desktop.changeCount(desktop.application(1), value), AXError::attributeUnsupported);
+    desktop.userClose(window);
+    EXPECT_EQ(desktop.changeCount(window, value), AXError::invalidUIElement);
 }
 
 TEST_F(SimDesktopTest, ClosedWindowsAreGoneForGoodAndRaiseNotifications) {

@@ -137,6 +137,62 @@ TEST_F(X11OnTheLoop, ADiscoveryReadsAgainOnlyWhatTheServerSaidChanged) {
     EXPECT_TRUE(seen) << "the moved window's frame as the server has it";
 }
 
+TEST_F(X11OnTheLoop, AWindowsChangeCountMovesWithWhatTheServerReportsOfIt) {
+    AccessibilityService service(*bundle);
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < 3; ++i)
+        windows.push_back(client.create(window("Counted", 60 + 40 * i, 60, 300, 200)));
+    ASSERT_EQ(std::count(windows.begin(), windows.end(), XCB_NONE), 0);
+    // Followed from the pass that adopted them on.
+    discoverOnLoop(*loop, *bundle, service);
+    barrier();
+    auto countOf = [&](xcb_window_t w) -> std::optional<std::uint64_t> {
+        std::uint64_t count = 0;
+        if (bundle->accessibility.changeCount(platform->desktop().windowElement(w), count) !=
+            AXError::success)
+            return std::nullopt;
+        return count;
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::array<bool, 3> moves;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {false, false, false}},
+        {"retitled", [&] { client.retitle(windows[0], "Renamed"); }, {true, false, false}},
+        {"moved by another client",
+         [&] {
+             placeFrame(client.connection(), windows[1], Point{500, 400}, std::nullopt);
+         },
+         {false, true, false}},
+        {"a property nothing reads",
+         [&] { client.setProperty(windows[2], "QUILLMAR_TEST_NOTE", "STRING", 8, "note", 4); },
+         {false, false, false}},
+        {"another window opened: the root's lists changed",
+         [&] { client.create(window("Other", 400, 300, 200, 150)); },
+         {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<std::uint64_t, 3> before{};
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const auto count = countOf(windows[i]);
+            ASSERT_TRUE(count) << "a followed window tells";
+            before[i] = *count;
+        }
+        c.change();
+        barrier();
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            EXPECT_EQ(countOf(windows[i]) != before[i], c.moves[i]) << "window " << i;
+    }
+
+    client.destroy(windows[0]);
+    barrier();
+    EXPECT_FALSE(countOf(windows[0])) << "a window nobody follows cannot tell";
+}
+
 TEST_F(X11OnTheLoop, EitherConnectionClosedByTheServerIsReportedOnce) {
     for (const bool events : {true, false}) {
         SCOPED_TRACE(events ? "event connection" : "request connection");
