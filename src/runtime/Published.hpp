@@ -16,10 +16,12 @@
 
 #include "runtime/Subscription.hpp"
 
+#include <concepts>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace quillmar {
@@ -55,6 +57,16 @@ public:
     }
     Published& operator=(T value) {
         set(std::move(value));
+        return *this;
+    }
+    // Builds the stored value straight from what is assigned (`= std::nullopt`, a derived record): going
+    // through a `T` first costs a move, and g++ 12 at -O3 then reports a moved-from optional as
+    // maybe-uninitialized. Braced lists still take the overload above.
+    template <class U>
+    requires(!std::same_as<std::remove_cvref_t<U>, T> && std::constructible_from<T, U&&>) Published&
+    operator=(U&& value) {
+        core_->value = std::make_shared<T>(std::forward<U>(value));
+        publish();
         return *this;
     }
 

@@ -67,9 +67,7 @@ TEST_F(CustomLayouts, TheTargetIsTheLayoutsDisplayElseTheActiveOne) {
     open(100, Rect(10, 40, 300, 300), "left");
     open(200, Rect(1500, 40, 300, 300), "right");
     begin();
-    // set(), not `=`: through the assignment's extra move, g++ 12 at -O3 takes the empty optional's
-    // payload for read uninitialized (-Wmaybe-uninitialized).
-    app().focused.set(std::nullopt);
+    app().focused = std::nullopt;
     sim.pointer.position = Point{100, 800};
     const auto titles = [&](const CustomLayout& layout) {
         std::vector<std::string> list;
