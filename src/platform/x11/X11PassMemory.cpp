@@ -37,10 +37,26 @@ void mergeFields(X11WindowInfo& into, const X11WindowInfo& from, unsigned fields
         into.hasWMState = from.hasWMState;
 }
 
+unsigned X11PassMemory::fresh(const Entry& entry) const {
+    unsigned groups = 0;
+    for (int g = 0; g < groupCount; ++g)
+        if (entry.readAt[g] > allChangedAt_[g])
+            groups |= 1u << g;
+    return groups;
+}
+
+void X11PassMemory::stampRead(Entry& entry, unsigned fields) {
+    const std::uint64_t now = ++clock_;
+    for (int g = 0; g < groupCount; ++g)
+        if (fields & (1u << g))
+            entry.readAt[g] = now;
+}
+
 void X11PassMemory::follow(const X11WindowInfo& info, unsigned fields) {
     Entry& entry = windows_[info.window];
     entry.info = info;
-    entry.fresh = fields & X11Fields::all;
+    entry.readAt = {};
+    stampRead(entry, fields);
     entry.changedAt = ++clock_;
 }
 
@@ -54,7 +70,7 @@ const X11WindowInfo* X11PassMemory::window(xcb_window_t window, unsigned& missin
         missing = X11Fields::all;
         return nullptr;
     }
-    missing = X11Fields::all & ~it->second.fresh;
+    missing = X11Fields::all & ~fresh(it->second);
     return &it->second.info;
 }
 
@@ -63,22 +79,25 @@ void X11PassMemory::learnt(const X11WindowInfo& info, unsigned fields) {
     if (it == windows_.end())
         return;
     mergeFields(it->second.info, info, fields);
-    it->second.fresh |= fields & X11Fields::all;
+    stampRead(it->second, fields);
 }
 
 void X11PassMemory::changed(xcb_window_t window, unsigned fields) {
     if (!fields)
         return;
     if (auto it = windows_.find(window); it != windows_.end()) {
-        it->second.fresh &= ~fields;
+        for (int g = 0; g < groupCount; ++g)
+            if (fields & (1u << g))
+                it->second.readAt[g] = 0;
         it->second.changedAt = ++clock_;
     }
 }
 
 void X11PassMemory::changedAll(unsigned fields) {
-    for (auto& [window, entry] : windows_)
-        entry.fresh &= ~fields;
     everything_ = ++clock_;
+    for (int g = 0; g < groupCount; ++g)
+        if (fields & (1u << g))
+            allChangedAt_[g] = everything_;
 }
 
 std::optional<std::uint64_t> X11PassMemory::changeCount(xcb_window_t window) const {

@@ -10,6 +10,7 @@
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -49,17 +50,27 @@ public:
     void clear();
 
 private:
+    // One per bit of `X11Fields::all`.
+    static constexpr int groupCount = 6;
+    static_assert(X11Fields::all == (1u << groupCount) - 1);
+
     struct Entry {
         X11WindowInfo info;
-        // The groups read since their last change.
-        unsigned fresh = 0;
+        // When each group was last read, on `clock_`; 0 once the window changed since.
+        std::array<std::uint64_t, groupCount> readAt{};
         // When it last changed, on `clock_`.
         std::uint64_t changedAt = 0;
     };
 
-    // Counts changes; what changed for every window at once is stamped in `everything_`.
+    // The groups of the entry read since their last change, its own or every window's.
+    unsigned fresh(const Entry& entry) const;
+    void stampRead(Entry& entry, unsigned fields);
+
+    // Counts reads and changes; what changed for every window at once is stamped in `everything_` and,
+    // per group, in `allChangedAt_`, so forgetting costs the same however many windows there are.
     std::uint64_t clock_ = 0;
     std::uint64_t everything_ = 0;
+    std::array<std::uint64_t, groupCount> allChangedAt_{};
 
     std::unordered_map<xcb_window_t, Entry> windows_;
     std::optional<X11RootState> root_;

@@ -5,12 +5,14 @@
 #include "platform/x11/X11KeyCodes.hpp"
 #include "platform/x11/X11KeyRepeat.hpp"
 #include "platform/x11/X11MonitorAreas.hpp"
+#include "platform/x11/X11PassMemory.hpp"
 #include "platform/x11/X11Text.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,56 @@ X11Strut leftStrut(double width, double startY, double endY) {
     s.leftStartY = startY;
     s.leftEndY = endY;
     return s;
+}
+
+// What a pass must read again of a followed window: the groups changed since they were read, by an
+// event of its own or one for every window, and nothing read after that.
+TEST(X11PassMemory, AskedAgainForExactlyWhatChangedSinceItWasRead) {
+    using namespace X11Fields;
+    struct Case {
+        const char* name;
+        std::function<void(X11PassMemory&)> after;
+        unsigned missing;
+    };
+    const std::vector<Case> cases = {
+        {"nothing happened", [](X11PassMemory&) {}, 0},
+        {"its title changed", [](X11PassMemory& m) { m.changed(7, title); }, title},
+        {"another window changed", [](X11PassMemory& m) { m.changed(8, all); }, 0},
+        {"every window's status changed", [](X11PassMemory& m) { m.changedAll(status); }, status},
+        {"forgotten", [](X11PassMemory& m) { m.clear(); }, all},
+        {"forgotten, then read again",
+         [](X11PassMemory& m) {
+             m.clear();
+             X11WindowInfo info;
+             info.window = 7;
+             m.learnt(info, geometry | title);
+         },
+         all & ~(geometry | title)},
+        {"read, then every window changed",
+         [](X11PassMemory& m) {
+             X11WindowInfo info;
+             info.window = 7;
+             m.learnt(info, status);
+             m.changedAll(status | naming);
+         },
+         status | naming},
+    };
+    for (const Case& c : cases) {
+        X11PassMemory memory;
+        X11WindowInfo info;
+        info.window = 7;
+        memory.follow(info, all);
+        X11WindowInfo other;
+        other.window = 8;
+        memory.follow(other, all);
+        const auto before = memory.changeCount(7);
+        c.after(memory);
+        unsigned missing = 0;
+        ASSERT_NE(memory.window(7, missing), nullptr) << c.name;
+        EXPECT_EQ(missing, c.missing) << c.name;
+        // Whatever made a group stale moves the count; nothing else does.
+        EXPECT_EQ(memory.changeCount(7) != before, c.missing != 0) << c.name;
+    }
 }
 
 TEST(X11UsableArea, StrutsShrinkOnlyTheMonitorsTheyOverlap) {
