@@ -9,6 +9,9 @@
 
 namespace quillmar {
 
+X11SystemWorkspace::X11SystemWorkspace(X11Desktop& desktop)
+    : desktop_(desktop), pid_(static_cast<std::int32_t>(::getpid())) {}
+
 std::vector<RunningApplication> X11SystemWorkspace::runningApplications() {
     X11Pass& pass = desktop_.pass();
     const X11RootState& root = pass.root();
@@ -53,7 +56,7 @@ std::optional<std::int32_t> X11SystemWorkspace::frontmostApplication() {
 }
 
 std::int32_t X11SystemWorkspace::currentProcessIdentifier() {
-    return static_cast<std::int32_t>(::getpid());
+    return pid_;
 }
 
 } // namespace quillmar

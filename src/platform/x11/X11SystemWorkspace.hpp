@@ -11,7 +11,7 @@ namespace quillmar {
 
 class X11SystemWorkspace final : public SystemWorkspace {
 public:
-    explicit X11SystemWorkspace(X11Desktop& desktop) : desktop_(desktop) {}
+    explicit X11SystemWorkspace(X11Desktop& desktop);
 
     std::vector<RunningApplication> runningApplications() override;
     std::optional<std::int32_t> frontmostApplication() override;
@@ -19,6 +19,8 @@ public:
 
 private:
     X11Desktop& desktop_;
+    // Asked for every application of every refresh; a process keeps its id.
+    const std::int32_t pid_;
 };
 
 } // namespace quillmar
