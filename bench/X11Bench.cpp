@@ -937,7 +937,19 @@ bool growTo(Desktop& d, std::size_t count) {
     while (readRootState(*d.raw).clients.size() < count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     d.windows = readRootState(*d.raw).clients;
-    std::this_thread::sleep_for(300ms);
+    // The manager focuses each window as it maps, hundreds of them here: until it has done (the active
+    // window held for 300 ms), its focus changes would fall into what is measured.
+    xcb_window_t active = readRootState(*d.raw).active;
+    auto held = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - held < 300ms &&
+           std::chrono::steady_clock::now() < deadline + 10s) {
+        std::this_thread::sleep_for(20ms);
+        const xcb_window_t now = readRootState(*d.raw).active;
+        if (now != active) {
+            active = now;
+            held = std::chrono::steady_clock::now();
+        }
+    }
     return d.windows.size() >= count;
 }
 
