@@ -62,7 +62,8 @@ Task<void> RefreshLoop::refreshTask(WeakGuard alive, RefreshLoop* self) {
         const bool force = std::exchange(self->view_.forceReflow, false);
         const std::vector<DisplayInfo> snapshot = self->view_.displays.get();
         RunningApps running = self->view_.running();
-        std::vector<ManagedWindow> discovered = co_await self->ax_.discover(running.regular, snapshot);
+        std::vector<ManagedWindow> discovered =
+            co_await self->ax_.discover(std::move(running.regular), snapshot);
         if (!alive)
             co_return;
         // A display change meanwhile requested its own refresh with reflow.

@@ -42,6 +42,7 @@ std::vector<ManagedWindow> AccessibilityService::discoverNow(const std::vector<R
 
     // Hidden applications count as given: their observation and records stay.
     std::unordered_set<std::int32_t> given;
+    given.reserve(applications.size());
     for (const RunningApp& application : applications)
         given.insert(application.pid);
     std::vector<std::int32_t> gone;

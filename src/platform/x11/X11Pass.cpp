@@ -40,7 +40,11 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
         return *clients_;
     const X11RootState& state = root();
     std::vector<xcb_window_t> order(state.stacking.rbegin(), state.stacking.rend());
-    std::unordered_set<xcb_window_t> listed(state.stacking.begin(), state.stacking.end());
+    // Sized once: the sets are built anew by every pass.
+    std::unordered_set<xcb_window_t> listed;
+    listed.reserve(state.stacking.size() + state.clients.size());
+    listed.insert(state.stacking.begin(), state.stacking.end());
+    windows_.reserve(windows_.size() + state.stacking.size() + state.clients.size());
     // Clients the manager lists but has not stacked yet still count.
     for (xcb_window_t w : state.clients)
         if (listed.insert(w).second)

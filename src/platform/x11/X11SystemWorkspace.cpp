@@ -20,6 +20,7 @@ std::vector<RunningApplication> X11SystemWorkspace::runningApplications() {
     pass.clients();
     std::vector<RunningApplication> apps;
     std::unordered_map<std::int32_t, std::size_t> index;
+    index.reserve(root.clients.size());
     // In the manager's order of its clients.
     for (xcb_window_t w : root.clients) {
         const X11WindowInfo* info = pass.window(w);
