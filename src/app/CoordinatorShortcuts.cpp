@@ -8,10 +8,13 @@ CoordinatorShortcuts::CoordinatorShortcuts(HotKeys& hotKeys, const Localizer& lo
     : localizer_(localizer), view_(std::move(view)), manager_(hotKeys, localizer) {}
 
 void CoordinatorShortcuts::start(std::function<void(const std::string& action)> run) {
-    manager_.onAction = [alive = guard_.weak(), run = std::move(run)](const std::string& action) {
-        if (alive)
-            run(action);
-    };
+    // Started again, it hands the presses to the new `run`.
+    actions_.cancel();
+    actions_ =
+        manager_.onAction.own([alive = guard_.weak(), run = std::move(run)](const std::string& action) {
+            if (alive)
+                run(action);
+        });
     bindingsChanged();
 }
 

@@ -10,6 +10,7 @@
 #include "models/ShortcutAction.hpp"
 #include "platform/HotKeys.hpp"
 #include "runtime/Published.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/WeakGuard.hpp"
 #include "services/ShortcutManager.hpp"
 
@@ -64,6 +65,7 @@ private:
     const Localizer& localizer_;
     ShortcutsView view_;
     ShortcutManager manager_;
+    Subscription actions_;
 
     LifetimeGuard guard_; // last: expires first
 };

@@ -96,10 +96,9 @@ std::int32_t ShortcutManager::route(const HotKeyID& id) {
     if (found == routes_.end())
         return eventNotHandledErr;
     if (onAction) {
-        // Copies: the callback may re-register the hot keys or replace itself while it runs.
+        // A copy: the callback may re-register the hot keys while it runs.
         const std::string action = found->second;
-        const auto callback = onAction;
-        callback(action);
+        onAction(action);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "models/Localizer.hpp"
 #include "models/Shortcut.hpp"
 #include "platform/HotKeys.hpp"
+#include "runtime/OwnedCallback.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,7 @@ public:
     void invalidate();
 
     // Receives the action identifier of every handled press.
-    std::function<void(const std::string& action)> onAction;
+    OwnedCallback<const std::string&> onAction;
 
 private:
     static std::int32_t handlePress(const HotKeyEvent* event, void* userData);

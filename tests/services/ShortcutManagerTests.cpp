@@ -18,7 +18,7 @@ using Problems = std::map<std::string, std::string>;
 class ShortcutManagerTest : public ::testing::Test {
 protected:
     ShortcutManagerTest() {
-        manager->onAction = [this](const std::string& action) { actions.push_back(action); };
+        heard = manager->onAction.own([this](const std::string& action) { actions.push_back(action); });
     }
 
     std::vector<HotKeyID> registeredIDs() const {
@@ -32,6 +32,7 @@ protected:
     Localizer localizer;
     std::unique_ptr<ShortcutManager> manager = std::make_unique<ShortcutManager>(hotKeys, localizer);
     std::vector<std::string> actions;
+    Subscription heard;
 };
 
 TEST_F(ShortcutManagerTest, NumbersHotKeysByTheSortedPositionOfTheirActions) {
@@ -112,7 +113,7 @@ TEST_F(ShortcutManagerTest, PassesOnPressesThatAreNotOurs) {
     }
     EXPECT_TRUE(actions.empty());
 
-    manager->onAction = nullptr;
+    heard.cancel();
     EXPECT_EQ(hotKeys.send({0x516C4D72, 1}), 0) << "our own press is handled even without a callback";
 }
 

@@ -44,11 +44,11 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const char* display, Log& log, std:
 X11Desktop::X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventConnection> events,
                        Log& log)
     : requests_(std::move(requests)), events_(std::move(events)), log_(log) {
-    events_->onChange = [this](const X11Change& change) { deliver(change); };
-    events_->onScreensChanged = [this] { deliverScreens(); };
+    eventHandlers_.push_back(events_->onChange.own([this](const X11Change& change) { deliver(change); }));
+    eventHandlers_.push_back(events_->onScreensChanged.own([this] { deliverScreens(); }));
     // Whatever the server reports may contradict what the current pass read.
-    events_->onEvents = [this] { endPass(); };
-    events_->onQueued = [this] { drainSoon(); };
+    eventHandlers_.push_back(events_->onEvents.own([this] { endPass(); }));
+    eventHandlers_.push_back(events_->onQueued.own([this] { drainSoon(); }));
 }
 
 X11Desktop::~X11Desktop() {

@@ -12,6 +12,7 @@
 #include "platform/x11/X11Vanished.hpp"
 #include "runtime/DescriptorWatcher.hpp"
 #include "runtime/Loop.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/WeakGuard.hpp"
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace quillmar {
 
@@ -136,6 +138,8 @@ private:
     bool managerMissingLogged_ = false;
     // Expires with the desktop, for the calls it posts on the loop.
     LifetimeGuard alive_;
+    // What the desktop listens to of its event connection.
+    std::vector<Subscription> eventHandlers_;
 };
 
 } // namespace quillmar

@@ -50,10 +50,12 @@ int X11EventConnection::fileDescriptor() const {
     return xcb_get_file_descriptor(connection_->xcb());
 }
 
-void X11EventConnection::dispatch() {
+bool X11EventConnection::dispatch() {
     WeakGuard alive = alive_.weak();
     const auto deadline = std::chrono::steady_clock::now() + dispatchBudget;
     bool announced = false;
+    // Read an event or settled something.
+    bool worked = false;
     // The socket is read once: what arrives later makes it readable again, and a second read would
     // mostly find nothing.
     bool readSocket = true;
@@ -69,32 +71,33 @@ void X11EventConnection::dispatch() {
                 announced = true;
                 onEvents();
                 if (!alive)
-                    return;
+                    return true;
             }
-            any = true;
+            any = worked = true;
             handle(event);
             if (!alive)
-                return;
+                return true;
             if (std::chrono::steady_clock::now() > deadline)
                 break;
         }
         if (!any && dirty_.empty() && !clientListDirty_ && !activeDirty_ && !desktopDirty_ && !screensDirty_)
-            return;
+            return worked;
         // Settling changes what passes keep: the current one ends first, even without a new event.
         if (!announced && onEvents) {
             announced = true;
             onEvents();
             if (!alive)
-                return;
+                return true;
         }
+        worked = true;
         settle();
         if (!alive)
-            return;
+            return true;
         if (std::chrono::steady_clock::now() > deadline) {
             // The rest on a later turn, after the loop's other work and timers.
             if (onQueued)
                 onQueued();
-            return;
+            return true;
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/x11/X11PassMemory.hpp"
 #include "platform/x11/X11Vanished.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
+#include "runtime/OwnedCallback.hpp"
 #include "runtime/WeakGuard.hpp"
 
 #include <cstdint>
@@ -64,8 +65,9 @@ public:
     int fileDescriptor() const;
 
     // Reads the events that arrived and delivers the changes they make, for a bounded time: a client
-    // that floods the server cannot hold the loop. What is left is announced through `onQueued`.
-    void dispatch();
+    // that floods the server cannot hold the loop. What is left is announced through `onQueued`. True
+    // when it read an event or settled what earlier ones left.
+    bool dispatch();
 
     // The time of the last event that carried one; XCB_CURRENT_TIME before any.
     xcb_timestamp_t lastTime() const { return lastTime_; }
@@ -74,24 +76,24 @@ public:
     // the descriptor no longer shows them: call this after such requests.
     void requestsMade();
 
-    std::function<void(const X11Change&)> onChange;
+    OwnedCallback<const X11Change&> onChange;
     // Monitors were added, removed, moved or resized, or a dock's reserved space changed.
-    std::function<void()> onScreensChanged;
-    std::function<void(const xcb_key_press_event_t&)> onKeyPress;
-    std::function<void(const xcb_key_release_event_t&)> onKeyRelease;
-    std::function<void(xcb_mapping_notify_event_t*)> onMappingNotify;
-    // Focus leaving the root; `sent` when another client sent the event rather than the server.
-    std::function<void(const xcb_focus_out_event_t&, bool sent)> onFocusOut;
+    OwnedCallback<> onScreensChanged;
+    OwnedCallback<const xcb_key_press_event_t&> onKeyPress;
+    OwnedCallback<const xcb_key_release_event_t&> onKeyRelease;
+    OwnedCallback<xcb_mapping_notify_event_t*> onMappingNotify;
+    // Focus leaving the root; the flag is set when another client sent the event rather than the server.
+    OwnedCallback<const xcb_focus_out_event_t&, bool> onFocusOut;
     // Once per dispatch that read any event or settles what earlier ones left, before the changes it
     // makes.
-    std::function<void()> onEvents;
+    OwnedCallback<> onEvents;
     // Events wait in xcb's queue: dispatch() should run again soon.
-    std::function<void()> onQueued;
+    OwnedCallback<> onQueued;
     // Every time a managed window was read again after an event, with what was read.
-    std::function<void(const X11WindowInfo&)> onWindowRead;
+    OwnedCallback<const X11WindowInfo&> onWindowRead;
     // Events this connection does not follow itself (those of extensions others selected on this
     // connection: XInput, XKB), in the order they arrived.
-    std::function<void(const xcb_generic_event_t&)> onOtherEvent;
+    OwnedCallback<const xcb_generic_event_t&> onOtherEvent;
 
 private:
     struct Known {

@@ -21,20 +21,16 @@ private:
 } // namespace
 
 X11HotKeys::X11HotKeys(X11Desktop& desktop) : desktop_(desktop), grabs_(desktop.events().connection()) {
-    desktop_.events().onKeyPress = [this](const xcb_key_press_event_t& event) { pressed(event); };
-    desktop_.events().onKeyRelease = [this](const xcb_key_release_event_t& event) {
-        repeat_.released(event.detail, event.time);
-    };
-    desktop_.events().onMappingNotify = [this](xcb_mapping_notify_event_t* event) {
-        grabs_.mappingChanged(event);
-    };
+    X11EventConnection& events = desktop_.events();
+    eventHandlers_.push_back(
+        events.onKeyPress.own([this](const xcb_key_press_event_t& event) { pressed(event); }));
+    eventHandlers_.push_back(events.onKeyRelease.own(
+        [this](const xcb_key_release_event_t& event) { repeat_.released(event.detail, event.time); }));
+    eventHandlers_.push_back(events.onMappingNotify.own(
+        [this](xcb_mapping_notify_event_t* event) { grabs_.mappingChanged(event); }));
 }
 
-X11HotKeys::~X11HotKeys() {
-    desktop_.events().onKeyPress = nullptr;
-    desktop_.events().onKeyRelease = nullptr;
-    desktop_.events().onMappingNotify = nullptr;
-}
+X11HotKeys::~X11HotKeys() = default;
 
 HotKeyHandlerInstallation X11HotKeys::installPressedHandler(HotKeyHandler handler, void* userData) {
     if (!handler)

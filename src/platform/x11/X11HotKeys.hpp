@@ -8,10 +8,13 @@
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11HotKeyGrabs.hpp"
 #include "platform/x11/X11KeyRepeat.hpp"
+#include "runtime/OwnedCallback.hpp"
+#include "runtime/Subscription.hpp"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace quillmar {
 
@@ -27,7 +30,7 @@ public:
 
     // Presses that no registered combination takes, in the stored code space: what an active keyboard
     // grab receives. A combination's own presses, repeats included, stay the hot key's.
-    std::function<void(const KeyPress&)> onOtherKey;
+    OwnedCallback<const KeyPress&> onOtherKey;
 
     // The keyboard map and modifier mapping the grabs use, kept up to date with the server's.
     const X11HotKeyGrabs& grabs() const { return grabs_; }
@@ -41,6 +44,8 @@ private:
     std::uint64_t next_ = 1;
     std::map<HotKeyRef, HotKeyID> ids_;
     std::map<HotKeyHandlerRef, std::pair<HotKeyHandler, void*>> handlers_;
+    // What the hot keys listen to of the event connection.
+    std::vector<Subscription> eventHandlers_;
 };
 
 } // namespace quillmar

@@ -49,11 +49,12 @@ constexpr std::uint16_t modifierParts = XCB_XKB_STATE_PART_MODIFIER_STATE | XCB_
 } // namespace
 
 X11InputMonitors::X11InputMonitors(X11Desktop& desktop) : desktop_(desktop) {
-    desktop_.events().onOtherEvent = [this](const xcb_generic_event_t& event) { received(event); };
+    otherEvents_ =
+        desktop_.events().onOtherEvent.own([this](const xcb_generic_event_t& event) { received(event); });
 }
 
 X11InputMonitors::~X11InputMonitors() {
-    desktop_.events().onOtherEvent = nullptr;
+    otherEvents_.cancel();
     monitors_.clear();
     if (!desktop_.events().connection().broken())
         updateSelection();

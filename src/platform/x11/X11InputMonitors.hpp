@@ -12,6 +12,7 @@
 #include "platform/EventMonitors.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11Input.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/WeakGuard.hpp"
 
 #include <cstdint>
@@ -80,6 +81,8 @@ private:
     EventMonitorToken nextToken_ = 1;
     // Expires with this object, for the deliveries it posts and handlers that destroy it.
     LifetimeGuard alive_;
+    // The extension events of the event connection (XInput, XKB).
+    Subscription otherEvents_;
 };
 
 } // namespace quillmar

@@ -18,16 +18,13 @@ constexpr auto askAgain = std::chrono::milliseconds(10);
 
 X11KeyboardGrab::X11KeyboardGrab(X11Desktop& desktop, X11HotKeys& hotKeys)
     : desktop_(desktop), hotKeys_(hotKeys) {
-    hotKeys_.onOtherKey = [this](const KeyPress& key) { pressed(key); };
-    desktop_.events().onFocusOut = [this](const xcb_focus_out_event_t& event, bool sent) {
-        focusOut(event, sent);
-    };
+    otherKeys_ = hotKeys_.onOtherKey.own([this](const KeyPress& key) { pressed(key); });
+    focusOuts_ = desktop_.events().onFocusOut.own(
+        [this](const xcb_focus_out_event_t& event, bool sent) { focusOut(event, sent); });
 }
 
 X11KeyboardGrab::~X11KeyboardGrab() {
     release();
-    hotKeys_.onOtherKey = nullptr;
-    desktop_.events().onFocusOut = nullptr;
 }
 
 void X11KeyboardGrab::grab(std::function<void(const KeyPress&)> onKey, std::function<void()> onLost) {

@@ -13,6 +13,7 @@
 #include "platform/KeyboardGrab.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "platform/x11/X11HotKeys.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/WeakGuard.hpp"
 
 #include <chrono>
@@ -67,6 +68,9 @@ private:
     TimerId timer_ = 0;
     // Expires with the grab, for the calls it posts on the loop.
     LifetimeGuard alive_;
+    // The keys no hot key takes and the root's focus changes, the grab's while it exists.
+    Subscription otherKeys_;
+    Subscription focusOuts_;
 };
 
 } // namespace quillmar

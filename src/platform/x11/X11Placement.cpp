@@ -20,13 +20,14 @@ bool maximized(const X11WindowState& state) {
 } // namespace
 
 X11Placement::X11Placement(X11Desktop& desktop) : desktop_(desktop) {
-    desktop_.events().onWindowRead = [this](const X11WindowInfo& info) { windowRead(info); };
+    windowReads_ =
+        desktop_.events().onWindowRead.own([this](const X11WindowInfo& info) { windowRead(info); });
 }
 
 X11Placement::~X11Placement() {
     // Writes asked for are never dropped.
     flush();
-    desktop_.events().onWindowRead = nullptr;
+    windowReads_.cancel();
 }
 
 bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point> origin,

@@ -20,6 +20,7 @@
 #include "models/Rect.hpp"
 #include "platform/x11/X11Desktop.hpp"
 #include "runtime/OneShot.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/Task.hpp"
 #include "runtime/WeakGuard.hpp"
 
@@ -82,6 +83,8 @@ private:
     std::vector<std::pair<xcb_window_t, Held>> held_;
     bool flushPosted_ = false;
     LifetimeGuard guard_;
+    // The event connection's reads of windows after their events.
+    Subscription windowReads_;
 };
 
 } // namespace quillmar

@@ -33,10 +33,10 @@ protected:
         if (HasFatalFailure())
             return;
         grabs = std::make_unique<X11HotKeyGrabs>(events->connection());
-        events->onKeyPress = [this](const xcb_key_press_event_t& event) {
+        keyPresses = events->onKeyPress.own([this](const xcb_key_press_event_t& event) {
             if (auto ref = grabs->match(event))
                 pressed.push_back(*ref);
-        };
+        });
     }
     void TearDown() override {
         grabs.reset();
@@ -45,6 +45,7 @@ protected:
 
     std::unique_ptr<X11HotKeyGrabs> grabs;
     std::vector<std::uint64_t> pressed;
+    Subscription keyPresses;
 };
 
 } // namespace quillmar::x11test

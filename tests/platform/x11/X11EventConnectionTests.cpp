@@ -19,7 +19,7 @@ protected:
         EventConnectionTest::SetUp();
         if (HasFatalFailure())
             return;
-        events->onChange = [this](const X11Change& change) { changes.push_back(change); };
+        heard = events->onChange.own([this](const X11Change& change) { changes.push_back(change); });
     }
 
     bool pumpUntil(const std::function<bool()>& predicate, int milliseconds = 2000) {
@@ -47,6 +47,7 @@ protected:
     }
 
     std::vector<X11Change> changes;
+    Subscription heard;
 };
 
 using Kind = X11ChangeKind;

@@ -16,12 +16,13 @@ protected:
         EventConnectionTest::SetUp();
         if (HasFatalFailure())
             return;
-        events->onScreensChanged = [this] { ++screenChanges; };
+        heard = events->onScreensChanged.own([this] { ++screenChanges; });
         splitIntoTwoMonitors();
     }
     void TearDown() override { joinMonitors(); }
 
     int screenChanges = 0;
+    Subscription heard;
 };
 
 // The window manager answers the new monitors and the dock's strut in its own time, slow on a loaded
@@ -62,8 +63,11 @@ protected:
         GrabsTest::SetUp();
         if (HasFatalFailure())
             return;
-        events->onMappingNotify = [this](xcb_mapping_notify_event_t* event) { grabs->mappingChanged(event); };
+        mappings = events->onMappingNotify.own(
+            [this](xcb_mapping_notify_event_t* event) { grabs->mappingChanged(event); });
     }
+
+    Subscription mappings;
 };
 
 constexpr std::uint32_t keyP = 0x23, keyO = 0x1F, control = 0x1000, option = 0x800;

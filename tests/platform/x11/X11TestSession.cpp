@@ -135,19 +135,11 @@ void settle(X11EventConnection& monitor, std::vector<X11Connection*> requesters)
 
 void readAllQueued(X11EventConnection& monitor, const std::function<void()>& afterEachRead) {
     // One read is bounded in time and may leave events for later: read until a read finds nothing.
-    std::function<void()> previous = monitor.onEvents;
     bool read = true;
-    monitor.onEvents = [&read, &previous] {
-        read = true;
-        if (previous)
-            previous();
-    };
     for (int turn = 0; read && turn < 100; ++turn) {
-        read = false;
-        monitor.dispatch();
+        read = monitor.dispatch();
         afterEachRead();
     }
-    monitor.onEvents = previous;
 }
 
 namespace {
