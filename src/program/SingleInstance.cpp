@@ -157,15 +157,15 @@ private:
         const Received received = classify(at->received);
         if (received == Received::incomplete)
             return;
-        if (received == Received::idle && owner_.idle_) {
+        if (received == Received::idle && owner_.onIdleQuestion) {
             question(at);
             return;
         }
         if (received == Received::reopen)
             ::send(at->socket.get(), acknowledgement.data(), acknowledgement.size(), MSG_NOSIGNAL);
         retire(at);
-        if (received == Received::reopen && owner_.reopen_)
-            owner_.reopen_();
+        if (received == Received::reopen && owner_.onReopen)
+            owner_.onReopen();
     }
 
     // Holds the connection until the program answers; it reads nothing more meanwhile.
@@ -173,7 +173,7 @@ private:
         at->notifier.setEnabled(false);
         at->deadline.start(idleDeadline);
         const std::uint64_t number = at->number;
-        owner_.idle_([this, alive = guard_.weak(), number] {
+        owner_.onIdleQuestion([this, alive = guard_.weak(), number] {
             if (!alive)
                 return;
             const auto found = std::find_if(open_.begin(), open_.end(),
@@ -260,14 +260,6 @@ SingleInstance::Claim SingleInstance::claim() {
     }
     server_ = std::make_unique<Server>(*this, listening.release());
     return Claim::first;
-}
-
-void SingleInstance::onReopen(std::function<void()> handler) {
-    reopen_ = std::move(handler);
-}
-
-void SingleInstance::onIdleQuestion(IdleQuestion ask) {
-    idle_ = std::move(ask);
 }
 
 } // namespace quillmar

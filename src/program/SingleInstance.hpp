@@ -9,6 +9,8 @@
 //
 // Needs the Qt application object; answers reopen requests on the main loop.
 
+#include "runtime/OwnedCallback.hpp"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -43,13 +45,12 @@ public:
     const std::string& error() const { return error_; }
 
     // Called on the main loop for each reopen request from a later start.
-    void onReopen(std::function<void()> handler);
+    OwnedCallback<> onReopen;
 
     // Takes "idle" questions, for test sessions only: each is handed to `ask` with an answer to call
     // once the program is idle; a question left unanswered is dropped after `idleDeadline`. Without it
     // they are no request.
-    using IdleQuestion = std::function<void(std::function<void()> answer)>;
-    void onIdleQuestion(IdleQuestion ask);
+    OwnedCallback<std::function<void()>> onIdleQuestion;
     static constexpr std::chrono::milliseconds idleDeadline{30000};
 
 private:
@@ -59,8 +60,6 @@ private:
     std::string path_;
     std::string error_;
     std::unique_ptr<Server> server_;
-    std::function<void()> reopen_;
-    IdleQuestion idle_;
 };
 
 } // namespace quillmar

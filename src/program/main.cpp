@@ -15,6 +15,7 @@
 #include "program/SingleInstance.hpp"
 #include "program/SleepWatch.hpp"
 #include "program/TerminationSignals.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/qt/QtLoop.hpp"
 #include "views/QtDialogs.hpp"
 #include "views/QtInteractiveFeatures.hpp"
@@ -138,16 +139,18 @@ int serve(QApplication& application, QtLoop& loop, X11Platform& x11, UserDefault
     QuillmarApp app(platform, ports);
     quillmar = &app;
 
-    instance.onReopen([&] { program.reopen(); });
+    const Subscription reopening = instance.onReopen.own([&] { program.reopen(); });
     // Only the private test sessions (scripts/x11-session) may ask whether the program is idle.
     IdleAnswers idle(loop, app, x11);
+    Subscription idleQuestions;
     if (set("QUILLMAR_X11_SESSION"))
-        instance.onIdleQuestion([&](std::function<void()> answer) { idle.ask(std::move(answer)); });
+        idleQuestions =
+            instance.onIdleQuestion.own([&](std::function<void()> answer) { idle.ask(std::move(answer)); });
     terminationSignals.watch([&](int) { program.terminate(); });
     // Without either connection no shortcut or window change reaches the program: end as when Qt's own
     // connection goes, but through the normal path, so the settings are saved.
     std::optional<std::string> lost;
-    x11.desktop().onConnectionLost([&](const std::string& reason) {
+    const Subscription connectionLost = x11.desktop().onConnectionLost.own([&](const std::string& reason) {
         lost = reason;
         program.terminate();
     });

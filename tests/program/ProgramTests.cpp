@@ -52,7 +52,7 @@ TEST_F(ProgramTest, ASecondStartAsksTheFirstToReopen) {
     SingleInstance first(path);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
     int reopened = 0;
-    first.onReopen([&] { ++reopened; });
+    const Subscription reopening = first.onReopen.own([&] { ++reopened; });
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u) << "the socket is the owner's only";
@@ -113,7 +113,7 @@ TEST_F(ProgramTest, TheInstanceSocketHoldsLittleForAnyPeer) {
     SingleInstance first(path);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
     int reopened = 0;
-    first.onReopen([&] { ++reopened; });
+    const Subscription reopening = first.onReopen.own([&] { ++reopened; });
 
     // Bytes without an end of line: the connection is dropped once they exceed any request, long before
     // the peer has sent what it meant to (the kernel's buffers take a few hundred kilobytes).
@@ -184,7 +184,8 @@ TEST_F(ProgramTest, AnIdleQuestionIsAnsweredOnlyWhenTakenAndOnlyOnceIdle) {
     EXPECT_TRUE(loop.runUntil([&] { return untaken.dropped(); }, 2s)) << "no answer without a taker";
 
     std::vector<std::function<void()>> pending;
-    instance.onIdleQuestion([&](std::function<void()> answer) { pending.push_back(std::move(answer)); });
+    const Subscription questions = instance.onIdleQuestion.own(
+        [&](std::function<void()> answer) { pending.push_back(std::move(answer)); });
     Peer asking(path);
     send(asking.fd, "idle\n", 5, MSG_NOSIGNAL);
     ASSERT_TRUE(loop.runUntil([&] { return pending.size() == 1; }, 2s));

@@ -83,10 +83,6 @@ void X11Desktop::watch(Loop& loop, DescriptorWatcher& watcher) {
     drainSoon();
 }
 
-void X11Desktop::onConnectionLost(std::function<void(const std::string&)> handler) {
-    connectionLost_ = std::move(handler);
-}
-
 void X11Desktop::checkConnections() {
     const bool events = events_->connection().broken();
     if (lost_ || (!events && !requests_->broken()))
@@ -101,8 +97,8 @@ void X11Desktop::checkConnections() {
         return;
     // Not from inside the read or call that found it.
     loop_->post([this, alive = alive_.weak(), reason] {
-        if (alive && connectionLost_)
-            connectionLost_(reason);
+        if (alive && onConnectionLost)
+            onConnectionLost(reason);
     });
 }
 

@@ -89,7 +89,7 @@ public:
     // The server closed one of the two connections (a client killed it, or a protocol error broke it):
     // the backend cannot go on without it. Called once, on a loop turn of its own, with the line that
     // says which; the watching stops.
-    void onConnectionLost(std::function<void(const std::string& reason)> handler);
+    OwnedCallback<const std::string&> onConnectionLost;
 
 private:
     X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<X11EventConnection> events, Log& log);
@@ -113,7 +113,6 @@ private:
     DescriptorWatcher* watcher_ = nullptr;
     WatchId watch_ = 0;
     WatchId requestsWatch_ = 0;
-    std::function<void(const std::string&)> connectionLost_;
     bool lost_ = false;
     Loop* loop_ = nullptr;
     bool drainPosted_ = false;

@@ -203,7 +203,8 @@ TEST_F(X11OnTheLoop, EitherConnectionClosedByTheServerIsReportedOnce) {
             bundle = std::make_unique<Platform>(platform->bundle(*loop, *loop, parts.supplied()));
         }
         std::vector<std::string> reasons;
-        platform->desktop().onConnectionLost([&](const std::string& reason) { reasons.push_back(reason); });
+        const Subscription lost = platform->desktop().onConnectionLost.own(
+            [&](const std::string& reason) { reasons.push_back(reason); });
         X11Connection& victim =
             events ? platform->desktop().events().connection() : platform->desktop().requests();
         // A resource of the connection names it, as xkill does.
