@@ -109,6 +109,20 @@ active_window() {
     xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p'
 }
 
+# window_named TITLE: the first window with exactly that title; fails when there is none. xdotool dies on a
+# window that vanishes mid-search (another client's short-lived window), printing nothing: a search that
+# dies is asked again.
+window_named() {
+    local found
+    for _ in 1 2 3 4 5; do
+        if found=$(xdotool search --name "^$1\$" 2>/dev/null) && [ -n "$found" ]; then
+            echo "${found%%$'\n'*}"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # The tray host's visible window; trayer is a thin bar, so its centre is our icon when it is the only one.
 tray_window() {
     xdotool search --onlyvisible --class trayer 2>/dev/null | tail -1
@@ -142,7 +156,7 @@ at_left_edge() {
 
 frame_x() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name "^$1\$" | head -1)")"
+    eval "$(xdotool getwindowgeometry --shell "$(window_named "$1")")"
     echo "$X"
 }
 

@@ -20,7 +20,7 @@ title="Quillmar Drag Logo"
 margin=8 gap=8
 
 client() {
-    xdotool search --name "^$title\$" | head -1
+    window_named "$title"
 }
 
 # frame: the outer frame of the logo (its client plus the manager's decorations) as "X Y WIDTH HEIGHT".

@@ -29,7 +29,7 @@ EOF
 
 # window TITLE: the client window with that title.
 window() {
-    xdotool search --name "^$1\$" | head -1
+    window_named "$1"
 }
 
 # geometry ID FIELD: a field of the window's place and size on the root ("Absolute upper-left X", "Width",

@@ -31,7 +31,7 @@ start kontrol xterm -geometry 60x20+100+300 -T KONTROL
 wait_for 10 xdotool search --name "^ISPARTA\$"
 wait_for 10 xdotool search --name "^KONTROL\$"
 
-window() { xdotool search --name "^$1\$" | head -1; }
+window() { window_named "$1"; }
 right_of_middle() { [ "$(frame_x "$1")" -ge 400 ]; }
 moved_back() { [ "$(frame_x "$1")" -gt 20 ] && [ "$(frame_x "$1")" -lt 400 ]; }
 

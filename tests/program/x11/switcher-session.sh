@@ -17,10 +17,6 @@ open_session switcher "$artefacts"
 # Alt is released whatever happens, so a failed check leaves no key held in the session.
 trap 'xdotool keyup alt 2>/dev/null; stop_started; [ "$failed" = 0 ] || cp "$work"/*.log "$artefacts"/ 2>/dev/null; rm -rf "$work"' EXIT
 
-window_named() {
-    xdotool search --name "^$1\$" | head -1
-}
-
 # The panel: the program's one visible window besides its tray icon, an override-redirect window.
 panel() {
     local w
