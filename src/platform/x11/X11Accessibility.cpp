@@ -311,7 +311,7 @@ AXError X11Accessibility::changeCount(AXElement element, std::uint64_t& count) {
         return AXError::attributeUnsupported;
     // A write of this turn goes out first, and counts as a change.
     placement_.flush(target.window);
-    // Taking the pass drops the memory when events wait unread.
+    // Taking the pass marks what events waiting unread may have changed.
     const auto counted = desktop_.pass().changeCount(target.window);
     if (!counted)
         return AXError::attributeUnsupported;

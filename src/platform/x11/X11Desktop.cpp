@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <poll.h>
 #include <signal.h>
 #include <string>
 #include <utility>
@@ -126,7 +125,7 @@ X11Pass& X11Desktop::pass() {
     if (requests_->broken())
         checkConnections();
     // What earlier passes read holds while the events say nothing changed, which they can say only
-    // once they are read: on the loop, and not with some still waiting.
+    // once they are read: on the loop, with those still waiting read and marked first.
     X11PassMemory* memory = nullptr;
     // On the loop the ids that answered "no such window" are the event connection's, which hears when
     // a window is created under one.
@@ -134,8 +133,9 @@ X11Pass& X11Desktop::pass() {
     if (loop_) {
         memory = &events_->memory();
         vanished = &events_->vanished();
-        if (eventsWaiting())
-            memory->clear();
+        // Their changes are delivered on a later turn, not in the middle of whatever asked.
+        if (events_->holdWaiting())
+            drainSoon();
     }
     pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, *vanished, memory);
     ++passNumber_;
@@ -144,13 +144,6 @@ X11Pass& X11Desktop::pass() {
         endPassWhenIdle();
     }
     return *pass_;
-}
-
-bool X11Desktop::eventsWaiting() const {
-    if (drainPosted_)
-        return true;
-    pollfd descriptor{events_->fileDescriptor(), POLLIN, 0};
-    return ::poll(&descriptor, 1, 0) > 0;
 }
 
 void X11Desktop::endPass() {

@@ -101,8 +101,6 @@ private:
     // already brought into xcb's queue, and with `readMore` what waits on the socket.
     void logRequestErrors(bool readMore);
     void checkConnections();
-    // Events the event connection has not read yet, on the socket or in xcb's queue.
-    bool eventsWaiting() const;
     void stopWatching();
     // Tokens of processes that no longer exist.
     void forgetEndedApplications();

@@ -4,6 +4,7 @@
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
+#include <poll.h>
 #include <xcb/randr.h>
 
 #include <algorithm>
@@ -57,16 +58,23 @@ bool X11EventConnection::dispatch() {
     // Read an event or settled something.
     bool worked = false;
     // The socket is read once: what arrives later makes it readable again, and a second read would
-    // mostly find nothing.
+    // mostly find nothing. Held events came before anything still unread.
     bool readSocket = true;
-    const auto next = [&] {
+    bool marked = false;
+    const auto next = [&]() -> XReply<xcb_generic_event_t> {
+        marked = !held_.empty();
+        if (marked) {
+            XReply<xcb_generic_event_t> event = std::move(held_.front());
+            held_.pop_front();
+            return event;
+        }
         xcb_connection_t* c = connection_->xcb();
-        return std::exchange(readSocket, false) ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c);
+        return XReply<xcb_generic_event_t>(std::exchange(readSocket, false) ? xcb_poll_for_event(c)
+                                                                            : xcb_poll_for_queued_event(c));
     };
     for (;;) {
         bool any = false;
-        while (xcb_generic_event_t* event = next()) {
-            XReply<xcb_generic_event_t> owned(event);
+        while (XReply<xcb_generic_event_t> event = next()) {
             if (!announced && onEvents) {
                 announced = true;
                 onEvents();
@@ -74,7 +82,7 @@ bool X11EventConnection::dispatch() {
                     return true;
             }
             any = worked = true;
-            handle(event);
+            handle(event.get(), marked);
             if (!alive)
                 return true;
             if (std::chrono::steady_clock::now() > deadline)
@@ -102,6 +110,19 @@ bool X11EventConnection::dispatch() {
     }
 }
 
+bool X11EventConnection::holdWaiting() {
+    xcb_connection_t* c = connection_->xcb();
+    // Asked without reading, so a pass that finds nothing waiting costs no read.
+    pollfd descriptor{fileDescriptor(), POLLIN, 0};
+    bool readSocket = ::poll(&descriptor, 1, 0) > 0;
+    while (xcb_generic_event_t* event =
+               std::exchange(readSocket, false) ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
+        mark(*event);
+        held_.emplace_back(event);
+    }
+    return !held_.empty();
+}
+
 void X11EventConnection::requestsMade() {
     if (onQueued)
         onQueued();
@@ -121,13 +142,97 @@ void X11EventConnection::noteTime(xcb_generic_event_t* event) {
     }
 }
 
-void X11EventConnection::handle(xcb_generic_event_t* event) {
+void X11EventConnection::mark(const xcb_generic_event_t& event) {
+    const int type = event.response_type & 0x7F;
+    if (isScreenEvent(type)) {
+        memory_.screensChanged();
+        return;
+    }
+    switch (type) {
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (configure.window == connection_->root())
+            memory_.screensChanged();
+        else
+            memory_.changed(clientOf(configure.window), X11Fields::geometry);
+        break;
+    }
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+        // Whether the client shows: its own map state or its frame's. Both events start with the same
+        // fields.
+        memory_.changed(clientOf(reinterpret_cast<const xcb_map_notify_event_t&>(event).window),
+                        X11Fields::status);
+        break;
+    case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        // The window manager's own window: it ended.
+        if (window == checkWindow_)
+            memory_.rootChanged();
+        memory_.unfollow(window);
+        break;
+    }
+    case XCB_CREATE_NOTIFY:
+        // The server gave a freed id to a new window: what was held under it belonged to the old one.
+        memory_.unfollow(reinterpret_cast<const xcb_create_notify_event_t&>(event).window);
+        break;
+    case XCB_REPARENT_NOTIFY:
+        memory_.changed(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window,
+                        X11Fields::geometry | X11Fields::status);
+        break;
+    case XCB_PROPERTY_NOTIFY:
+        markProperty(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+        break;
+    default:
+        break;
+    }
+}
+
+void X11EventConnection::markProperty(const xcb_property_notify_event_t& event) {
+    auto& e = connection_->ewmh();
+    const X11Atoms& a = connection_->atoms();
+    const xcb_atom_t atom = event.atom;
+    if (event.window == connection_->root()) {
+        if (atom == e._NET_CLIENT_LIST || atom == e._NET_CLIENT_LIST_STACKING ||
+            atom == e._NET_ACTIVE_WINDOW || atom == e._NET_CURRENT_DESKTOP ||
+            atom == e._NET_SUPPORTING_WM_CHECK)
+            memory_.rootChanged();
+        // Managers show and hide whole desktops in ways of their own.
+        if (atom == e._NET_CURRENT_DESKTOP)
+            memory_.changedAll(X11Fields::status);
+        return;
+    }
+    unsigned fields = 0;
+    if (atom == e._NET_WM_NAME || atom == XCB_ATOM_WM_NAME)
+        fields = X11Fields::title;
+    else if (atom == e._NET_WM_STATE || atom == e._NET_WM_WINDOW_TYPE || atom == e._NET_WM_DESKTOP ||
+             atom == a.windowOpacity)
+        fields = X11Fields::status;
+    else if (atom == e._NET_FRAME_EXTENTS)
+        fields = X11Fields::geometry;
+    else if (atom == e._NET_WM_PID || atom == XCB_ATOM_WM_CLIENT_MACHINE)
+        fields = X11Fields::identity;
+    else if (atom == XCB_ATOM_WM_TRANSIENT_FOR || atom == e._NET_WM_ALLOWED_ACTIONS ||
+             atom == XCB_ATOM_WM_NORMAL_HINTS)
+        fields = X11Fields::abilities;
+    else if (atom == XCB_ATOM_WM_CLASS || atom == a.wmWindowRole)
+        fields = X11Fields::naming;
+    memory_.changed(event.window, fields);
+}
+
+bool X11EventConnection::isScreenEvent(int type) const {
+    return connection_->hasRandR() &&
+           (type == connection_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+            type == connection_->randrFirstEvent() + XCB_RANDR_NOTIFY);
+}
+
+void X11EventConnection::handle(xcb_generic_event_t* event, bool marked) {
+    if (!marked)
+        mark(*event);
     noteTime(event);
     const int type = event->response_type & 0x7F;
-    if (connection_->hasRandR() && (type == connection_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
-                                    type == connection_->randrFirstEvent() + XCB_RANDR_NOTIFY)) {
+    if (isScreenEvent(type)) {
         screensDirty_ = true;
-        memory_.screensChanged();
         return;
     }
     switch (type) {
@@ -135,35 +240,17 @@ void X11EventConnection::handle(xcb_generic_event_t* event) {
         auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
         if (configure->window == connection_->root()) {
             screensDirty_ = true;
-            memory_.screensChanged();
             break;
         }
         // The client's own event, or its frame's (a move by the user configures only the frame until
         // the button is released).
-        if (known_.contains(configure->window))
-            markDirty(configure->window, X11Fields::geometry);
-        else if (xcb_window_t client = clientOfFrame(configure->window); client != XCB_NONE)
+        if (xcb_window_t client = clientOf(configure->window); client != XCB_NONE)
             markDirty(client, X11Fields::geometry);
         break;
     }
-    case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY: {
-        // Whether the client shows: its own map state or its frame's. Both events start with the same
-        // fields.
-        const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-        const xcb_window_t client = known_.contains(w) ? w : clientOfFrame(w);
-        if (client != XCB_NONE)
-            memory_.changed(client, X11Fields::status);
+    case XCB_DESTROY_NOTIFY:
+        destroyed(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
         break;
-    }
-    case XCB_DESTROY_NOTIFY: {
-        const xcb_window_t window = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
-        // The window manager's own window: it ended.
-        if (window == checkWindow_)
-            memory_.rootChanged();
-        destroyed(window);
-        break;
-    }
     case XCB_CREATE_NOTIFY:
         created(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
         break;
@@ -194,6 +281,10 @@ void X11EventConnection::handle(xcb_generic_event_t* event) {
         if (onMappingNotify)
             onMappingNotify(reinterpret_cast<xcb_mapping_notify_event_t*>(event));
         break;
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+        // The memory's mark is all.
+        break;
     default:
         if (onOtherEvent)
             onOtherEvent(*event);
@@ -216,7 +307,6 @@ void X11EventConnection::created(xcb_window_t window) {
     // The server gave a freed id to a new window: what was held under it belonged to the old one. A
     // manager that is slow to drop the old window may list the id throughout, so the list is read again
     // when it named the id while no window had it.
-    memory_.unfollow(window);
     if (vanished_.forget(window))
         clientListDirty_ = true;
     if (auto it = known_.find(window); it != known_.end()) {
@@ -250,13 +340,6 @@ void X11EventConnection::handleProperty(const xcb_property_notify_event_t& event
             desktopDirty_ = true;
         else if (event.atom == e._NET_WORKAREA || event.atom == e._NET_DESKTOP_GEOMETRY)
             screensDirty_ = true;
-        if (event.atom == e._NET_CLIENT_LIST || event.atom == e._NET_CLIENT_LIST_STACKING ||
-            event.atom == e._NET_ACTIVE_WINDOW || event.atom == e._NET_CURRENT_DESKTOP ||
-            event.atom == e._NET_SUPPORTING_WM_CHECK)
-            memory_.rootChanged();
-        // Managers show and hide whole desktops in ways of their own.
-        if (event.atom == e._NET_CURRENT_DESKTOP)
-            memory_.changedAll(X11Fields::status);
         return;
     }
     if (waiting_.contains(event.window) && event.atom == connection_->atoms().wmState) {
@@ -275,28 +358,10 @@ void X11EventConnection::handleProperty(const xcb_property_notify_event_t& event
     else if (event.atom == e._NET_WM_STRUT_PARTIAL || event.atom == e._NET_WM_STRUT) {
         screensDirty_ = true;
         known_[event.window].reservesSpace = true;
-    } else
-        markProperty(event.window, event.atom);
-}
-
-void X11EventConnection::markProperty(xcb_window_t client, xcb_atom_t atom) {
-    auto& e = connection_->ewmh();
-    const X11Atoms& a = connection_->atoms();
-    unsigned fields = 0;
-    if (atom == e._NET_WM_WINDOW_TYPE || atom == e._NET_WM_DESKTOP || atom == a.windowOpacity)
-        fields = X11Fields::status;
-    else if (atom == e._NET_WM_PID || atom == XCB_ATOM_WM_CLIENT_MACHINE)
-        fields = X11Fields::identity;
-    else if (atom == XCB_ATOM_WM_TRANSIENT_FOR || atom == e._NET_WM_ALLOWED_ACTIONS ||
-             atom == XCB_ATOM_WM_NORMAL_HINTS)
-        fields = X11Fields::abilities;
-    else if (atom == XCB_ATOM_WM_CLASS || atom == a.wmWindowRole)
-        fields = X11Fields::naming;
-    memory_.changed(client, fields);
+    }
 }
 
 void X11EventConnection::markDirty(xcb_window_t client, unsigned fields) {
-    memory_.changed(client, fields);
     auto [it, added] = dirtyFields_.try_emplace(client, 0u);
     it->second |= fields;
     if (added)
@@ -479,6 +544,10 @@ void X11EventConnection::findFrames(const std::vector<xcb_window_t>& windows) {
         }
         climbing = std::move(next);
     }
+}
+
+xcb_window_t X11EventConnection::clientOf(xcb_window_t window) const {
+    return known_.contains(window) ? window : clientOfFrame(window);
 }
 
 xcb_window_t X11EventConnection::clientOfFrame(xcb_window_t frame) const {

@@ -13,12 +13,14 @@
 #include "models/Rect.hpp"
 #include "platform/x11/X11Connection.hpp"
 #include "platform/x11/X11PassMemory.hpp"
+#include "platform/x11/X11Replies.hpp"
 #include "platform/x11/X11Vanished.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 #include "runtime/OwnedCallback.hpp"
 #include "runtime/WeakGuard.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +71,11 @@ public:
     // when it read an event or settled what earlier ones left.
     bool dispatch();
 
+    // Reads the events that wait, marks in the memory what they may have changed and keeps them for the
+    // next dispatch(): a pass that begins now can trust the rest of what the memory holds, without
+    // delivering changes in the middle of whatever asked. True when events are kept.
+    bool holdWaiting();
+
     // The time of the last event that carried one; XCB_CURRENT_TIME before any.
     xcb_timestamp_t lastTime() const { return lastTime_; }
 
@@ -107,17 +114,23 @@ private:
         bool reservesSpace = false;
     };
 
-    void handle(xcb_generic_event_t* event);
+    // What the event may have changed of what the memory holds.
+    void mark(const xcb_generic_event_t& event);
+    void markProperty(const xcb_property_notify_event_t& event);
+    bool isScreenEvent(int type) const;
+    // `marked` when mark() already ran for it.
+    void handle(xcb_generic_event_t* event, bool marked);
     void handleProperty(const xcb_property_notify_event_t& event);
     void destroyed(xcb_window_t window);
     void created(xcb_window_t window);
     // Stops tracking a known client (its frame, its pending refresh) and reports it destroyed.
     void forget(std::unordered_map<xcb_window_t, Known>::iterator known);
     void noteTime(xcb_generic_event_t* event);
-    // The groups of fields an event may have changed: marked in the memory, and read again at the end
-    // of the dispatch when they are among those changes are reported of.
+    // Groups of fields an event may have changed that changes are reported of: read again at the end of
+    // the dispatch.
     void markDirty(xcb_window_t client, unsigned fields);
-    void markProperty(xcb_window_t client, xcb_atom_t atom);
+    // The client a window is, or is the frame of; none for any other.
+    xcb_window_t clientOf(xcb_window_t window) const;
     void settle();
     void refreshClientList();
     void refreshDirty();
@@ -137,6 +150,8 @@ private:
     std::unordered_set<xcb_window_t> waiting_;
     X11Vanished vanished_;
     xcb_window_t checkWindow_ = XCB_NONE;
+    // Read by holdWaiting() and not delivered yet, oldest first.
+    std::deque<XReply<xcb_generic_event_t>> held_;
     std::vector<xcb_window_t> dirty_;
     std::unordered_map<xcb_window_t, unsigned> dirtyFields_;
     X11PassMemory memory_;

@@ -193,6 +193,43 @@ TEST_F(X11OnTheLoop, AWindowsChangeCountMovesWithWhatTheServerReportsOfIt) {
     EXPECT_FALSE(countOf(windows[0])) << "a window nobody follows cannot tell";
 }
 
+TEST_F(X11OnTheLoop, EventsWaitingWhenAPassBeginsMarkOnlyTheirWindowsAndAreDeliveredAfterIt) {
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < 3; ++i)
+        windows.push_back(client.create(window("Waiting", 60 + 40 * i, 60, 300, 200)));
+    ASSERT_EQ(std::count(windows.begin(), windows.end(), XCB_NONE), 0);
+    Heard heard;
+    auto observer = observe(getpid(), heard);
+    const AXElement retitled = platform->desktop().windowElement(windows[0]);
+    watchWindow(*observer, retitled);
+    barrier();
+    auto counts = [&] {
+        std::array<std::optional<std::uint64_t>, 3> found;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            std::uint64_t count = 0;
+            if (bundle->accessibility.changeCount(platform->desktop().windowElement(windows[i]), count) ==
+                AXError::success)
+                found[i] = count;
+        }
+        return found;
+    };
+    const auto before = counts();
+    runPosted();
+    heard.notifications.clear();
+
+    client.retitle(windows[0], "Renamed");
+    // The event reaches the backend's connection but the loop does not run.
+    settleWithManager({x.get(), &client.connection(), &platform->desktop().requests(),
+                       &platform->desktop().events().connection()});
+    const auto after = counts();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        ASSERT_TRUE(before[i] && after[i]) << "window " << i;
+        EXPECT_EQ(*after[i] != *before[i], i == 0) << "window " << i;
+    }
+    EXPECT_TRUE(heard.notifications.empty()) << "nothing is delivered inside a read";
+    EXPECT_TRUE(loop->runUntil([&] { return heard.has(retitled, AXName::titleChanged); }, 2s));
+}
+
 TEST_F(X11OnTheLoop, EitherConnectionClosedByTheServerIsReportedOnce) {
     for (const bool events : {true, false}) {
         SCOPED_TRACE(events ? "event connection" : "request connection");
