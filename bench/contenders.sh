@@ -10,18 +10,22 @@
 # - the window switcher's panel shown after Alt+Tab, against `rofi -show window` mapping its window,
 #   among each count of windows in CONTENDER_SWITCHER_WINDOWS;
 # - a snap (Ctrl+Alt+Left) to the window at the left edge, against xbindkeys running
-#   `wmctrl -r :ACTIVE: -e ...` on a key of its own.
+#   `wmctrl -r :ACTIVE: -e ...` on a key of its own;
+# - the processor time a window retitling itself costs, among CONTENDER_TITLE_WINDOWS windows, against
+#   `xprop -spy` following the same window's title: the least any client that follows a title pays.
 #
 # Environment: CONTENDER_COMPARE (more quillmar builds for the start section, e.g. an older commit's),
 # CONTENDER_ROUNDS (default 7), CONTENDER_WINDOWS (default 50), CONTENDER_SWITCHER_WINDOWS
-# (default "10 50 200"), CONTENDER_SECTIONS (default "start switcher snap").
+# (default "10 50 200"), CONTENDER_TITLE_WINDOWS (default 200), CONTENDER_SECTIONS (default
+# "start switcher snap title").
 set -euo pipefail
 quillmar=$1 timer=$2 minimal=$3 await_map=$4 await_move=$5
 rounds=${CONTENDER_ROUNDS:-7}
 windows=${CONTENDER_WINDOWS:-50}
 switcher_counts=${CONTENDER_SWITCHER_WINDOWS:-10 50 200}
+title_windows=${CONTENDER_TITLE_WINDOWS:-200}
 compared=${CONTENDER_COMPARE:-}
-sections=" ${CONTENDER_SECTIONS:-start switcher snap} "
+sections=" ${CONTENDER_SECTIONS:-start switcher snap title} "
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # shellcheck source=../tests/program/x11/desktop.sh
@@ -47,6 +51,9 @@ ends() {
 }
 # at_least COUNT: whether that many xlogo windows are there, counted afresh at each call.
 at_least() { [ "$(xdotool search --class xlogo 2>/dev/null | wc -l)" -ge "$1" ]; }
+# cpu_ms PID: the processor time of all the process's threads in milliseconds, from the scheduler's own
+# count (finer than the clock ticks of /proc/PID/stat).
+cpu_ms() { awk '/^se.sum_exec_runtime/ {s += $3} END {printf "%.3f", s}' /proc/"$1"/task/*/sched; }
 rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 libraries() { awk '$6 ~ /\.so/ {print $6}' "/proc/$1/maps" | sort -u | wc -l; }
 
@@ -134,20 +141,26 @@ rofi_shown() {
     echo $! >"$work/rofi.pid"
 }
 
+# open_windows COUNT: xlogo windows laid out in a grid until there are COUNT of them.
+shown=0
+open_windows() {
+    while ((shown < $1)); do
+        start "window$shown" xlogo -geometry "160x120+$((shown % 12 * 150))+$((40 + shown / 12 % 8 * 120))"
+        shown=$((shown + 1))
+    done
+    wait_for 60 at_least "$1"
+    sleep 1
+}
+
 switcher_section() {
     echo "== window switcher after Alt+Tab, against rofi -show window"
     if ! command -v rofi >/dev/null; then
         echo "  skipped: rofi is missing (apt-get install rofi)"
         return
     fi
-    local shown=0 count round q r ratios rofi_pid shown_q shown_r
+    local count round q r ratios rofi_pid shown_q shown_r
     for count in $switcher_counts; do
-        while ((shown < count)); do
-            start "switch$shown" xlogo -geometry "160x120+$((shown % 12 * 150))+$((40 + shown / 12 % 8 * 120))"
-            shown=$((shown + 1))
-        done
-        wait_for 60 at_least "$count"
-        sleep 1
+        open_windows "$count"
         q=() r=() ratios=()
         for ((round = 1; round <= rounds; round++)); do
             xdotool keydown alt
@@ -213,11 +226,54 @@ snap_section() {
     summary "ratio" "×" "${ratios[@]}"
 }
 
-if [[ $sections == *" switcher "* || $sections == *" snap "* ]]; then
+# per_change IDLE_FROM IDLE_TO BUSY_TO T0 T1 T2: milliseconds per change of 45 made between T1 and T2,
+# less the idle rate seen between T0 and T1 (processor times in ms, instants in ns).
+per_change() {
+    awk -v i0="$1" -v i1="$2" -v c2="$3" -v t0="$4" -v t1="$5" -v t2="$6" \
+        'BEGIN {idle = (i1 - i0) / (t1 - t0); printf "%.3f", ((c2 - i1) - idle * (t2 - t1)) / 45}'
+}
+
+# title_section: 45 title changes about nine a second per round; each program's processor time per change
+# beyond its own idle rate, measured just before.
+title_section() {
+    echo "== a window retitling itself among $title_windows windows, against xprop -spy on its title"
+    if [ ! -r "/proc/$quillmar_pid/sched" ]; then
+        echo "  skipped: the kernel keeps no scheduler statistics (/proc/PID/sched)"
+        return
+    fi
+    open_windows "$title_windows"
+    start retitled xlogo -geometry 160x120+1700+900 -title "Retitled"
+    wait_for 10 xdotool search --name "^Retitled\$"
+    local w spy round i q=() x=() ratios=() q0 x0 t0 q1 x1 t1 q2 x2 t2 per_q per_x
+    w=$(xdotool search --name "^Retitled\$" | head -1)
+    start spy xprop -spy -id "$w" WM_NAME
+    spy=$last
+    sleep 2
+    for ((round = 1; round <= rounds; round++)); do
+        q0=$(cpu_ms "$quillmar_pid") x0=$(cpu_ms "$spy") t0=$(now_ns)
+        sleep 2
+        q1=$(cpu_ms "$quillmar_pid") x1=$(cpu_ms "$spy") t1=$(now_ns)
+        for ((i = 1; i <= 45; i++)); do
+            xdotool set_window --name "Progress $round.$i%" "$w"
+            sleep 0.111
+        done
+        sleep 0.6
+        q2=$(cpu_ms "$quillmar_pid") x2=$(cpu_ms "$spy") t2=$(now_ns)
+        per_q=$(per_change "$q0" "$q1" "$q2" "$t0" "$t1" "$t2")
+        per_x=$(per_change "$x0" "$x1" "$x2" "$t0" "$t1" "$t2")
+        q+=("$per_q") x+=("$per_x") ratios+=("$(ratio "$per_q" "$per_x")")
+    done
+    summary "quillmar per title change" " ms" "${q[@]}"
+    summary "xprop -spy per title change" " ms" "${x[@]}"
+    summary "ratio" "×" "${ratios[@]}"
+}
+
+if [[ $sections == *" switcher "* || $sections == *" snap "* || $sections == *" title "* ]]; then
     # One Quillmar, started by the timer, serves the key-driven figures.
     read -r _ _ quillmar_pid < <(timed "$quillmar")
     sleep 2
     [[ $sections != *" switcher "* ]] || switcher_section
     [[ $sections != *" snap "* ]] || snap_section
+    [[ $sections != *" title "* ]] || title_section
     ends "$quillmar_pid"
 fi
