@@ -243,9 +243,9 @@ title_section() {
     fi
     open_windows "$title_windows"
     start retitled xlogo -geometry 160x120+1700+900 -title "Retitled"
-    wait_for 10 xdotool search --name "^Retitled\$"
+    wait_for 10 window_named Retitled
     local w spy round i q=() x=() ratios=() q0 x0 t0 q1 x1 t1 q2 x2 t2 per_q per_x
-    w=$(xdotool search --name "^Retitled\$" | head -1)
+    w=$(window_named Retitled)
     start spy xprop -spy -id "$w" WM_NAME
     spy=$last
     sleep 2
