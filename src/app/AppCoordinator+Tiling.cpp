@@ -6,7 +6,6 @@
 #include "layouts/RulesEngine.hpp"
 #include "layouts/TilingEngine.hpp"
 #include "layouts/TilingPlan.hpp"
-#include "models/TextFormat.hpp"
 #include "services/WorkspaceMatcher.hpp"
 
 #include <algorithm>
@@ -178,9 +177,9 @@ void AppCoordinator::tileOnce(const std::vector<DisplayInfo>& targets) {
         .completion =
             [this, skipped] {
                 if (skipped >= 1)
-                    message =
-                        message.get() +
-                        withNumbers(text(" %lld skipped (excluded, floating or fixed size)."), {skipped});
+                    message = message.get() +
+                              ports_.localizer.counted(" %lld skipped (excluded, floating or fixed size).",
+                                                       {skipped});
             },
     });
 }

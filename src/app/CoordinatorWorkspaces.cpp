@@ -2,7 +2,6 @@
 
 #include "layouts/RulesEngine.hpp"
 #include "models/ShortcutAction.hpp"
-#include "models/TextFormat.hpp"
 #include "runtime/OneShot.hpp"
 #include "runtime/Sleep.hpp"
 #include "services/WorkspaceMatcher.hpp"
@@ -233,7 +232,7 @@ void CoordinatorWorkspaces::placeRestored(const Workspace& workspace,
             [this, skipped] {
                 std::string status = view_.message.get();
                 if (skipped > 0)
-                    status += withNumbers(text(" Skipped %lld unmatched."), {skipped});
+                    status += localizer_.counted(" Skipped %lld unmatched.", {skipped});
                 view_.message = status + text(" Automatic tiling is paused.");
             },
     });

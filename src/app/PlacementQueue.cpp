@@ -5,7 +5,6 @@
 #include "layouts/DisplayRecovery.hpp"
 #include "layouts/Geometry.hpp"
 #include "layouts/StackAlignment.hpp"
-#include "models/TextFormat.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -241,19 +240,19 @@ void PlacementQueue::report(const PlacementBatch& batch, const std::vector<Frame
     Published<std::string>& message = view_.message;
     if (reached == requested && batch.stacks.size() == 1 &&
         static_cast<std::int64_t>(batch.stacks.front().windows.size()) == requested)
-        message = withNumbers(text("%lld windows aligned in the stack."), {requested});
+        message = localizer_.counted("%lld windows aligned in the stack.", {requested});
     else if (reached == requested && requested == 1)
         message = text("Window placed.");
     else if (reached == requested)
-        message = withNumbers(text("%lld windows placed."), {requested});
+        message = localizer_.counted("%lld windows placed.", {requested});
     else if (results.empty())
         message = text("The windows could not be moved.");
     else if (changed == 0)
         message = text(
             "The windows kept their current frames. The requested geometry was constrained or rejected.");
     else
-        message = withNumbers(text("Changed %lld windows. %lld of %lld reached the requested frame."),
-                              {changed, reached, requested});
+        message = localizer_.counted("Changed %lld windows. %lld of %lld reached the requested frame.",
+                                     {changed, reached, requested});
 }
 
 void PlacementQueue::runDeferred() {

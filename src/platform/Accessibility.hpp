@@ -8,6 +8,7 @@
 #include "platform/AXElement.hpp"
 #include "platform/AXError.hpp"
 #include "platform/AXObserver.hpp"
+#include "platform/AXSizeConstraints.hpp"
 #include "platform/AXValue.hpp"
 
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     // was read of it under one number still holds while the number stands. `attributeUnsupported` where
     // the backend cannot tell: then only a read tells. Never a call into the application.
     virtual AXError changeCount(AXElement element, std::uint64_t& count) = 0;
+    // The sizes the window can take, where the platform tells them (a window's own size hints);
+    // `attributeUnsupported` or `noValue` where it does not: then nothing is known of them.
+    virtual AXError sizeConstraints(AXElement element, AXSizeConstraints& constraints) = 0;
     // Global coordinates, origin at the top left of the first screen, y down.
     virtual AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) = 0;
 

@@ -33,6 +33,46 @@ bool originOff(const Rect& frame, Point wanted) {
            tooFar(frame.origin.y, wanted.y, positionTolerance);
 }
 
+// Where a window of the frame's size belongs: at the target's origin, or, when it kept another size,
+// against the side of the target nearer the container's edge.
+Point wantedOrigin(const Rect& frame, const Rect& target, const std::optional<Rect>& usable) {
+    if (!usable || !sizeOff(frame, target.size))
+        return target.origin;
+    return Geometry::anchor(frame.size, target, *usable);
+}
+
+// Whether one side came as close to the wanted length as the window lets it: within one of its steps,
+// or held at its least or greatest length while the wanted one lies beyond.
+bool sideAsAllowed(double reached, double wanted, std::optional<double> least, std::optional<double> most,
+                   double step) {
+    if (!tooFar(reached, wanted, reachTolerance))
+        return true;
+    if (step > 0 && std::fabs(reached - wanted) < step)
+        return true;
+    if (least && !tooFar(reached, *least, reachTolerance) && wanted < reached)
+        return true;
+    return most && !tooFar(reached, *most, reachTolerance) && wanted > reached;
+}
+
+// A window whose own constraints keep it from the exact size has reached its target when it is as
+// close as they allow and lies where a window of its size is anchored.
+bool reachedAsAllowed(const Rect& reached, const Rect& target, const std::optional<Rect>& usable,
+                      const AXSizeConstraints& limits) {
+    const Point origin = wantedOrigin(reached, target, usable);
+    if (tooFar(reached.origin.x, origin.x, reachTolerance) ||
+        tooFar(reached.origin.y, origin.y, reachTolerance))
+        return false;
+    auto side = [](const std::optional<Size>& limit, bool width) -> std::optional<double> {
+        if (!limit)
+            return std::nullopt;
+        return width ? limit->width : limit->height;
+    };
+    return sideAsAllowed(reached.size.width, target.size.width, side(limits.minimum, true),
+                         side(limits.maximum, true), limits.increment.width) &&
+           sideAsAllowed(reached.size.height, target.size.height, side(limits.minimum, false),
+                         side(limits.maximum, false), limits.increment.height);
+}
+
 // The outcome as far as the window got.
 FrameResult outcome(const WindowID& id, const Rect& before, const Rect& reached, const Rect& target) {
     return FrameResult{id, before, reached, Geometry::approximatelyEqual(reached, target, reachTolerance)};
@@ -94,9 +134,7 @@ Task<std::optional<FrameResult>> AccessibilityService::placeTask(WeakGuard alive
 
     Rect F = C;
     if (!isCancelled()) {
-        // A window that kept another size goes against the side of the target nearer the container's edge.
-        const Point P =
-            (!request.usable || !sizeOff(C, S)) ? O : Geometry::anchor(C.size, T, *request.usable);
+        const Point P = wantedOrigin(C, T, request.usable);
         if (originOff(C, P)) {
             self->setPosition(element, P);
             const Rect C2 = self->readFrame(element).value_or(C);
@@ -110,7 +148,11 @@ Task<std::optional<FrameResult>> AccessibilityService::placeTask(WeakGuard alive
         }
     }
 
-    const FrameResult result = outcome(request.id, B, F, T);
+    FrameResult result = outcome(request.id, B, F, T);
+    // Only the window's own constraints excuse a frame off the target, where the platform tells them.
+    if (!result.reachedTarget)
+        if (const auto limits = self->readSizeConstraints(element))
+            result.reachedTarget = reachedAsAllowed(F, T, request.usable, *limits);
     if (!result.reachedTarget)
         self->logger_.write("Accessibility", LogLevel::debug,
                             "A window reported a constrained or rejected frame.");

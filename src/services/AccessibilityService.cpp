@@ -184,6 +184,13 @@ std::optional<Rect> AccessibilityService::readFrame(AXElement element) {
     return Rect(*origin, *extent);
 }
 
+std::optional<AXSizeConstraints> AccessibilityService::readSizeConstraints(AXElement element) {
+    AXSizeConstraints constraints;
+    if (accessibility_.sizeConstraints(element, constraints) != AXError::success)
+        return std::nullopt;
+    return constraints;
+}
+
 bool AccessibilityService::isSettable(AXElement element, std::string_view attribute) {
     bool settable = false;
     return accessibility_.isAttributeSettable(element, attribute, settable) == AXError::success && settable;

@@ -155,6 +155,8 @@ private:
     std::optional<bool> readBool(AXElement element, std::string_view attribute);
     std::optional<AXElement> readElement(AXElement element, std::string_view attribute);
     std::optional<Rect> readFrame(AXElement element);
+    // None where the platform does not tell them.
+    std::optional<AXSizeConstraints> readSizeConstraints(AXElement element);
     bool isSettable(AXElement element, std::string_view attribute);
     void setPosition(AXElement element, Point origin);
     void setSize(AXElement element, Size size);

@@ -73,9 +73,9 @@ TEST_F(DisplayFlap, NoWindowIsLeftOffEveryDisplay) {
         {"the recovery batch", During::recovery, false, ""},
         {"the recovery batch, tiling on", During::recovery, true, ""},
         {"a custom layout", During::customLayout, false,
-         "Changed 1 windows. 0 of 3 reached the requested frame."},
+         "Changed 1 window. 0 of 3 reached the requested frame."},
         {"a custom layout, tiling on", During::customLayout, true,
-         "Changed 1 windows. 0 of 3 reached the requested frame."},
+         "Changed 1 window. 0 of 3 reached the requested frame."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,7 +12,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // How a window answers when it is placed.
-enum class Answer { reaches, stays, unplaceable, fixedSize, alreadyThere };
+// `stepShort` windows size in steps of 7 and land up to a step short; `toldSteps` windows also tell them.
+enum class Answer { reaches, stays, unplaceable, fixedSize, alreadyThere, stepShort, toldSteps };
 
 struct Queue : PlacementTest {
     std::vector<AXElement> elements;
@@ -27,6 +28,9 @@ struct Queue : PlacementTest {
             // Writes that take effect only long after they are read back.
             if (answers[i] == Answer::stays)
                 spec.applyDelay = 10s;
+            if (answers[i] == Answer::stepShort || answers[i] == Answer::toldSteps)
+                spec.sizeStep = Size{7, 7};
+            spec.reportsSizeConstraints = answers[i] == Answer::toldSteps;
             elements.push_back(open(100 + static_cast<int>(i), Rect(10.0 + 50 * i, 40, 300, 300),
                                     "w" + std::to_string(i), spec));
         }
@@ -114,6 +118,8 @@ TEST_F(Queue, ReportsTheOutcome) {
          {Answer::reaches, Answer::fixedSize, Answer::unplaceable},
          false,
          "Changed 2 windows. 1 of 3 reached the requested frame."},
+        {"a step short", {Answer::stepShort}, false, "Changed 1 window. 0 of 1 reached the requested frame."},
+        {"a step short of a size the window told", {Answer::toldSteps}, false, "Window placed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

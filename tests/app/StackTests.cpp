@@ -84,7 +84,10 @@ TEST_F(Stacks, FramesFollowTheRevealAndTheFrontmostTakesTheLast) {
                   c.expected)
             << c.name;
         EXPECT_EQ(active().name, c.cascade ? "Cascade" : "Stack") << c.name;
-        EXPECT_EQ(app().message.get(), std::to_string(c.count) + " windows aligned in the stack.") << c.name;
+        EXPECT_EQ(app().message.get(), c.count == 1
+                                           ? std::string("1 window aligned in the stack.")
+                                           : std::to_string(c.count) + " windows aligned in the stack.")
+            << c.name;
     }
 }
 

@@ -193,6 +193,76 @@ TEST_F(PlacementTest, WritesWaitsAndOutcomes) {
     }
 }
 
+// A window that tells its size constraints has reached its target when it came as close as they let it
+// and lies where a window of its size is anchored; one that keeps them to itself is held to 2 points.
+TEST_F(PlacementTest, TheConstraintsAWindowTellsExcuseWhatTheyKeepItFrom) {
+    struct Case {
+        const char* name;
+        SimWindow window;
+        Rect target;
+        std::optional<Rect> usable;
+        Rect after;
+        bool reached; // when the window tells its constraints; never when it does not
+    };
+    const Rect screen(0, 0, 1440, 900);
+    const Rect big(0, 0, 800, 600);
+    const std::vector<Case> cases{
+        {"within one step",
+         SimWindow{.frame = big, .sizeStep = {7, 7}},
+         Rect(0, 0, 500, 400),
+         {},
+         Rect(0, 0, 497, 399),
+         true},
+        {"within one step, anchored to the container's edge", SimWindow{.frame = big, .sizeStep = {7, 7}},
+         Rect(940, 0, 500, 400), screen, Rect(943, 0, 497, 399), true},
+        {"held at its minimum", SimWindow{.frame = Rect(0, 0, 1000, 900), .minimumSize = Size{700, 0}},
+         Rect(840, 0, 600, 900), screen, Rect(740, 0, 700, 900), true},
+        {"held at its maximum",
+         SimWindow{.frame = big, .maximumSize = Size{500, 500}},
+         Rect(10, 10, 600, 600),
+         {},
+         Rect(10, 10, 500, 500),
+         true},
+        {"at its minimum while asked to grow",
+         SimWindow{.frame = Rect(0, 0, 700, 900), .minimumSize = Size{700, 0}, .refusedSize = Size{900, 900}},
+         Rect(0, 0, 900, 900),
+         {},
+         Rect(0, 0, 700, 900),
+         false},
+        {"a refused size is more than a step off",
+         SimWindow{.frame = big, .sizeStep = {7, 7}, .refusedSize = Size{500, 400}},
+         Rect(0, 0, 500, 400),
+         {},
+         big,
+         false},
+        {"within one step but moved back",
+         SimWindow{.frame = big, .sizeStep = {7, 7}, .snapBack = 0ms},
+         Rect(100, 100, 500, 400),
+         {},
+         Rect(0, 0, 497, 399),
+         false},
+    };
+    for (const bool tells : {true, false}) {
+        for (const Case& test : cases) {
+            SimWindow window = test.window;
+            window.reportsSizeConstraints = tells;
+            const WindowID id = prepare(window);
+            Duration took{};
+            const auto result = place(FrameRequest{id, test.target, test.usable, true}, took);
+            ASSERT_TRUE(result) << test.name;
+            EXPECT_EQ(result->after, test.after) << test.name;
+            EXPECT_EQ(result->reachedTarget, tells && test.reached) << test.name << (tells ? "" : ", untold");
+            desktop.userClose(desktop.zOrder().front());
+        }
+    }
+
+    // A window at its target is not asked.
+    const WindowID id = prepare(SimWindow{.frame = big, .sizeStep = {7, 7}, .reportsSizeConstraints = true});
+    Duration took{};
+    ASSERT_TRUE(place(FrameRequest{id, Rect(0, 0, 801, 600), std::nullopt, true}, took));
+    EXPECT_TRUE(desktop.calls(SimCallKind::constraintsQuery).empty());
+}
+
 TEST_F(PlacementTest, PreconditionsAnswerNoneAndWriteNothing) {
     struct Case {
         const char* name;

@@ -113,7 +113,7 @@ TEST_F(GroupsPageTest, GroupMenusRunTheirCommandOnTheirGroupAndAreDisabledWhileB
     GroupsPage& groups = page();
     GroupRowView& second = *groups.groupRow(named.id);
     EXPECT_EQ(second.name->text(), "Writing & notes");
-    EXPECT_EQ(second.count->text(), "1 windows");
+    EXPECT_EQ(second.count->text(), "1 window");
     QStringList titles;
     for (QAction* action : second.menu->actions())
         titles.push_back(action->text());

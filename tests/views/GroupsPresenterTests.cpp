@@ -104,7 +104,7 @@ TEST(GroupsPresenter, GroupRowsAndWhenCreatingIsAllowed) {
     const WindowGroup named{UUID::random(), "Writing", {first}, {}, 1};
     EXPECT_EQ(groupRows({stack, named}, localizer),
               (std::vector<GroupRow>{{stack.id, "Stack", "2 windows", true},
-                                     {named.id, "Writing", "1 windows", false}}));
+                                     {named.id, "Writing", "1 window", false}}));
 
     const struct {
         const char* name;

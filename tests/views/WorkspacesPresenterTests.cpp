@@ -28,12 +28,15 @@ TEST(WorkspacesPresenter, RowsMarkOnlyTheDefaultAndCountWindowsAndDisplays) {
     Workspace morning = Workspace::make("Morning", Tiling::grid, std::nullopt,
                                         std::vector<WindowAssignment>(5), std::vector<DisplayInfo>(2));
     Workspace evening = Workspace::make("", Tiling::grid, std::nullopt, {}, {}, true);
-    preferences.workspaces = {morning, evening};
+    Workspace night = Workspace::make("Night", Tiling::grid, std::nullopt, std::vector<WindowAssignment>(1),
+                                      std::vector<DisplayInfo>(1));
+    preferences.workspaces = {morning, evening, night};
     preferences.defaultWorkspace = evening.id;
     EXPECT_EQ(
         workspaceRows(preferences, localizer),
         (std::vector<WorkspaceRow>{{morning.id, "Morning", false, false, "5 saved windows \u00B7 2 displays"},
-                                   {evening.id, "", true, true, "0 saved windows \u00B7 0 displays"}}));
+                                   {evening.id, "", true, true, "0 saved windows \u00B7 0 displays"},
+                                   {night.id, "Night", false, false, "1 saved window \u00B7 1 display"}}));
 }
 
 TEST(WorkspacesPresenter, TheRestoreActionIsNamedByTheUpperCaseID) {

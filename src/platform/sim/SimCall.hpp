@@ -28,6 +28,7 @@ enum class SimCallKind {
     attach,
     detach,
     changeQuery,
+    constraintsQuery,
 };
 
 struct SimCall {

@@ -657,6 +657,25 @@ AXError SimDesktop::changeCount(AXElement element, std::uint64_t& count) {
     return record(SimCallKind::changeQuery, element, {}, {}, result);
 }
 
+AXError SimDesktop::sizeConstraints(AXElement element, AXSizeConstraints& constraints) {
+    constraints = {};
+    AXError result = AXError::success;
+    const Node* found = node(element);
+    if (refused())
+        result = AXError::apiDisabled;
+    else if (!found)
+        result = AXError::illegalArgument;
+    else if (found->destroyed)
+        result = AXError::invalidUIElement;
+    else if (found->kind != Kind::window || !windows_.at(element.token()).reportsSizeConstraints)
+        result = AXError::attributeUnsupported;
+    if (result == AXError::success) {
+        const SimWindow& window = windows_.at(element.token());
+        constraints = AXSizeConstraints{window.minimumSize, window.maximumSize, window.sizeStep};
+    }
+    return record(SimCallKind::constraintsQuery, element, {}, {}, result);
+}
+
 AXError SimDesktop::elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) {
     element = {};
     AXError result = AXError::success;

@@ -109,6 +109,8 @@ public:
     AXError pid(AXElement element, std::int32_t& pid) override;
     // Not charged: the desktop answers it, not the application.
     AXError changeCount(AXElement element, std::uint64_t& count) override;
+    // Not charged either; answers only for a window that reports its constraints.
+    AXError sizeConstraints(AXElement element, AXSizeConstraints& constraints) override;
     AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) override;
     std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationCallback callback,
                                                AXError& error) override;

@@ -32,6 +32,9 @@ struct SimWindow {
     std::optional<Size> minimumSize{};
     std::optional<Size> maximumSize{};
     Size sizeStep{};
+    // Whether the window tells its minimum, maximum and steps when asked; most platforms' windows
+    // keep them to themselves.
+    bool reportsSizeConstraints = false;
     // A size the application ignores outright.
     std::optional<Size> refusedSize{};
 

@@ -319,6 +319,24 @@ AXError X11Accessibility::changeCount(AXElement element, std::uint64_t& count) {
     return AXError::success;
 }
 
+AXError X11Accessibility::sizeConstraints(AXElement element, AXSizeConstraints& constraints) {
+    constraints = {};
+    auto target = desktop_.resolve(element);
+    if (target.kind == Kind::none)
+        return AXError::invalidUIElement;
+    if (target.kind != Kind::window)
+        return AXError::attributeUnsupported;
+    // The extents as they are now: a maximized frame has thinner borders.
+    const X11WindowInfo* info = read(desktop_.pass(), target.window, true);
+    if (!info)
+        return AXError::invalidUIElement;
+    const auto found = frameConstraints(info->sizeHints, info->extents);
+    if (!found)
+        return AXError::noValue;
+    constraints = *found;
+    return AXError::success;
+}
+
 AXError X11Accessibility::elementAtPosition(AXElement systemWide, float px, float py, AXElement& element) {
     element = AXElement();
     if (systemWide != desktop_.systemWideElement())

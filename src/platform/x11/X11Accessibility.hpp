@@ -31,6 +31,8 @@ public:
     AXError performAction(AXElement element, std::string_view action) override;
     AXError pid(AXElement element, std::int32_t& pid) override;
     AXError changeCount(AXElement element, std::uint64_t& count) override;
+    // The client's size hints, for its outer frame.
+    AXError sizeConstraints(AXElement element, AXSizeConstraints& constraints) override;
     AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) override;
     std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationCallback callback,
                                                AXError& error) override;

@@ -140,7 +140,7 @@ X11WindowState stateOf(X11Connection& x, const std::vector<std::uint32_t>& atoms
 }
 
 X11SizeHints hintsOf(const std::vector<std::uint32_t>& v) {
-    constexpr std::uint32_t minimumSize = 16, maximumSize = 32, resizeIncrement = 64;
+    constexpr std::uint32_t minimumSize = 16, maximumSize = 32, resizeIncrement = 64, baseSize = 256;
     X11SizeHints h;
     if (v.size() < 11)
         return h;
@@ -154,6 +154,9 @@ X11SizeHints hintsOf(const std::vector<std::uint32_t>& v) {
         h.maximum = size(7);
     if (v[0] & resizeIncrement)
         h.increment = size(9);
+    // Clients older than the base size write a shorter property.
+    if ((v[0] & baseSize) && v.size() >= 17)
+        h.base = size(15);
     return h;
 }
 
@@ -256,6 +259,27 @@ std::optional<X11WindowInfo> collect(X11Connection& x, xcb_window_t w, unsigned 
 }
 
 } // namespace
+
+std::optional<AXSizeConstraints> frameConstraints(const X11SizeHints& hints, const FrameExtents& extents) {
+    const Size decoration{extents.left + extents.right, extents.top + extents.bottom};
+    // A bound of 0 × 0, or with a negative side, is no bound.
+    auto outer = [&](const std::optional<Size>& client) -> std::optional<Size> {
+        if (!client || client->width < 0 || client->height < 0 || (client->width == 0 && client->height == 0))
+            return std::nullopt;
+        return Size{client->width + decoration.width, client->height + decoration.height};
+    };
+    AXSizeConstraints constraints;
+    // Without a minimum the manager keeps the client at least at its base size.
+    constraints.minimum = outer(hints.minimum ? hints.minimum : hints.base);
+    if (hints.maximum && hints.maximum->width > 0 && hints.maximum->height > 0)
+        constraints.maximum = outer(hints.maximum);
+    if (hints.increment)
+        constraints.increment =
+            Size{std::max(0.0, hints.increment->width), std::max(0.0, hints.increment->height)};
+    if (constraints == AXSizeConstraints{})
+        return std::nullopt;
+    return constraints;
+}
 
 std::optional<std::int32_t> ownerPID(std::optional<std::uint32_t> fromServer,
                                      std::optional<std::uint32_t> claimed,

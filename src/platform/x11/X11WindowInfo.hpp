@@ -5,6 +5,7 @@
 // discovery costs one round trip, not one per window and attribute.
 
 #include "models/Rect.hpp"
+#include "platform/AXSizeConstraints.hpp"
 #include "platform/x11/X11Connection.hpp"
 #include "platform/x11/X11Frame.hpp"
 
@@ -44,6 +45,8 @@ struct X11SizeHints {
     std::optional<Size> minimum;
     std::optional<Size> maximum;
     std::optional<Size> increment;
+    // The size the steps count from; the manager takes it for the minimum when there is none.
+    std::optional<Size> base;
 };
 
 // The window manager's allowed actions that matter here; absent when it publishes none.
@@ -92,6 +95,10 @@ struct X11WindowInfo {
 
     Rect frame() const { return outerFrame(client, extents); }
 };
+
+// What a client's size hints (in client sizes) allow of its outer frame: the bounds grown by the
+// extents, the steps as they are; none when the hints limit nothing.
+std::optional<AXSizeConstraints> frameConstraints(const X11SizeHints& hints, const FrameExtents& extents);
 
 // The owner of a window: what the server knows of the connection's peer, else the pid the client
 // claims, but only when it also names this machine as its host (a remote client's pid names some other

@@ -1,7 +1,6 @@
 #include "views/settings/GroupsPresenter.hpp"
 
 #include "models/TextArgument.hpp"
-#include "models/TextFormat.hpp"
 #include "services/WorkspaceMatcher.hpp"
 #include "views/settings/TextOrder.hpp"
 
@@ -72,10 +71,9 @@ std::vector<WindowRow> windowRows(const std::vector<ManagedWindow>& windows,
 std::vector<GroupRow> groupRows(const std::vector<WindowGroup>& groups, const Localizer& localizer) {
     std::vector<GroupRow> rows;
     for (const WindowGroup& group : groups)
-        rows.push_back(
-            {group.id, group.name,
-             withNumbers(localizer.text("%lld windows"), {static_cast<std::int64_t>(group.members.size())}),
-             !group.originalFrames.empty()});
+        rows.push_back({group.id, group.name,
+                        localizer.counted("%lld windows", {static_cast<std::int64_t>(group.members.size())}),
+                        !group.originalFrames.empty()});
     return rows;
 }
 

@@ -1,7 +1,6 @@
 #include "views/settings/WorkspacesPresenter.hpp"
 
 #include "models/TextArgument.hpp"
-#include "models/TextFormat.hpp"
 #include "views/settings/TextOrder.hpp"
 
 #include <cstdint>
@@ -22,9 +21,9 @@ std::vector<WorkspaceRow> workspaceRows(const Preferences& preferences, const Lo
     for (const Workspace& workspace : preferences.workspaces)
         rows.push_back({workspace.id, workspace.name, preferences.defaultWorkspace == workspace.id,
                         workspace.launchMissing,
-                        withNumbers(localizer.text("%lld saved windows · %lld displays"),
-                                    {static_cast<std::int64_t>(workspace.assignments.size()),
-                                     static_cast<std::int64_t>(workspace.displays.size())})});
+                        localizer.counted("%lld saved windows · %lld displays",
+                                          {static_cast<std::int64_t>(workspace.assignments.size()),
+                                           static_cast<std::int64_t>(workspace.displays.size())})});
     return rows;
 }
 

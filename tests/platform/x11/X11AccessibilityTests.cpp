@@ -119,6 +119,32 @@ TEST_F(X11AccessibilityTest, WritesPositionAndSizeAndReportsWhatCannotBeSet) {
     }));
 }
 
+TEST_F(X11AccessibilityTest, SizeConstraintsAreTheHintsGrownToTheOuterFrame) {
+    WindowOptions bounded = window("Bounded");
+    bounded.minimumSize = std::pair{200, 150};
+    bounded.maximumSize = std::pair{800, 600};
+    xcb_window_t boundedWindow = client.create(bounded);
+    xcb_window_t plainWindow = client.create(window("Unbounded"));
+    ASSERT_NE(plainWindow, XCB_NONE);
+    ASSERT_TRUE(waitUntil([&] { return windows().size() == 2; }));
+    FrameExtents extents;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto info = readWindow(*x, boundedWindow, X11Fields::geometry);
+        extents = info ? info->extents : FrameExtents{};
+        return extents != FrameExtents{};
+    })) << "the manager frames it";
+    const double wide = extents.left + extents.right, high = extents.top + extents.bottom;
+
+    AXSizeConstraints constraints;
+    EXPECT_EQ(ax->sizeConstraints(platform->desktop().windowElement(boundedWindow), constraints),
+              AXError::success);
+    EXPECT_EQ(constraints,
+              (AXSizeConstraints{Size{200 + wide, 150 + high}, Size{800 + wide, 600 + high}, {}}));
+    EXPECT_EQ(ax->sizeConstraints(platform->desktop().windowElement(plainWindow), constraints),
+              AXError::noValue);
+    EXPECT_EQ(ax->sizeConstraints(app, constraints), AXError::attributeUnsupported);
+}
+
 TEST_F(X11AccessibilityTest, AClosedWindowsElementAnswersInvalidAndIsNeverReused) {
     xcb_window_t w = client.create(window("Short-lived"));
     ASSERT_NE(w, XCB_NONE);

@@ -200,6 +200,37 @@ TEST_F(X11Coordinator, TheLeftHalfHotKeyMovesTheFocusedXtermAndUndoBringsItBack)
         loop->runUntil([&] { return Geometry::approximatelyEqual(frameOf(term.window), before, 2); }, 3s));
 }
 
+// A terminal sized in whole characters falls short of a half or of the whole screen by less than one:
+// as close as it goes, so the placement says it was placed.
+TEST_F(X11Coordinator, ATerminalWithinOneCharacterOfItsSnapIsReportedPlaced) {
+    Started term = start(*x, {"xterm", "-title", "Placed Term", "-geometry", "60x15+700+300"}, "Placed Term");
+    ASSERT_NE(term.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(term.window)}), 0);
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            const auto& focused = coordinator->focused.get();
+            return focused && focused->title == "Placed Term";
+        },
+        2s));
+    const DisplayInfo display = coordinator->displays.get().front();
+    for (const Snap position : {Snap::left, Snap::maximize}) {
+        const Rect target = *SnapTarget::frame(position, frameOf(term.window), coordinator->area(display),
+                                               coordinator->preferences().gap);
+        coordinator->message = "";
+        coordinator->snap(position);
+        ASSERT_TRUE(loop->runUntil(
+            [&] { return !coordinator->busy.get() && !coordinator->message.get().empty(); }, 3s));
+        const Rect after = frameOf(term.window);
+        EXPECT_TRUE(constrainedIn(after, target, display.usable)) << rawValue(position);
+        EXPECT_EQ(coordinator->message.get(), "Window placed.")
+            << rawValue(position) << ": at " << after.minX() << "," << after.minY() << " " << after.width()
+            << "x" << after.height() << " for " << target.minX() << "," << target.minY() << " "
+            << target.width() << "x" << target.height();
+        settled();
+    }
+}
+
 // Placements that keep a window's size land exactly and keep it, again and again: fluxbox, asked for a
 // move without a size, gives the client its frame's inner size, 22 px taller each time.
 TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {

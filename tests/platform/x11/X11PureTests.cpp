@@ -252,6 +252,30 @@ TEST(X11Owner, AClaimedPidCountsOnlyFromThisHost) {
         EXPECT_EQ(ownerPID(c.fromServer, c.claimed, c.machine, "here"), c.expected) << c.name;
 }
 
+TEST(X11SizeHints, BoundTheOuterFrameAndKeepTheirSteps) {
+    const FrameExtents extents{1, 1, 20, 5};
+    struct Case {
+        const char* name;
+        X11SizeHints hints;
+        std::optional<AXSizeConstraints> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a terminal: base, minimum and steps",
+         {Size{10, 17}, std::nullopt, Size{6, 13}, Size{4, 4}},
+         AXSizeConstraints{Size{12, 42}, std::nullopt, Size{6, 13}}},
+        {"the base stands in for a missing minimum",
+         {std::nullopt, Size{500, 400}, std::nullopt, Size{4, 4}},
+         AXSizeConstraints{Size{6, 29}, Size{502, 425}, Size{}}},
+        {"a bound of nothing, steps below 0",
+         {Size{0, 0}, Size{0, 300}, Size{-6, 13}, std::nullopt},
+         AXSizeConstraints{std::nullopt, std::nullopt, Size{0, 13}}},
+        {"no hints", {}, std::nullopt},
+        {"negative sizes", {Size{-1, 20}, Size{-5, -5}, std::nullopt, std::nullopt}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frameConstraints(c.hints, extents), c.expected) << c.name;
+}
+
 TEST(X11Hostile, ExtentsAndStrutsThatCannotBeRealAreIgnored) {
     const Size screen{1920, 1080};
     EXPECT_EQ(frameExtentsFrom({1, 1, 20, 5}, screen), (FrameExtents{1, 1, 20, 5}));
