@@ -18,6 +18,13 @@ Rect transferred(Rect frame, const std::vector<DisplayInfo>& displays, const Dis
     return Geometry::fit(moved, target.usable);
 }
 
+FrameRequest transfer(const ManagedWindow& window, const std::vector<DisplayInfo>& displays,
+                      const DisplayInfo& target) {
+    const Rect frame = transferred(window.frame, displays, target);
+    // The size is written only when the fit shrank it: a window that fits keeps whatever size it has.
+    return FrameRequest{window.id, frame, target.usable, frame.size != window.frame.size};
+}
+
 bool covered(Rect area, const std::vector<DisplayInfo>& displays) {
     if (area.width() <= 0 || area.height() <= 0)
         return false;

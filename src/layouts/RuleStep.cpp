@@ -58,9 +58,7 @@ Plan plan(const Input& input) {
                 result.satisfied.emplace_back(window.id, *rule);
                 continue;
             }
-            result.requests.push_back(
-                FrameRequest{window.id, DisplayRecovery::transferred(window.frame, input.displays, *target),
-                             target->usable, false});
+            result.requests.push_back(DisplayRecovery::transfer(window, input.displays, *target));
         } else {
             const Rect area = Geometry::inset(target->usable, preferences.margin);
             const Rect frame = *SnapTarget::frame(*region, window.frame, area, preferences.gap);

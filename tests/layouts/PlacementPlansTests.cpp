@@ -166,6 +166,9 @@ TEST(RuleStep, EachRuleActsOnceOnItsDisplayAndRegion) {
         {"Center of a window larger than the area", std::nullopt, Snap::center, Rect(0, 25, 2000, 1000),
          FrameRequest{{}, Rect(8, 33, 2000, 1000), left.usable, false}},
         {"a display not connected waits", "C", Snap::left, Rect(100, 100, 600, 400), std::nullopt},
+        // Moved at its own size, except where it must shrink to fit: that size is written.
+        {"display only, a window wider than the target", "B", std::nullopt, Rect(0, 25, 2000, 875),
+         FrameRequest{{}, Rect(1440, 0, 1920, 875), right.usable, true}},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
