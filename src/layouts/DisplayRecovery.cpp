@@ -80,6 +80,9 @@ Plan plan(const std::vector<ManagedWindow>& windows, const std::unordered_map<Wi
             result.returned.push_back(window.id);
             continue;
         }
+        // Other displays show its display's place: it is no stranded window, only one with a way back.
+        if (!entry->second.waiting())
+            continue;
         const bool visible = std::any_of(displays.begin(), displays.end(), [&](const DisplayInfo& display) {
             return window.frame.intersects(display.usable);
         });
