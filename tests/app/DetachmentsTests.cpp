@@ -129,6 +129,21 @@ TEST(Detachments, AWindowOnAStandInThatGoesWaitsForItsOwnDisplayAgain) {
     EXPECT_EQ(home.requests[0].target, Rect(1600, 100, 400, 300));
 }
 
+TEST(Detachments, ADisplayWithoutUsableAreaLeavesNoWayBack) {
+    // Fractions of it would bring the window back as a 0 × 0 frame.
+    for (const Rect usable : {Rect(1440, 0, 0, 1080), Rect(1440, 0, 1920, 0)}) {
+        SCOPED_TRACE(usable.width() == 0 ? "no width" : "no height");
+        const DisplayInfo flat{"B", "Flat", right.bounds, usable, false};
+        const ManagedWindow away = window(1, Rect(1600, 100, 400, 300), "B");
+        Detachments detachments;
+        detachments.displaysChanged({away}, {left, flat}, {left});
+        EXPECT_FALSE(detachments.contains(away.id)) << "unplugged";
+        detachments.keepWayBack(PlacementBatch{}, {{away.id, Rect(100, 100, 400, 300), away.frame, true}},
+                                {left, flat}, {left});
+        EXPECT_FALSE(detachments.contains(away.id)) << "gone while a batch placed onto it";
+    }
+}
+
 TEST(Detachments, ABatchOverlappedByADisplayChangeKeepsTheWayBackOfWhatItDidNotBringHome) {
     Detachments detachments;
     const Detachment toRight{"B", Rect(0.1, 0.1, 0.25, 0.25)};
