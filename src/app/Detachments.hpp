@@ -2,8 +2,9 @@
 
 // The windows whose display went away, each with the way back to its place there. A display change
 // records them; the automatic pass puts them back when their display returns, or moves each once onto
-// a connected display while it stays away; a placement by the user ends the wait. Values only: the
-// callers hand in the windows and displays they see.
+// a connected display while it stays away; a placement by the user ends the wait. While other displays
+// show the gone one's place, its windows only keep the way back and are otherwise like any other.
+// Values only: the callers hand in the windows and displays they see.
 
 #include "models/Detachment.hpp"
 #include "models/DisplayInfo.hpp"
