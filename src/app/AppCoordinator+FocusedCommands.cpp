@@ -138,8 +138,7 @@ void AppCoordinator::moveWindowToDisplay(const ManagedWindow& window, int step) 
     const auto next = static_cast<std::size_t>(((index + step) % count + count) % count);
     const DisplayInfo& target = list[next];
     place(PlacementBatch{
-        .requests = {FrameRequest{window.id, DisplayRecovery::transferred(window.frame, list, target),
-                                  target.usable, false}},
+        .requests = {DisplayRecovery::transfer(window, list, target)},
         .report = true,
         .adoptAsManual = true,
         .recordHistory = true,

@@ -126,7 +126,7 @@ bool AppCoordinator::canTile(const ManagedWindow& window,
         if (!group.originalFrames.empty() &&
             std::find(group.members.begin(), group.members.end(), window.id) != group.members.end())
             return false;
-    if (detachments_->contains(window.id))
+    if (detachments_->waiting(window.id))
         return false;
     if (const auto rule = RulesEngine::rule(window, settings.rules, ports_.localizer.locale()))
         if (rule->excluded || rule->floating || RuleStep::effectiveRegion(*rule))

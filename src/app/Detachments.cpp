@@ -15,23 +15,30 @@ void Detachments::displaysChanged(const std::vector<ManagedWindow>& windows,
         freshIDs.insert(display.id);
     relocationAttempted_.clear();
     for (const ManagedWindow& window : windows) {
-        if (detached_.contains(window.id) || !window.display)
+        if (!window.display)
             continue;
         const auto gone = std::find_if(old.begin(), old.end(), [&](const DisplayInfo& display) {
             return display.id == *window.display;
         });
-        if (gone == old.end() || freshIDs.contains(gone->id))
-            continue;
-        // Fractions of an area without extent would bring the window back as a 0 × 0 frame.
-        if (gone->usable.width() <= 0 || gone->usable.height() <= 0)
-            continue;
-        detached_[window.id] =
-            Detachment{gone->id, CoordinateConverter::normalize(window.frame, gone->usable)};
+        if (gone != old.end() && !freshIDs.contains(gone->id))
+            strand(window.id, window.frame, *gone);
     }
-    forgetCovered(old, fresh);
+    coverGone(old, fresh);
 }
 
-void Detachments::forgetCovered(const std::vector<DisplayInfo>& old, const std::vector<DisplayInfo>& fresh) {
+void Detachments::strand(const WindowID& id, Rect frame, const DisplayInfo& gone) {
+    if (const auto entry = detached_.find(id); entry != detached_.end()) {
+        // It lived on displays standing in for its own, and they went too: it waits for its own again.
+        entry->second.covered = false;
+        return;
+    }
+    // Fractions of an area without extent would bring the window back as a 0 × 0 frame.
+    if (gone.usable.width() <= 0 || gone.usable.height() <= 0)
+        return;
+    detached_.emplace(id, Detachment{gone.id, CoordinateConverter::normalize(frame, gone.usable)});
+}
+
+void Detachments::coverGone(const std::vector<DisplayInfo>& old, const std::vector<DisplayInfo>& fresh) {
     const auto connected = [&](const std::string& id) {
         return std::any_of(fresh.begin(), fresh.end(),
                            [&](const DisplayInfo& display) { return display.id == id; });
@@ -39,18 +46,17 @@ void Detachments::forgetCovered(const std::vector<DisplayInfo>& old, const std::
     for (const DisplayInfo& display : old)
         if (!connected(display.id))
             goneDisplayBounds_.insert_or_assign(display.id, display.bounds);
-    // A display whose whole place the displays show again was split, joined or renamed (perhaps in
-    // steps, one monitor at a time): its windows are shown and tile where they are, not wait for it.
-    std::erase_if(detached_, [&](const auto& entry) {
-        const auto gone = goneDisplayBounds_.find(entry.second.display);
-        return gone != goneDisplayBounds_.end() && !connected(gone->first) &&
-               DisplayRecovery::covered(gone->second, fresh);
-    });
-    std::erase_if(goneDisplayBounds_, [&](const auto& gone) {
-        return connected(gone.first) ||
-               std::none_of(detached_.begin(), detached_.end(),
-                            [&](const auto& entry) { return entry.second.display == gone.first; });
-    });
+    std::erase_if(goneDisplayBounds_, [&](const auto& gone) { return connected(gone.first); });
+    // A display whose whole place the displays show again was replaced, split, joined or renamed
+    // (perhaps in steps, one monitor at a time): its windows are shown and tile where they are, yet go
+    // back should it return.
+    for (auto& [id, entry] : detached_) {
+        if (!entry.waiting())
+            continue;
+        const auto gone = goneDisplayBounds_.find(entry.display);
+        if (gone != goneDisplayBounds_.end() && DisplayRecovery::covered(gone->second, fresh))
+            entry.covered = true;
+    }
 }
 
 PlacementBatch Detachments::recovery(const std::vector<ManagedWindow>& windows,
@@ -72,12 +78,10 @@ void Detachments::keepWayBack(const PlacementBatch& batch, const std::vector<Fra
     std::unordered_map<WindowID, Rect> finalFrames;
     for (const FrameResult& result : results) {
         finalFrames.insert_or_assign(result.id, result.after);
-        const auto gone = goneDisplay(result.after, snapshot, now);
         // As the display change would have recorded it, had the window been there already: recovery
         // brings it onto a connected display meanwhile, and back when its display returns.
-        if (gone && gone->usable.width() > 0 && gone->usable.height() > 0)
-            detached_.try_emplace(
-                result.id, Detachment{gone->id, CoordinateConverter::normalize(result.after, gone->usable)});
+        if (const auto gone = goneDisplay(result.after, snapshot, now))
+            strand(result.id, result.after, *gone);
     }
     for (const auto& [id, detachment] : batch.returning) {
         const auto placed = finalFrames.find(id);
@@ -91,6 +95,7 @@ void Detachments::keepWayBack(const PlacementBatch& batch, const std::vector<Fra
         if (!home)
             detached_.insert_or_assign(id, detachment);
     }
+    coverGone(snapshot, now);
 }
 
 void Detachments::retain(const std::unordered_set<WindowID>& retained,

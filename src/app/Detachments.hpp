@@ -2,8 +2,9 @@
 
 // The windows whose display went away, each with the way back to its place there. A display change
 // records them; the automatic pass puts them back when their display returns, or moves each once onto
-// a connected display while it stays away; a placement by the user ends the wait. Values only: the
-// callers hand in the windows and displays they see.
+// a connected display while it stays away; a placement by the user ends the wait. While other displays
+// show the gone one's place, its windows only keep the way back and are otherwise like any other.
+// Values only: the callers hand in the windows and displays they see.
 
 #include "models/Detachment.hpp"
 #include "models/DisplayInfo.hpp"
@@ -24,7 +25,8 @@ namespace quillmar {
 class Detachments {
 public:
     // The displays changed from `old` to `fresh`: each listed window on a display that went away waits
-    // for it, and windows wait no longer for a display whose place the fresh displays show again.
+    // for it, and windows wait no longer, yet keep their way back, for a display whose place the fresh
+    // displays show again.
     void displaysChanged(const std::vector<ManagedWindow>& windows, const std::vector<DisplayInfo>& old,
                          const std::vector<DisplayInfo>& fresh);
 
@@ -45,15 +47,24 @@ public:
     void retain(const std::unordered_set<WindowID>& retained,
                 const std::unordered_set<std::int32_t>& hiddenPids);
 
+    // The window goes back should its display return.
     bool contains(const WindowID& id) const { return detached_.contains(id); }
+    // It waits for its display meanwhile: left out of tiling and rules.
+    bool waiting(const WindowID& id) const {
+        const auto entry = detached_.find(id);
+        return entry != detached_.end() && entry->second.waiting();
+    }
     const std::unordered_map<WindowID, Detachment>& entries() const { return detached_; }
 
 private:
-    // Ends the detachments from displays whose place the fresh displays show again.
-    void forgetCovered(const std::vector<DisplayInfo>& old, const std::vector<DisplayInfo>& fresh);
+    // The window is on `gone`, a display that went away: it waits for its own display.
+    void strand(const WindowID& id, Rect frame, const DisplayInfo& gone);
+    // Remembers where the displays of `old` that `fresh` lacks were; the windows of a gone display
+    // whose place `fresh` shows again wait for it no longer.
+    void coverGone(const std::vector<DisplayInfo>& old, const std::vector<DisplayInfo>& fresh);
 
     std::unordered_map<WindowID, Detachment> detached_;
-    // Where the displays that detached windows wait for were.
+    // Where the displays that went away were, while they stay away.
     std::unordered_map<std::string, Rect> goneDisplayBounds_;
     std::unordered_set<WindowID> relocationAttempted_;
 };

@@ -18,6 +18,13 @@ Rect transferred(Rect frame, const std::vector<DisplayInfo>& displays, const Dis
     return Geometry::fit(moved, target.usable);
 }
 
+FrameRequest transfer(const ManagedWindow& window, const std::vector<DisplayInfo>& displays,
+                      const DisplayInfo& target) {
+    const Rect frame = transferred(window.frame, displays, target);
+    // The size is written only when the fit shrank it: a window that fits keeps whatever size it has.
+    return FrameRequest{window.id, frame, target.usable, frame.size != window.frame.size};
+}
+
 bool covered(Rect area, const std::vector<DisplayInfo>& displays) {
     if (area.width() <= 0 || area.height() <= 0)
         return false;
@@ -73,6 +80,9 @@ Plan plan(const std::vector<ManagedWindow>& windows, const std::unordered_map<Wi
             result.returned.push_back(window.id);
             continue;
         }
+        // Other displays show its display's place: it is no stranded window, only one with a way back.
+        if (!entry->second.waiting())
+            continue;
         const bool visible = std::any_of(displays.begin(), displays.end(), [&](const DisplayInfo& display) {
             return window.frame.intersects(display.usable);
         });

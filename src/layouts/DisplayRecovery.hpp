@@ -19,6 +19,9 @@ namespace quillmar::DisplayRecovery {
 // A window's frame on another display: the same position relative to the usable rectangles, the same
 // size, fitted into the target's usable rectangle. Its source is the display it overlaps most.
 Rect transferred(Rect frame, const std::vector<DisplayInfo>& displays, const DisplayInfo& target);
+// The request that puts the window at its transferred frame, anchored in the target's usable rectangle.
+FrameRequest transfer(const ManagedWindow& window, const std::vector<DisplayInfo>& displays,
+                      const DisplayInfo& target);
 
 // Whether `displays` together show every point of `area`: a display whose area others still show was
 // split, joined or renamed rather than unplugged.

@@ -21,6 +21,11 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+bool waiting(const std::unordered_map<WindowID, Detachment>& detached, const WindowID& id) {
+    const auto entry = detached.find(id);
+    return entry != detached.end() && entry->second.waiting();
+}
+
 } // namespace
 
 std::optional<Snap> effectiveRegion(const PlacementRule& rule) {
@@ -33,7 +38,7 @@ Plan plan(const Input& input) {
     const Preferences& preferences = input.preferences;
     Plan result;
     for (const ManagedWindow& window : input.windows) {
-        if (!window.isEligible() || input.detached.contains(window.id) ||
+        if (!window.isEligible() || waiting(input.detached, window.id) ||
             contains(preferences.excluded, window.bundle))
             continue;
         const auto rule = RulesEngine::rule(window, preferences.rules, input.locale);
@@ -58,9 +63,7 @@ Plan plan(const Input& input) {
                 result.satisfied.emplace_back(window.id, *rule);
                 continue;
             }
-            result.requests.push_back(
-                FrameRequest{window.id, DisplayRecovery::transferred(window.frame, input.displays, *target),
-                             target->usable, false});
+            result.requests.push_back(DisplayRecovery::transfer(window, input.displays, *target));
         } else {
             const Rect area = Geometry::inset(target->usable, preferences.margin);
             const Rect frame = *SnapTarget::frame(*region, window.frame, area, preferences.gap);

@@ -29,6 +29,7 @@ struct Input {
     const std::vector<DisplayInfo>& displays;
     // Its excluded bundles, rules, gap and margin.
     const Preferences& preferences;
+    // A window that waits for its display is left alone.
     const std::unordered_map<WindowID, Detachment>& detached;
     const std::unordered_map<WindowID, PlacementRule>& appliedRules;
     // The user's locale, for the rules' title texts.

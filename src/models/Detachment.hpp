@@ -12,6 +12,13 @@ namespace quillmar {
 struct Detachment {
     std::string display{};
     Rect relative{};
+    // Other displays show the gone display's whole place (it was replaced, split or joined): the window
+    // lives there as any other, and only goes back should its own display return. Otherwise it waits,
+    // left out of tiling and rules.
+    bool covered = false;
+
+    // The window waits for its display and is left alone meanwhile.
+    bool waiting() const { return !covered; }
 
     friend bool operator==(const Detachment&, const Detachment&) = default;
 };

@@ -81,9 +81,27 @@ TEST_F(Activation, WithoutTheWindowServerRouteTheWindowIsRaisedTwiceAroundTheAct
         std::string line;
         std::string message;
     };
+    // One raise refused, the other done: the window is raised.
+    const auto oneRaiseRefused = [](bool first) {
+        return [first](ActivationDesk& t) {
+            t.sim.processFront.setAvailable(false);
+            t.sim.desktop.window(t.window).refusesRaise = first;
+            t.sim.desktop.setCallHook([&t, flipped = false](const SimCall& call) mutable {
+                if (!flipped && call.kind == SimCallKind::action && call.name == AXName::raise) {
+                    flipped = true;
+                    t.sim.desktop.window(t.window).refusesRaise =
+                        !t.sim.desktop.window(t.window).refusesRaise;
+                }
+            });
+        };
+    };
     const std::vector<Case> cases{
         {"no entry points", [](ActivationDesk& t) { t.sim.processFront.setAvailable(false); },
          "single-window focus unavailable symbols=false", ""},
+        {"the first raise refused", oneRaiseRefused(true), "single-window focus unavailable symbols=false",
+         ""},
+        {"the second raise refused", oneRaiseRefused(false), "single-window focus unavailable symbols=false",
+         ""},
         {"no window-server entry", [](ActivationDesk& t) { t.sim.windowList.setUnavailable(true); },
          "no window-server match or focus failed for pid=100", ""},
         {"both raises refused",

@@ -64,13 +64,14 @@ TEST(Detachments, AWindowPlacedByTheUserOrGoneWaitsNoLonger) {
     EXPECT_TRUE(detachments.contains(hidden.id)) << "a hidden application's window still waits";
 }
 
-TEST(Detachments, ADisplayWhosePlaceIsShownAgainIsNoLongerWaitedFor) {
+TEST(Detachments, ADisplayWhosePlaceIsShownAgainIsNoLongerWaitedForYetItsWindowsGoBackShouldItReturn) {
     const Rect b = right.bounds;
     const auto display = [](std::string id, Rect bounds) {
         return DisplayInfo{id, id, bounds, bounds, false};
     };
     const DisplayInfo upper = display("B1", Rect(b.minX(), 0, b.width(), 540));
     const DisplayInfo lower = display("B2", Rect(b.minX(), 540, b.width(), 540));
+    const DisplayInfo larger = display("P", Rect(b.minX(), 0, b.width() + 100, b.height() + 100));
     struct Case {
         const char* name;
         std::vector<std::vector<DisplayInfo>> steps;
@@ -80,10 +81,12 @@ TEST(Detachments, ADisplayWhosePlaceIsShownAgainIsNoLongerWaitedFor) {
         {"split in one step", {{left, upper, lower}}, false},
         {"split one monitor at a time", {{left, upper}, {left, upper, lower}}, false},
         {"renamed", {{left, display("C", b)}}, false},
+        {"replaced by a larger one at its place", {{left, larger}}, false},
         {"half of it shown", {{left, upper}}, true},
         {"unplugged", {{left}}, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Detachments detachments;
         const ManagedWindow away = window(1, Rect(1600, 100, 400, 300), "B");
         std::vector<DisplayInfo> now{left, right};
@@ -93,7 +96,51 @@ TEST(Detachments, ADisplayWhosePlaceIsShownAgainIsNoLongerWaitedFor) {
             detachments.displaysChanged({}, now, step);
             now = step;
         }
-        EXPECT_EQ(detachments.contains(away.id), c.waits) << c.name;
+        EXPECT_EQ(detachments.waiting(away.id), c.waits);
+
+        // Its own display returns beside the others: the window goes home.
+        std::vector<DisplayInfo> back = now;
+        back.push_back(right);
+        detachments.displaysChanged({away}, now, back);
+        const PlacementBatch home = detachments.recovery({away}, back);
+        ASSERT_EQ(home.requests.size(), 1u);
+        EXPECT_EQ(home.requests[0].target, away.frame);
+    }
+}
+
+TEST(Detachments, AWindowOnAStandInThatGoesWaitsForItsOwnDisplayAgain) {
+    const DisplayInfo panel{"P", "Panel", right.bounds, right.usable, false};
+    Detachments detachments;
+    ManagedWindow away = window(1, Rect(1600, 100, 400, 300), "B");
+    detachments.displaysChanged({away}, {left, right}, {left, panel});
+    ASSERT_FALSE(detachments.waiting(away.id));
+    // Tiled on the panel meanwhile; then the panel goes too, and nothing shows the place.
+    away.frame = Rect(1440, 0, 960, 1080);
+    away.display = "P";
+    detachments.displaysChanged({away}, {left, panel}, {left});
+    EXPECT_TRUE(detachments.waiting(away.id));
+    EXPECT_EQ(detachments.entries().at(away.id).display, "B") << "its own display, not the stand-in";
+
+    // The stand-in goes as its own display returns: the window goes home from wherever it is.
+    detachments.displaysChanged({away}, {left}, {left, panel});
+    detachments.displaysChanged({away}, {left, panel}, {left, right});
+    const PlacementBatch home = detachments.recovery({away}, {left, right});
+    ASSERT_EQ(home.requests.size(), 1u);
+    EXPECT_EQ(home.requests[0].target, Rect(1600, 100, 400, 300));
+}
+
+TEST(Detachments, ADisplayWithoutUsableAreaLeavesNoWayBack) {
+    // Fractions of it would bring the window back as a 0 × 0 frame.
+    for (const Rect usable : {Rect(1440, 0, 0, 1080), Rect(1440, 0, 1920, 0)}) {
+        SCOPED_TRACE(usable.width() == 0 ? "no width" : "no height");
+        const DisplayInfo flat{"B", "Flat", right.bounds, usable, false};
+        const ManagedWindow away = window(1, Rect(1600, 100, 400, 300), "B");
+        Detachments detachments;
+        detachments.displaysChanged({away}, {left, flat}, {left});
+        EXPECT_FALSE(detachments.contains(away.id)) << "unplugged";
+        detachments.keepWayBack(PlacementBatch{}, {{away.id, Rect(100, 100, 400, 300), away.frame, true}},
+                                {left, flat}, {left});
+        EXPECT_FALSE(detachments.contains(away.id)) << "gone while a batch placed onto it";
     }
 }
 

@@ -143,6 +143,11 @@ TEST_F(PlacementTest, ASplitOrJoinIsNoUnplugAndIsTiledAgain) {
         }
         return true;
     };
+    const auto noneWaits = [&] {
+        const auto& entries = app().detachments().entries();
+        return std::none_of(entries.begin(), entries.end(),
+                            [](const auto& entry) { return entry.second.waiting(); });
+    };
     // Uneven halves, as RandR monitors set one after the other: the first takes the output over (a
     // display of its own id, as if the right part had gone), the second adds the rest.
     for (const bool inSteps : {false, true}) {
@@ -154,7 +159,7 @@ TEST_F(PlacementTest, ASplitOrJoinIsNoUnplugAndIsTiledAgain) {
         sim.screens.rearrange({screen(3, Rect(0, 0, 1000, 900)), screen(4, Rect(1000, 0, 440, 900))});
         loop.runUntilIdle();
         ASSERT_EQ(app().displays->size(), 2u);
-        EXPECT_TRUE(app().detachments().entries().empty()) << "every window is still shown";
+        EXPECT_TRUE(noneWaits()) << "every window is still shown";
         EXPECT_TRUE(tiledPerDisplay());
 
         if (inSteps) {
@@ -163,10 +168,115 @@ TEST_F(PlacementTest, ASplitOrJoinIsNoUnplugAndIsTiledAgain) {
         }
         sim.screens.rearrange({screen(5, Rect(0, 0, 1440, 900))});
         loop.runUntilIdle();
-        EXPECT_TRUE(app().detachments().entries().empty());
+        EXPECT_TRUE(noneWaits());
         EXPECT_TRUE(tiledPerDisplay());
         EXPECT_EQ(app().windows->size(), 4u);
     }
+}
+
+// The display a snap puts the window onto goes while the window settles there: it did not land where the
+// user put it, so it still goes back to the display it waits for.
+TEST_F(PlacementTest, AManualPlacementOntoADisplayThatWentKeepsTheWayBack) {
+    sim.screens.add(screen(2, Rect(1440, 0, 1440, 900)));
+    sim.screens.add(screen(3, Rect(2880, 0, 1440, 900)));
+    const AXElement window = open(100, Rect(2980, 100, 600, 400), "w");
+    sim.desktop.userFocus(window);
+    begin();
+    sim.screens.remove(2);
+    loop.runUntilIdle();
+    ASSERT_EQ(app().detachments().entries().at(id("w")).display, "3");
+    ASSERT_GE(frame(window).minX(), 1440.0) << "moved onto the second display meanwhile";
+
+    sim.desktop.setCallHook([this](const SimCall& call) {
+        if (call.kind == SimCallKind::write && call.name == AXName::position) {
+            sim.desktop.setCallHook({});
+            sim.screens.remove(1);
+        }
+    });
+    app().snap(Snap::left);
+    loop.runUntilIdle();
+    ASSERT_EQ(app().displays->size(), 1u);
+    ASSERT_TRUE(app().detachments().entries().contains(id("w")));
+    EXPECT_EQ(app().detachments().entries().at(id("w")).display, "3");
+
+    sim.screens.add(screen(3, Rect(2880, 0, 1440, 900)));
+    loop.runUntilIdle();
+    EXPECT_GE(frame(window).minX(), 2880.0) << "back on its own display";
+}
+
+// A display goes and comes back while the batch that brings windows home to it runs: the batch saw a
+// change, so a window it skipped meanwhile still goes home afterwards.
+TEST_F(PlacementTest, ADisplayThatGoesAndComesBackWithinABatchIsAChange) {
+    sim.screens.add(screen(2, Rect(1440, 0, 1440, 900)));
+    sim.screens.add(screen(3, Rect(-1440, 0, 1440, 900)));
+    const AXElement first = open(100, Rect(1540, 100, 400, 300), "first");
+    const AXElement skipped = open(101, Rect(1990, 100, 400, 300), "skipped");
+    // Taller than the first display: moved there, it is resized and given time to settle.
+    open(102, Rect(-1340, 100, 400, 1000), "left");
+    begin();
+    sim.screens.remove(1);
+    loop.runUntilIdle();
+    ASSERT_LT(frame(skipped).minX(), 1440.0) << "moved onto the first display meanwhile";
+
+    // The second display returns, larger, as the third goes: the batch brings two windows home to the
+    // second, each resized, and moves the third display's window onto the first. The second display goes
+    // at the first window's write, so the next one is skipped, and is back by the last one's.
+    const ScreenDescription second = screen(2, Rect(1440, 0, 1920, 1080));
+    int writes = 0;
+    sim.desktop.setCallHook([&](const SimCall& call) {
+        if (call.kind != SimCallKind::write || call.name != AXName::position)
+            return;
+        if (++writes == 1) {
+            sim.screens.remove(1);
+        } else {
+            sim.desktop.setCallHook({});
+            sim.screens.add(second);
+        }
+    });
+    sim.screens.rearrange({screen(1, Rect(0, 0, 1440, 900)), second});
+    loop.runUntilIdle();
+    ASSERT_EQ(writes, 2);
+    ASSERT_EQ(app().displays->size(), 2u);
+    EXPECT_GE(frame(first).minX(), 1440.0);
+    EXPECT_GE(frame(skipped).minX(), 1440.0) << "home after the batch";
+}
+
+// An external monitor unplugged as the laptop panel comes up at its place, at least as large: its
+// windows live on the panel meanwhile, and go home when the monitor comes back.
+TEST_F(PlacementTest, ADisplayReplacedInPlaceGetsItsWindowsBackWhenItReturns) {
+    std::vector<AXElement> windows;
+    for (int i = 0; i < 3; ++i)
+        windows.push_back(open(100 + i, Rect(100.0 + 300 * i, 100, 300, 300), "w" + std::to_string(i)));
+    begin();
+    app().toggleTiling();
+    loop.runUntilIdle();
+    std::vector<Rect> onMonitor;
+    for (const AXElement window : windows)
+        onMonitor.push_back(frame(window));
+
+    sim.screens.rearrange({screen(2, Rect(0, 0, 1920, 1080))});
+    loop.runUntilIdle();
+    const Rect panel = app().displays->front().usable;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_FALSE(app().detachments().waiting(id("w" + std::to_string(i)))) << "w" << i;
+        EXPECT_NE(frame(windows[i]), onMonitor[i]) << "w" << i << " is tiled on the panel";
+        EXPECT_EQ(panel.intersection(frame(windows[i])), frame(windows[i])) << "w" << i;
+    }
+    // Put where the user wants it meanwhile: it stays on the panel.
+    sim.desktop.userFocus(windows[2]);
+    app().snap(Snap::left);
+    loop.runUntilIdle();
+
+    sim.screens.rearrange({screen(2, Rect(0, 0, 1920, 1080)), screen(1, Rect(1920, 0, 1440, 900))});
+    loop.runUntilIdle();
+    const auto displayOf = [&](AXElement window) {
+        const auto display = CoordinateConverter::display(frame(window), app().displays.get());
+        return display ? display->id : std::string();
+    };
+    EXPECT_EQ(displayOf(windows[0]), "1");
+    EXPECT_EQ(displayOf(windows[1]), "1");
+    EXPECT_EQ(displayOf(windows[2]), "2");
+    EXPECT_TRUE(app().detachments().entries().empty());
 }
 
 } // namespace

@@ -105,12 +105,23 @@ TEST_F(GroupDesk, DeletingAStackedGroupWaitsForItsWindowsAndForgetsTheSavedGroup
     groups = std::vector{WindowGroup{id, "Work", {a.id}, {{a.id, a.frame}}, 0}};
     preferences.namedGroups = std::vector{SavedGroup{id, "Work", {}}};
 
+    // Nothing is deleted while a placement runs, neither a stacked group nor one without frames.
+    const UUID named = UUID::random();
+    groups.mutate([&](std::vector<WindowGroup>& list) {
+        list.push_back(WindowGroup{named, "Mail", {a.id}, {}, 0});
+    });
+    preferences.namedGroups->push_back(SavedGroup{named, "Mail", {}});
     busy = true;
     commands.deleteGroup(id);
+    commands.deleteGroup(named);
     EXPECT_TRUE(batches.empty());
-    EXPECT_TRUE(find(id)) << "nothing is deleted while a placement runs";
+    EXPECT_TRUE(find(id));
+    EXPECT_TRUE(find(named));
+    EXPECT_EQ(preferences.namedGroups->size(), 2u);
 
     busy = false;
+    commands.deleteGroup(named);
+    EXPECT_FALSE(find(named)) << "without frames: removed at once";
     commands.deleteGroup(id);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(activeGroup.get(), id);
@@ -163,6 +174,23 @@ TEST_F(GroupDesk, RefreshingDropsUnnamedEmptyGroupsAndAddsWindowsMatchingASavedG
     EXPECT_EQ(find(named)->members, std::vector<WindowID>{b.id});
     ASSERT_TRUE(find(restored)) << "a saved group is live even without windows";
     EXPECT_TRUE(find(restored)->members.empty());
+}
+
+TEST_F(GroupDesk, ANamedGroupLeftWithoutWindowsKeepsItsPlaceAndIndex) {
+    const ManagedWindow a = window(100, "a", Rect(10, 40, 300, 200));
+    const ManagedWindow b = window(200, "b", Rect(20, 40, 300, 200));
+    windows = std::vector{b};
+    const UUID named = UUID::random();
+    const UUID stack = UUID::random();
+    groups = std::vector{WindowGroup{named, "Work", {a.id}, {}, 2},
+                         WindowGroup{stack, "Stack", {b.id}, {{b.id, b.frame}}, 0}};
+    preferences.namedGroups = std::vector{SavedGroup{named, "Work", {}}};
+
+    commands.refresh({b.id});
+    ASSERT_EQ(groups->size(), 2u);
+    EXPECT_EQ(groups->front().id, named);
+    EXPECT_TRUE(groups->front().members.empty());
+    EXPECT_EQ(groups->front().index, 2);
 }
 
 TEST_F(GroupDesk, NothingIsArrangedOrPutBackOnceStopped) {

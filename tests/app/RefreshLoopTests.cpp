@@ -144,5 +144,23 @@ TEST_F(RefreshLoopTest, FocusNotificationsOfTheFrontApplicationAskForItsWindow) 
     EXPECT_TRUE(focused.get());
 }
 
+TEST_F(RefreshLoopTest, AFocusAnswerIsDroppedWhenTheFrontApplicationChangedWhileItWasAsked) {
+    const RunningApp other = addApp(200, {Rect(700, 40, 300, 300)});
+    desktop.userFocus(first);
+    for (const std::optional<RunningApp>& meanwhile : {std::optional(other), std::optional<RunningApp>()}) {
+        SCOPED_TRACE(meanwhile ? "another application" : "none");
+        externalApp = applications.front();
+        focused = std::nullopt;
+        desktop.setCallHook([&](const SimCall& call) {
+            if (call.name == AXName::focusedWindow)
+                externalApp = meanwhile;
+        });
+        refresh.updateFocus();
+        loop.runUntilIdle();
+        desktop.setCallHook({});
+        EXPECT_FALSE(focused.get());
+    }
+}
+
 } // namespace
 } // namespace quillmar::testing

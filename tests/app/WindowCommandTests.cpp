@@ -132,5 +132,28 @@ TEST(MoveDisplay, WrapsAcrossThreeDisplaysAndNeedsTwo) {
     EXPECT_EQ(s.coordinator->message.get(), "Window placed.");
 }
 
+// A window maximized on the left display, moved onto one whose dock takes 60 points at the bottom: the
+// move also writes the size it had to lose, so the window ends inside the dock's edge, not below it.
+TEST(MoveDisplay, AWindowTallerThanTheTargetIsShrunkToFit) {
+    SimApp s;
+    ScreenDescription docked = SimApp::screen(2, Rect(1440, 0, 1440, 900));
+    docked.visibleFrame = Rect(1440, 60, 1440, 815);
+    s.sim.screens.add(docked);
+    const AXElement window = s.openWindow(100, Rect(0, 25, 1440, 875), "w");
+    s.sim.desktop.userFocus(window);
+    s.start();
+    const Rect usable = s.coordinator->displays.get()[1].usable;
+    ASSERT_EQ(usable, Rect(1440, 25, 1440, 815));
+
+    s.coordinator->moveDisplay(1);
+    s.loop.runUntilIdle();
+    EXPECT_EQ(s.sim.desktop.window(window).frame, usable);
+    EXPECT_EQ(s.coordinator->message.get(), "Window placed.");
+    // Back where it fits, it keeps the size it has.
+    s.coordinator->moveDisplay(-1);
+    s.loop.runUntilIdle();
+    EXPECT_EQ(s.sim.desktop.window(window).frame, Rect(0, 25, 1440, 815));
+}
+
 } // namespace
 } // namespace quillmar::testing

@@ -101,13 +101,15 @@ TEST(DisplayRecoveryPlan, PutsBackOrRelocatesOnce) {
     ManagedWindow minimized = window(Rect(5000, 100, 400, 300));
     minimized.minimized = true;
     const ManagedWindow attached = window(Rect(5000, 100, 400, 300));
+    // Its display's place is shown by others: a window like any other there, which the user may move off.
+    const ManagedWindow covered = window(Rect(5000, 100, 400, 300));
     const std::unordered_map<WindowID, Detachment> detached{
         {back.id, {"B", Rect(0.5, 0.25, 0.25, 0.5)}}, {visible.id, {"C", Rect(0, 0, 1, 1)}},
         {stranded.id, {"C", Rect(0, 0, 1, 1)}},       {tried.id, {"C", Rect(0, 0, 1, 1)}},
-        {minimized.id, {"C", Rect(0, 0, 1, 1)}},
+        {minimized.id, {"C", Rect(0, 0, 1, 1)}},      {covered.id, {"C", Rect(0, 0, 1, 1), true}},
     };
-    const auto plan = DisplayRecovery::plan({back, visible, stranded, tried, minimized, attached}, detached,
-                                            {tried.id}, both);
+    const auto plan = DisplayRecovery::plan({back, visible, stranded, tried, minimized, attached, covered},
+                                            detached, {tried.id}, both);
     ASSERT_EQ(plan.requests.size(), 2u);
     // Its display is back at whatever resolution: the same fractions of its usable rectangle.
     EXPECT_EQ(plan.requests[0], (FrameRequest{back.id, Rect(2400, 270, 480, 540), right.usable, true}));
@@ -166,6 +168,9 @@ TEST(RuleStep, EachRuleActsOnceOnItsDisplayAndRegion) {
         {"Center of a window larger than the area", std::nullopt, Snap::center, Rect(0, 25, 2000, 1000),
          FrameRequest{{}, Rect(8, 33, 2000, 1000), left.usable, false}},
         {"a display not connected waits", "C", Snap::left, Rect(100, 100, 600, 400), std::nullopt},
+        // Moved at its own size, except where it must shrink to fit: that size is written.
+        {"display only, a window wider than the target", "B", std::nullopt, Rect(0, 25, 2000, 875),
+         FrameRequest{{}, Rect(1440, 0, 1920, 875), right.usable, true}},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +198,8 @@ TEST(RuleStep, LeavesAloneWhatNoRuleMayMove) {
     ManagedWindow minimized = window(Rect(100, 100, 600, 400));
     minimized.minimized = true;
     const ManagedWindow detached = window(Rect(100, 100, 600, 400));
+    // Its display went, but others show its place: it is placed like any other window.
+    const ManagedWindow covered = window(Rect(100, 100, 600, 400));
     const ManagedWindow applied = window(Rect(100, 100, 600, 400));
     const ManagedWindow edited = window(Rect(100, 100, 600, 400));
     const ManagedWindow nowhere = window(Rect(100, 100, 600, 400), "gone");
@@ -201,15 +208,17 @@ TEST(RuleStep, LeavesAloneWhatNoRuleMayMove) {
 
     Preferences settings;
     settings.rules = {rule};
-    const auto plan = RuleStep::plan({{fixed, minimized, detached, applied, edited, nowhere},
+    const auto plan = RuleStep::plan({{fixed, minimized, detached, covered, applied, edited, nowhere},
                                       both,
                                       settings,
-                                      {{detached.id, Detachment{"C", Rect(0, 0, 1, 1)}}},
+                                      {{detached.id, Detachment{"C", Rect(0, 0, 1, 1)}},
+                                       {covered.id, Detachment{"C", Rect(0, 0, 1, 1), true}}},
                                       {{applied.id, rule}, {edited.id, before}}});
     // A fixed-size window is placed by its rule though it never tiles; an edited rule acts again.
-    ASSERT_EQ(plan.requests.size(), 2u);
+    ASSERT_EQ(plan.requests.size(), 3u);
     EXPECT_EQ(plan.requests[0].id, fixed.id);
-    EXPECT_EQ(plan.requests[1].id, edited.id);
+    EXPECT_EQ(plan.requests[1].id, covered.id);
+    EXPECT_EQ(plan.requests[2].id, edited.id);
 
     for (const auto& [name, edit] : std::vector<std::pair<const char*, std::function<void(Preferences&)>>>{
              {"excluded application", [](Preferences& p) { p.excluded = {"b"}; }},

@@ -326,6 +326,49 @@ TEST_F(X11Coordinator, NextDisplayGoesByTheStrutBandADockDeclares) {
         << target.minX() << "," << target.minY();
 }
 
+// A window maximized on LEFT is taller than RIGHT's usable area, which a dock shortens: "Next Display"
+// shrinks it to fit there instead of leaving its bottom below the screen.
+TEST_F(X11Coordinator, NextDisplayShrinksAWindowTallerThanTheTargetsUsableArea) {
+    splitIntoTwoMonitors();
+    JoinedAtEnd joined;
+    ASSERT_NE(client.create(bottomDock("Right Dock", 960, 1040, 960, 40)), XCB_NONE);
+    Started logo = start(*x, {"xlogo", "-title", "Tall Logo", "-geometry", "300x200+100+100"}, "Tall Logo");
+    ASSERT_NE(logo.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(
+        loop->runUntil([&] { return coordinator->displays.get().size() == 2 && listed("Tall Logo"); }, 10s));
+    const auto displays = coordinator->displays.get();
+    const DisplayInfo left = *std::find_if(displays.begin(), displays.end(),
+                                           [](const DisplayInfo& d) { return d.bounds.minX() < 0; });
+    const DisplayInfo right = *std::find_if(displays.begin(), displays.end(),
+                                            [](const DisplayInfo& d) { return d.bounds.minX() >= 0; });
+    ASSERT_EQ(right.usable, Rect(0, 0, 960, 1040));
+
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(logo.window)}), 0);
+    auto idle = [&] {
+        return coordinator->externalApp && coordinator->externalApp->pid == logo.process->pid() &&
+               !coordinator->busy.get() && !coordinator->refreshLoop().scheduled();
+    };
+    ASSERT_TRUE(loop->runUntil(idle, 3s));
+    barrier();
+    coordinator->snap(Snap::maximize);
+    const Rect maximized = *SnapTarget::frame(Snap::maximize, frameOf(logo.window), coordinator->area(left),
+                                              coordinator->preferences().gap);
+    ASSERT_TRUE(loop->runUntil(
+        [&] { return Geometry::approximatelyEqual(frameOf(logo.window), maximized, 0.5) && idle(); }, 3s));
+    barrier();
+
+    const Rect target = DisplayRecovery::transferred(frameOf(logo.window), displays, right);
+    ASSERT_LT(target.height(), frameOf(logo.window).height()) << "it has to shrink";
+    coordinator->runShortcut("nextDisplay");
+    EXPECT_TRUE(loop->runUntil(
+        [&] { return Geometry::approximatelyEqual(frameOf(logo.window), target, 0.5) && idle(); }, 5s))
+        << "at " << frameOf(logo.window).minX() << "," << frameOf(logo.window).minY() << " "
+        << frameOf(logo.window).width() << "x" << frameOf(logo.window).height() << ", not at "
+        << target.minX() << "," << target.minY() << " " << target.width() << "x" << target.height();
+    EXPECT_EQ(coordinator->message.get(), "Window placed.");
+}
+
 TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace) {
     splitIntoTwoMonitors();
     JoinedAtEnd joined;
