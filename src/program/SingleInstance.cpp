@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -29,8 +30,13 @@ constexpr int answerTimeoutSeconds = 3;
 constexpr int acceptsPerTurn = 32;
 // After the process ran out of descriptors, a pause before accepting again.
 constexpr std::chrono::milliseconds acceptPause{100};
+// Between a start's attempts to reach the instance.
+constexpr std::chrono::milliseconds askInterval{20};
 
 using namespace instanceProtocol;
+
+constexpr const char* notAnswered =
+    "another Quillmar is running but did not answer; it may still be starting: try again in a moment";
 
 // A Unix socket address for `path`, or none when the path does not fit one.
 std::optional<sockaddr_un> addressOf(const std::string& path) {
@@ -63,10 +69,14 @@ private:
     int fd_;
 };
 
-enum class Ask { answered, nobody, silent };
+enum class Ask {
+    answered,
+    nobody, // no socket, or nobody listens on it
+    silent,
+};
 
-// Asks whoever listens at `address` to reopen.
-Ask askToReopen(const sockaddr_un& address) {
+// Asks whoever listens at `address` to reopen, once.
+Ask askOnce(const sockaddr_un& address) {
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
         return Ask::nobody;
@@ -88,6 +98,38 @@ Ask askToReopen(const sockaddr_un& address) {
         answer.append(chunk, static_cast<std::size_t>(got));
     }
     return answer.starts_with(acknowledgement) ? Ask::answered : Ask::silent;
+}
+
+// Asks until answered or until the start's deadline has passed. A request that found nobody is asked
+// again when `awaitListener`, as while another start holds the lock and is about to listen.
+Ask askToReopen(const sockaddr_un& address, bool awaitListener) {
+    const auto deadline = std::chrono::steady_clock::now() + SingleInstance::startDeadline;
+    for (;;) {
+        const Ask asked = askOnce(address);
+        const bool again = asked == Ask::nobody && awaitListener;
+        if (!again || std::chrono::steady_clock::now() >= deadline)
+            return asked;
+        std::this_thread::sleep_for(askInterval);
+    }
+}
+
+// Replaces whatever is at `path` with a socket listening there, owner-only; its descriptor, or -1 with
+// `error` set.
+int listenAt(const sockaddr_un& address, const std::string& path, std::string& error) {
+    ::unlink(path.c_str());
+    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (listening.get() < 0) {
+        error = systemError("cannot make the instance socket");
+        return -1;
+    }
+    // Linux gives the socket file the mode of the unbound socket: owner only from its first moment.
+    ::fchmod(listening.get(), S_IRUSR | S_IWUSR);
+    if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening.get(), SOMAXCONN) != 0) {
+        error = systemError("cannot listen on " + path);
+        return -1;
+    }
+    return listening.release();
 }
 
 } // namespace
@@ -217,7 +259,8 @@ std::string SingleInstance::socketPath(const std::string& display) {
     return QDir(folder).filePath(QStringLiteral("quillmar-%1.socket").arg(name)).toStdString();
 }
 
-SingleInstance::SingleInstance(std::string socketPath) : path_(std::move(socketPath)) {}
+SingleInstance::SingleInstance(std::string socketPath)
+    : path_(std::move(socketPath)), lock_(InstanceLock::pathFor(path_)) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -235,30 +278,34 @@ SingleInstance::Claim SingleInstance::claim() {
                  " a local socket allows; set XDG_RUNTIME_DIR to a shorter folder";
         return Claim::failed;
     }
-    switch (askToReopen(*address)) {
+    const InstanceLock::Outcome lock = lock_.take();
+    if (lock == InstanceLock::Outcome::failed) {
+        error_ = lock_.error();
+        return Claim::failed;
+    }
+    // A start that holds the lock listens, or is about to; an older build, which takes no lock, may listen
+    // all the same.
+    const bool another = lock == InstanceLock::Outcome::heldElsewhere;
+    switch (askToReopen(*address, another)) {
     case Ask::answered:
         return Claim::forwarded;
     case Ask::silent:
-        error_ = "another Quillmar is running but did not answer";
+        error_ = notAnswered;
         return Claim::failed;
     case Ask::nobody:
         break;
     }
-    // Nobody listens: whatever socket is there was left by an instance that ended.
-    ::unlink(path_.c_str());
-    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (listening.get() < 0) {
-        error_ = systemError("cannot make the instance socket");
+    if (another) {
+        error_ = "another Quillmar is starting: it holds " + lock_.path() + " but does not listen on " +
+                 path_ + " yet; try again in a moment";
         return Claim::failed;
     }
-    // Linux gives the socket file the mode of the unbound socket: owner only from its first moment.
-    ::fchmod(listening.get(), S_IRUSR | S_IWUSR);
-    if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        ::chmod(path_.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening.get(), SOMAXCONN) != 0) {
-        error_ = systemError("cannot listen on " + path_);
+    // Nobody listens and no other start can be binding: whatever socket is there was left by an instance
+    // that ended.
+    const int listening = listenAt(*address, path_, error_);
+    if (listening < 0)
         return Claim::failed;
-    }
-    server_ = std::make_unique<Server>(*this, listening.release());
+    server_ = std::make_unique<Server>(*this, listening);
     return Claim::first;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
-// One running Quillmar per user and X display. The first to start listens on a local socket in the
-// user's runtime folder, readable by the owner only; a later start connects, asks it to reopen (open
-// its settings window) and ends. A socket left by an instance that died is replaced.
+// One running Quillmar per user and X display. The first to start locks a file beside its socket for
+// its whole life and listens on a local socket in the user's runtime folder, readable by the owner only;
+// a later start connects, asks it to reopen (open its settings window) and ends. A start that finds the
+// lock held waits a moment for its holder to listen. A socket left by an instance that died is replaced,
+// by the lock's holder only.
 //
 // The socket is open to every process of the user, so the listener holds little for any of them: a
 // connection may send one request's worth of bytes within a second, and only a few stay open at once.
 //
 // Needs the Qt application object; answers reopen requests on the main loop.
 
+#include "program/SingleInstanceLock.hpp"
 #include "runtime/OwnedCallback.hpp"
 
 #include <chrono>
@@ -31,6 +34,8 @@ public:
     static constexpr std::size_t maxConnections = 8;
     // How long a connection may take to send its request.
     static constexpr std::chrono::milliseconds requestDeadline{1000};
+    // How long a start keeps asking while the lock's holder does not listen yet.
+    static constexpr std::chrono::milliseconds startDeadline{3000};
 
     // The socket for `display` in the user's runtime folder ($XDG_RUNTIME_DIR), or empty when there is
     // no usable runtime folder.
@@ -59,6 +64,7 @@ private:
 
     std::string path_;
     std::string error_;
+    InstanceLock lock_; // released after the server stops listening
     std::unique_ptr<Server> server_;
 };
 
