@@ -71,8 +71,9 @@ private:
 
 enum class Ask {
     answered,
-    nobody, // no socket, or nobody listens on it
-    silent,
+    nobody,  // no socket, or nobody listens on it
+    dropped, // closed without an answer: the listener was shedding connections, or is none of ours
+    silent,  // no answer in time
 };
 
 // Asks whoever listens at `address` to reopen, once.
@@ -88,25 +89,28 @@ Ask askOnce(const sockaddr_un& address) {
         return errno == EAGAIN || errno == EINTR ? Ask::silent : Ask::nobody;
     if (::send(socket.get(), reopenRequest.data(), reopenRequest.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(reopenRequest.size()))
-        return Ask::silent;
+        return errno == EAGAIN ? Ask::silent : Ask::dropped;
     std::string answer;
     char chunk[16];
     while (answer.size() < acknowledgement.size()) {
         const ssize_t got = ::recv(socket.get(), chunk, sizeof chunk, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return Ask::silent;
         if (got <= 0)
             break;
         answer.append(chunk, static_cast<std::size_t>(got));
     }
-    return answer.starts_with(acknowledgement) ? Ask::answered : Ask::silent;
+    return answer.starts_with(acknowledgement) ? Ask::answered : Ask::dropped;
 }
 
-// Asks until answered or until the start's deadline has passed. A request that found nobody is asked
-// again when `awaitListener`, as while another start holds the lock and is about to listen.
+// Asks until answered or until the start's deadline has passed. A dropped request is asked again; so is
+// one that found nobody when `awaitListener`, as while another start holds the lock and is about to
+// listen.
 Ask askToReopen(const sockaddr_un& address, bool awaitListener) {
     const auto deadline = std::chrono::steady_clock::now() + SingleInstance::startDeadline;
     for (;;) {
         const Ask asked = askOnce(address);
-        const bool again = asked == Ask::nobody && awaitListener;
+        const bool again = asked == Ask::dropped || (asked == Ask::nobody && awaitListener);
         if (!again || std::chrono::steady_clock::now() >= deadline)
             return asked;
         std::this_thread::sleep_for(askInterval);
@@ -154,8 +158,16 @@ private:
         QTimer deadline;
         std::string received;
         std::uint64_t number = 0;
+        bool answering = false; // a whole question waits for the program's answer
     };
     using Connections = std::list<Connection>;
+
+    // How much of a request a connection has shown: the least is dropped first when too many are open.
+    static int progress(const Connection& connection) {
+        if (connection.answering)
+            return 2;
+        return connection.received.empty() ? 0 : 1;
+    }
 
     void accept() {
         for (int taken = 0; taken < acceptsPerTurn; ++taken) {
@@ -168,13 +180,29 @@ private:
                 }
                 return;
             }
-            if (open_.size() >= maxConnections)
-                retire(open_.begin());
-            watch(fd);
+            // A start sends its request as it connects: read now, it is answered without taking a place.
+            read(watch(fd));
+            if (open_.size() > maxConnections)
+                makeRoom();
         }
     }
 
-    void watch(int fd) {
+    // Reads what the held connections have sent since, which may complete their requests; then, if still
+    // too many are open, drops the one that has shown least of a request, the oldest among equals.
+    void makeRoom() {
+        for (auto at = open_.begin(); at != open_.end() && open_.size() > maxConnections;) {
+            const auto next = std::next(at);
+            if (!at->answering)
+                read(at);
+            at = next;
+        }
+        if (open_.size() > maxConnections)
+            retire(std::min_element(open_.begin(), open_.end(), [](const Connection& a, const Connection& b) {
+                return progress(a) < progress(b);
+            }));
+    }
+
+    Connections::iterator watch(int fd) {
         Connection& connection = open_.emplace_back(fd);
         connection.number = ++connections_;
         const auto at = std::prev(open_.end());
@@ -184,6 +212,7 @@ private:
         QObject::connect(&connection.deadline, &QTimer::timeout, &connection.deadline,
                          [this, at] { retire(at); });
         connection.deadline.start(requestDeadline);
+        return at;
     }
 
     void read(Connections::iterator at) {
@@ -212,6 +241,7 @@ private:
 
     // Holds the connection until the program answers; it reads nothing more meanwhile.
     void question(Connections::iterator at) {
+        at->answering = true;
         at->notifier.setEnabled(false);
         at->deadline.start(idleDeadline);
         const std::uint64_t number = at->number;
@@ -289,6 +319,7 @@ SingleInstance::Claim SingleInstance::claim() {
     switch (askToReopen(*address, another)) {
     case Ask::answered:
         return Claim::forwarded;
+    case Ask::dropped:
     case Ask::silent:
         error_ = notAnswered;
         return Claim::failed;

@@ -8,6 +8,8 @@
 //
 // The socket is open to every process of the user, so the listener holds little for any of them: a
 // connection may send one request's worth of bytes within a second, and only a few stay open at once.
+// A whole request is answered as soon as it is read, so that a flood of connections cannot crowd out a
+// start's.
 //
 // Needs the Qt application object; answers reopen requests on the main loop.
 
@@ -30,11 +32,12 @@ public:
         failed,    // neither: see error()
     };
 
-    // Connections held open at once; a new one beyond them drops the oldest.
+    // Connections held open at once; one beyond them drops the one that has sent least of a request,
+    // the oldest among equals.
     static constexpr std::size_t maxConnections = 8;
     // How long a connection may take to send its request.
     static constexpr std::chrono::milliseconds requestDeadline{1000};
-    // How long a start keeps asking while the lock's holder does not listen yet.
+    // How long a start keeps asking while the lock's holder does not listen yet, or drops its request.
     static constexpr std::chrono::milliseconds startDeadline{3000};
 
     // The socket for `display` in the user's runtime folder ($XDG_RUNTIME_DIR), or empty when there is

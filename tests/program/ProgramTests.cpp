@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -329,6 +330,47 @@ TEST_F(ProgramTest, TheInstanceSocketHoldsLittleForAnyPeer) {
     send(stranger.fd, "settings\n", 9, MSG_NOSIGNAL);
     EXPECT_TRUE(loop.runUntil([&] { return stranger.dropped(); }, 2s));
     EXPECT_EQ(reopened, 1);
+}
+
+// The user's own process floods the socket with connections that send nothing or no request, as fast as
+// the instance takes them: later starts among them are still answered, every one.
+TEST_F(ProgramTest, StartsAreAnsweredThroughAFloodOfConnections) {
+    const std::string path = folder.filePath("quillmar-:11.socket").toStdString();
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    int reopened = 0;
+    const Subscription reopening = first.onReopen.own([&] { ++reopened; });
+
+    std::atomic<bool> flooding{true};
+    std::atomic<bool> flooderDone{false};
+    std::thread flooder([&] {
+        std::deque<std::unique_ptr<Peer>> open;
+        for (unsigned n = 0; flooding; ++n) {
+            auto peer = std::make_unique<Peer>(path);
+            if (n % 2 == 1)
+                send(peer->fd, "garbage\n", 8, MSG_NOSIGNAL);
+            open.push_back(std::move(peer));
+            if (open.size() > 64)
+                open.pop_front();
+        }
+        flooderDone = true;
+    });
+    loop.runFor(100ms);
+    for (int start = 1; start <= 5; ++start) {
+        std::atomic<SingleInstance::Claim> second{SingleInstance::Claim::failed};
+        std::atomic<bool> done{false};
+        std::thread later([&] {
+            second = SingleInstance(path).claim();
+            done = true;
+        });
+        EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 20s));
+        later.join();
+        EXPECT_EQ(second, SingleInstance::Claim::forwarded) << "start " << start;
+    }
+    flooding = false;
+    EXPECT_TRUE(loop.runUntil([&] { return flooderDone.load(); }, 5s));
+    flooder.join();
+    EXPECT_EQ(reopened, 5);
 }
 
 // Test sessions ask whether the program is idle: the answer waits for the program; an instance that does
