@@ -16,6 +16,10 @@ InstanceLock::~InstanceLock() {
     close();
 }
 
+std::string InstanceLock::notOurs() const {
+    return "the instance lock " + path_ + " is not a file of yours; remove it";
+}
+
 void InstanceLock::close() {
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
@@ -27,19 +31,20 @@ InstanceLock::Outcome InstanceLock::take() {
     // the open.
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                  S_IRUSR | S_IWUSR);
-    const std::string notOurs = "the instance lock " + path_ + " is not a file of yours; remove it";
     if (fd_ < 0) {
-        if (errno == ELOOP)
+        const int reason = errno;
+        if (reason == ELOOP)
             error_ = "the instance lock " + path_ + " is a symbolic link; remove it";
+        else if (reason == EISDIR)
+            error_ = notOurs();
         else
-            error_ = errno == EISDIR ? notOurs
-                                     : "cannot open the instance lock " + path_ + ": " + std::strerror(errno);
+            error_ = "cannot open the instance lock " + path_ + ": " + std::strerror(reason);
         return Outcome::failed;
     }
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         close();
-        error_ = notOurs;
+        error_ = notOurs();
         return Outcome::failed;
     }
     // Anyone who can open it can lock it: owner-only, also when an older file was left wider.

@@ -33,6 +33,7 @@ public:
 
 private:
     void close();
+    std::string notOurs() const;
 
     std::string path_;
     std::string error_;
