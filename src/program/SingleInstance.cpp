@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -29,8 +30,13 @@ constexpr int answerTimeoutSeconds = 3;
 constexpr int acceptsPerTurn = 32;
 // After the process ran out of descriptors, a pause before accepting again.
 constexpr std::chrono::milliseconds acceptPause{100};
+// Between a start's attempts to reach the instance.
+constexpr std::chrono::milliseconds askInterval{20};
 
 using namespace instanceProtocol;
+
+constexpr const char* notAnswered =
+    "another Quillmar is running but did not answer; it may still be starting: try again in a moment";
 
 // A Unix socket address for `path`, or none when the path does not fit one.
 std::optional<sockaddr_un> addressOf(const std::string& path) {
@@ -63,10 +69,15 @@ private:
     int fd_;
 };
 
-enum class Ask { answered, nobody, silent };
+enum class Ask {
+    answered,
+    nobody,  // no socket, or nobody listens on it
+    dropped, // closed without an answer: the listener was shedding connections, or is none of ours
+    silent,  // no answer in time
+};
 
-// Asks whoever listens at `address` to reopen.
-Ask askToReopen(const sockaddr_un& address) {
+// Asks whoever listens at `address` to reopen, once.
+Ask askOnce(const sockaddr_un& address) {
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
         return Ask::nobody;
@@ -78,16 +89,51 @@ Ask askToReopen(const sockaddr_un& address) {
         return errno == EAGAIN || errno == EINTR ? Ask::silent : Ask::nobody;
     if (::send(socket.get(), reopenRequest.data(), reopenRequest.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(reopenRequest.size()))
-        return Ask::silent;
+        return errno == EAGAIN ? Ask::silent : Ask::dropped;
     std::string answer;
     char chunk[16];
     while (answer.size() < acknowledgement.size()) {
         const ssize_t got = ::recv(socket.get(), chunk, sizeof chunk, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return Ask::silent;
         if (got <= 0)
             break;
         answer.append(chunk, static_cast<std::size_t>(got));
     }
-    return answer.starts_with(acknowledgement) ? Ask::answered : Ask::silent;
+    return answer.starts_with(acknowledgement) ? Ask::answered : Ask::dropped;
+}
+
+// Asks until answered or until the start's deadline has passed. A dropped request is asked again; so is
+// one that found nobody when `awaitListener`, as while another start holds the lock and is about to
+// listen.
+Ask askToReopen(const sockaddr_un& address, bool awaitListener) {
+    const auto deadline = std::chrono::steady_clock::now() + SingleInstance::startDeadline;
+    for (;;) {
+        const Ask asked = askOnce(address);
+        const bool again = asked == Ask::dropped || (asked == Ask::nobody && awaitListener);
+        if (!again || std::chrono::steady_clock::now() >= deadline)
+            return asked;
+        std::this_thread::sleep_for(askInterval);
+    }
+}
+
+// Replaces whatever is at `path` with a socket listening there, owner-only; its descriptor, or -1 with
+// `error` set.
+int listenAt(const sockaddr_un& address, const std::string& path, std::string& error) {
+    ::unlink(path.c_str());
+    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (listening.get() < 0) {
+        error = systemError("cannot make the instance socket");
+        return -1;
+    }
+    // Linux gives the socket file the mode of the unbound socket: owner only from its first moment.
+    ::fchmod(listening.get(), S_IRUSR | S_IWUSR);
+    if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening.get(), SOMAXCONN) != 0) {
+        error = systemError("cannot listen on " + path);
+        return -1;
+    }
+    return listening.release();
 }
 
 } // namespace
@@ -112,8 +158,16 @@ private:
         QTimer deadline;
         std::string received;
         std::uint64_t number = 0;
+        bool answering = false; // a whole question waits for the program's answer
     };
     using Connections = std::list<Connection>;
+
+    // How much of a request a connection has shown: the least is dropped first when too many are open.
+    static int progress(const Connection& connection) {
+        if (connection.answering)
+            return 2;
+        return connection.received.empty() ? 0 : 1;
+    }
 
     void accept() {
         for (int taken = 0; taken < acceptsPerTurn; ++taken) {
@@ -126,13 +180,29 @@ private:
                 }
                 return;
             }
-            if (open_.size() >= maxConnections)
-                retire(open_.begin());
-            watch(fd);
+            // A start sends its request as it connects: read now, it is answered without taking a place.
+            read(watch(fd));
+            if (open_.size() > maxConnections)
+                makeRoom();
         }
     }
 
-    void watch(int fd) {
+    // Reads what the held connections have sent since, which may complete their requests; then, if still
+    // too many are open, drops the one that has shown least of a request, the oldest among equals.
+    void makeRoom() {
+        for (auto at = open_.begin(); at != open_.end() && open_.size() > maxConnections;) {
+            const auto next = std::next(at);
+            if (!at->answering)
+                read(at);
+            at = next;
+        }
+        if (open_.size() > maxConnections)
+            retire(std::min_element(open_.begin(), open_.end(), [](const Connection& a, const Connection& b) {
+                return progress(a) < progress(b);
+            }));
+    }
+
+    Connections::iterator watch(int fd) {
         Connection& connection = open_.emplace_back(fd);
         connection.number = ++connections_;
         const auto at = std::prev(open_.end());
@@ -142,6 +212,7 @@ private:
         QObject::connect(&connection.deadline, &QTimer::timeout, &connection.deadline,
                          [this, at] { retire(at); });
         connection.deadline.start(requestDeadline);
+        return at;
     }
 
     void read(Connections::iterator at) {
@@ -170,6 +241,7 @@ private:
 
     // Holds the connection until the program answers; it reads nothing more meanwhile.
     void question(Connections::iterator at) {
+        at->answering = true;
         at->notifier.setEnabled(false);
         at->deadline.start(idleDeadline);
         const std::uint64_t number = at->number;
@@ -217,7 +289,8 @@ std::string SingleInstance::socketPath(const std::string& display) {
     return QDir(folder).filePath(QStringLiteral("quillmar-%1.socket").arg(name)).toStdString();
 }
 
-SingleInstance::SingleInstance(std::string socketPath) : path_(std::move(socketPath)) {}
+SingleInstance::SingleInstance(std::string socketPath)
+    : path_(std::move(socketPath)), lock_(InstanceLock::pathFor(path_)) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -235,30 +308,35 @@ SingleInstance::Claim SingleInstance::claim() {
                  " a local socket allows; set XDG_RUNTIME_DIR to a shorter folder";
         return Claim::failed;
     }
-    switch (askToReopen(*address)) {
+    const InstanceLock::Outcome lock = lock_.take();
+    if (lock == InstanceLock::Outcome::failed) {
+        error_ = lock_.error();
+        return Claim::failed;
+    }
+    // A start that holds the lock listens, or is about to; an older build, which takes no lock, may listen
+    // all the same.
+    const bool another = lock == InstanceLock::Outcome::heldElsewhere;
+    switch (askToReopen(*address, another)) {
     case Ask::answered:
         return Claim::forwarded;
+    case Ask::dropped:
     case Ask::silent:
-        error_ = "another Quillmar is running but did not answer";
+        error_ = notAnswered;
         return Claim::failed;
     case Ask::nobody:
         break;
     }
-    // Nobody listens: whatever socket is there was left by an instance that ended.
-    ::unlink(path_.c_str());
-    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (listening.get() < 0) {
-        error_ = systemError("cannot make the instance socket");
+    if (another) {
+        error_ = "another Quillmar is starting: it holds " + lock_.path() + " but does not listen on " +
+                 path_ + " yet; try again in a moment";
         return Claim::failed;
     }
-    // Linux gives the socket file the mode of the unbound socket: owner only from its first moment.
-    ::fchmod(listening.get(), S_IRUSR | S_IWUSR);
-    if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        ::chmod(path_.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening.get(), SOMAXCONN) != 0) {
-        error_ = systemError("cannot listen on " + path_);
+    // Nobody listens and no other start can be binding: whatever socket is there was left by an instance
+    // that ended.
+    const int listening = listenAt(*address, path_, error_);
+    if (listening < 0)
         return Claim::failed;
-    }
-    server_ = std::make_unique<Server>(*this, listening.release());
+    server_ = std::make_unique<Server>(*this, listening);
     return Claim::first;
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
-// One running Quillmar per user and X display. The first to start listens on a local socket in the
-// user's runtime folder, readable by the owner only; a later start connects, asks it to reopen (open
-// its settings window) and ends. A socket left by an instance that died is replaced.
+// One running Quillmar per user and X display. The first to start locks a file beside its socket for
+// its whole life and listens on a local socket in the user's runtime folder, readable by the owner only;
+// a later start connects, asks it to reopen (open its settings window) and ends. A start that finds the
+// lock held waits a moment for its holder to listen. A socket left by an instance that died is replaced,
+// by the lock's holder only.
 //
 // The socket is open to every process of the user, so the listener holds little for any of them: a
 // connection may send one request's worth of bytes within a second, and only a few stay open at once.
+// A whole request is answered as soon as it is read, so that a flood of connections cannot crowd out a
+// start's.
 //
 // Needs the Qt application object; answers reopen requests on the main loop.
 
+#include "program/SingleInstanceLock.hpp"
 #include "runtime/OwnedCallback.hpp"
 
 #include <chrono>
@@ -27,10 +32,13 @@ public:
         failed,    // neither: see error()
     };
 
-    // Connections held open at once; a new one beyond them drops the oldest.
+    // Connections held open at once; one beyond them drops the one that has sent least of a request,
+    // the oldest among equals.
     static constexpr std::size_t maxConnections = 8;
     // How long a connection may take to send its request.
     static constexpr std::chrono::milliseconds requestDeadline{1000};
+    // How long a start keeps asking while the lock's holder does not listen yet, or drops its request.
+    static constexpr std::chrono::milliseconds startDeadline{3000};
 
     // The socket for `display` in the user's runtime folder ($XDG_RUNTIME_DIR), or empty when there is
     // no usable runtime folder.
@@ -59,6 +67,7 @@ private:
 
     std::string path_;
     std::string error_;
+    InstanceLock lock_; // released after the server stops listening
     std::unique_ptr<Server> server_;
 };
 

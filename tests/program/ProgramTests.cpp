@@ -1,4 +1,5 @@
 #include "program/SingleInstance.hpp"
+#include "program/SingleInstanceLock.hpp"
 #include "program/SingleInstanceProtocol.hpp"
 #include "program/TerminationSignals.hpp"
 #include "runtime/qt/QtLoop.hpp"
@@ -14,15 +15,22 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace quillmar {
 namespace {
@@ -53,9 +61,11 @@ TEST_F(ProgramTest, ASecondStartAsksTheFirstToReopen) {
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
     int reopened = 0;
     const Subscription reopening = first.onReopen.own([&] { ++reopened; });
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 077, 0u) << "the socket is the owner's only";
+    for (const std::string& owned : {path, InstanceLock::pathFor(path)}) {
+        struct stat info {};
+        ASSERT_EQ(stat(owned.c_str(), &info), 0) << owned;
+        EXPECT_EQ(info.st_mode & 077, 0u) << owned << " is the owner's only";
+    }
 
     // The first answers from its loop, so the second start asks from a thread of its own here.
     SingleInstance::Claim second = SingleInstance::Claim::failed;
@@ -67,9 +77,164 @@ TEST_F(ProgramTest, ASecondStartAsksTheFirstToReopen) {
 
 TEST_F(ProgramTest, ASocketLeftByAnEndedInstanceIsReplaced) {
     const std::string path = folder.filePath("quillmar-:6.socket").toStdString();
+    const std::string lock = InstanceLock::pathFor(path);
     std::ofstream(path) << "stale";
+    std::ofstream(lock) << "";
+    chmod(lock.c_str(), 0666);
     SingleInstance instance(path);
     EXPECT_EQ(instance.claim(), SingleInstance::Claim::first) << instance.error();
+    struct stat info {};
+    ASSERT_EQ(stat(lock.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u)
+        << "a lock left open to others is narrowed: anyone who opens it can lock it";
+}
+
+// Where the lock file belongs, a link or anything but a plain file is refused, never followed or
+// created through.
+TEST_F(ProgramTest, ALockPathThatIsNoPlainFileIsRefused) {
+    const std::string elsewhere = folder.filePath("elsewhere").toStdString();
+    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+        {"a link to a missing file",
+         [&](const std::string& lock) { symlink(elsewhere.c_str(), lock.c_str()); }},
+        {"a link to a file",
+         [&](const std::string& lock) {
+             std::ofstream(elsewhere + "-file") << "";
+             symlink((elsewhere + "-file").c_str(), lock.c_str());
+         }},
+        {"a FIFO", [](const std::string& lock) { mkfifo(lock.c_str(), 0600); }},
+        {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0700); }},
+    };
+    int display = 20;
+    for (const auto& [name, make] : cases) {
+        const std::string path =
+            folder.filePath(QStringLiteral("quillmar-:%1.socket").arg(++display)).toStdString();
+        make(InstanceLock::pathFor(path));
+        SingleInstance instance(path);
+        EXPECT_EQ(instance.claim(), SingleInstance::Claim::failed) << name;
+        EXPECT_NE(instance.error().find(InstanceLock::pathFor(path)), std::string::npos)
+            << name << ": " << instance.error();
+        EXPECT_NE(instance.error().find("remove it"), std::string::npos) << name << ": " << instance.error();
+        EXPECT_FALSE(std::filesystem::exists(path)) << name << ": nothing listens";
+    }
+    EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "created through the link";
+}
+
+// A start that holds the lock has found nobody listening and not yet bound. Another start meanwhile
+// neither replaces the socket nor listens itself: it waits for the holder and asks it to reopen, or says
+// that another is starting when the holder does not listen in time.
+TEST_F(ProgramTest, AStartBetweenItsCheckAndItsBindKeepsTheOthersOut) {
+    const std::string path = folder.filePath("quillmar-:9.socket").toStdString();
+    InstanceLock held(InstanceLock::pathFor(path));
+    ASSERT_EQ(held.take(), InstanceLock::Outcome::taken);
+
+    SingleInstance gaveUp(path);
+    EXPECT_EQ(gaveUp.claim(), SingleInstance::Claim::failed);
+    EXPECT_NE(gaveUp.error().find("another Quillmar is starting"), std::string::npos) << gaveUp.error();
+    EXPECT_FALSE(std::filesystem::exists(path)) << "bound while another start held the lock";
+
+    std::atomic<SingleInstance::Claim> later{SingleInstance::Claim::failed};
+    std::jthread start([&] { later = SingleInstance(path).claim(); });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "bound while another start held the lock";
+    // The holder binds now and answers as an instance does.
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 8), 0);
+    struct stat bound {};
+    ASSERT_EQ(stat(path.c_str(), &bound), 0);
+    pollfd waiting{listening, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 5000), 1) << "the later start never asked";
+    const int asking = accept(listening, nullptr, nullptr);
+    char request[8] = {};
+    EXPECT_EQ(recv(asking, request, sizeof request, 0), 7);
+    EXPECT_STREQ(request, "reopen\n");
+    send(asking, "ok\n", 3, MSG_NOSIGNAL);
+    start.join();
+    close(asking);
+    close(listening);
+    EXPECT_EQ(later, SingleInstance::Claim::forwarded);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, bound.st_ino) << "the holder's socket was replaced";
+}
+
+// Waits for a child process to end, killing it once `limit` has passed.
+void endWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+// Several starts at once, each in a process of its own, as when a desktop session starts the program
+// twice: exactly one stays, the others reach it. Each round's instance is then killed, so the next round
+// finds its socket and lock file left behind, and the application it started still running.
+TEST_F(ProgramTest, StartsRacingForTheSocketLeaveExactlyOneInstance) {
+    const std::string path = folder.filePath("quillmar-:10.socket").toStdString();
+    constexpr int rounds = 20;
+    constexpr int starts = 6;
+    std::vector<pid_t> outliving;
+    for (int round = 1; round <= rounds; ++round) {
+        int go[2], results[2];
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(results, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, go[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, results[1], STDOUT_FILENO);
+        std::vector<pid_t> claimers;
+        for (int i = 0; i < starts; ++i) {
+            char program[] = QUILLMAR_INSTANCE_CLAIMER;
+            char* argv[] = {program, const_cast<char*>(path.c_str()), nullptr};
+            pid_t pid = -1;
+            ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+            claimers.push_back(pid);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(go[0]);
+        close(results[1]);
+        close(go[1]); // all start now
+
+        std::string lines;
+        int firsts = 0, forwarded = 0;
+        pid_t first = -1;
+        FILE* reading = fdopen(results[0], "r");
+        char line[512];
+        for (int i = 0; i < starts && std::fgets(line, sizeof line, reading); ++i) {
+            lines += line;
+            pid_t pid = 0, child = 0;
+            char outcome[16] = {};
+            const int fields = std::sscanf(line, "%d %15s %d", &pid, outcome, &child);
+            if (fields >= 2 && std::string_view(outcome) == "first") {
+                ++firsts;
+                first = pid;
+                if (fields == 3 && child > 0)
+                    outliving.push_back(child);
+            }
+            forwarded += std::string_view(outcome) == "forwarded";
+        }
+        fclose(reading);
+        EXPECT_EQ(firsts, 1) << "round " << round << ":\n" << lines;
+        EXPECT_EQ(forwarded, starts - 1) << "round " << round << ":\n" << lines;
+        if (first > 0)
+            kill(first, SIGKILL);
+        for (const pid_t pid : claimers)
+            endWithin(pid, 10s);
+        if (HasFailure())
+            break;
+    }
+    for (const pid_t child : outliving) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
 }
 
 TEST(InstanceProtocol, ARequestIsOneKnownLineNoLongerThanTheLongest) {
@@ -165,6 +330,47 @@ TEST_F(ProgramTest, TheInstanceSocketHoldsLittleForAnyPeer) {
     send(stranger.fd, "settings\n", 9, MSG_NOSIGNAL);
     EXPECT_TRUE(loop.runUntil([&] { return stranger.dropped(); }, 2s));
     EXPECT_EQ(reopened, 1);
+}
+
+// The user's own process floods the socket with connections that send nothing or no request, as fast as
+// the instance takes them: later starts among them are still answered, every one.
+TEST_F(ProgramTest, StartsAreAnsweredThroughAFloodOfConnections) {
+    const std::string path = folder.filePath("quillmar-:11.socket").toStdString();
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    int reopened = 0;
+    const Subscription reopening = first.onReopen.own([&] { ++reopened; });
+
+    std::atomic<bool> flooding{true};
+    std::atomic<bool> flooderDone{false};
+    std::thread flooder([&] {
+        std::deque<std::unique_ptr<Peer>> open;
+        for (unsigned n = 0; flooding; ++n) {
+            auto peer = std::make_unique<Peer>(path);
+            if (n % 2 == 1)
+                send(peer->fd, "garbage\n", 8, MSG_NOSIGNAL);
+            open.push_back(std::move(peer));
+            if (open.size() > 64)
+                open.pop_front();
+        }
+        flooderDone = true;
+    });
+    loop.runFor(100ms);
+    for (int start = 1; start <= 5; ++start) {
+        std::atomic<SingleInstance::Claim> second{SingleInstance::Claim::failed};
+        std::atomic<bool> done{false};
+        std::thread later([&] {
+            second = SingleInstance(path).claim();
+            done = true;
+        });
+        EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 20s));
+        later.join();
+        EXPECT_EQ(second, SingleInstance::Claim::forwarded) << "start " << start;
+    }
+    flooding = false;
+    EXPECT_TRUE(loop.runUntil([&] { return flooderDone.load(); }, 5s));
+    flooder.join();
+    EXPECT_EQ(reopened, 5);
 }
 
 // Test sessions ask whether the program is idle: the answer waits for the program; an instance that does
