@@ -7,8 +7,9 @@
 namespace quillmar {
 
 X11Pass::X11Pass(X11Connection& connection, xcb_window_t& checkWindow, X11Vanished& vanished,
-                 X11PassMemory* memory)
-    : x_(connection), checkWindow_(checkWindow), vanished_(vanished), memory_(memory) {}
+                 X11PassMemory* memory, const OwnedCallback<const X11WindowInfo&>* onFrameRead)
+    : x_(connection), checkWindow_(checkWindow), vanished_(vanished), memory_(memory),
+      onFrameRead_(onFrameRead) {}
 
 const X11RootState& X11Pass::root() {
     if (root_)
@@ -81,6 +82,10 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
             windows_[w] = &owned;
         }
     }
+    // Once every entry is in place: what hears of a read may ask the pass again.
+    for (const X11WindowRead& read : unread)
+        if (const X11WindowInfo* info = windows_[read.window])
+            frameRead(*info, read.fields);
     clients_.emplace();
     for (xcb_window_t w : order)
         if (const X11WindowInfo* info = window(w))
@@ -111,6 +116,7 @@ const X11WindowInfo* X11Pass::load(xcb_window_t window, unsigned fields) {
             return nullptr;
         // In place: the entry the pass already points at.
         memory_->learnt(*read, wanted);
+        frameRead(*known, wanted);
         return known;
     }
     const unsigned wanted = fields ? fields : X11Fields::all;
@@ -122,7 +128,13 @@ const X11WindowInfo* X11Pass::load(xcb_window_t window, unsigned fields) {
         it->second = std::move(*read);
     else
         mergeFields(it->second, *read, wanted);
+    frameRead(it->second, wanted);
     return &it->second;
+}
+
+void X11Pass::frameRead(const X11WindowInfo& info, unsigned fields) const {
+    if ((fields & X11Fields::geometry) && onFrameRead_)
+        (*onFrameRead_)(info);
 }
 
 const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {

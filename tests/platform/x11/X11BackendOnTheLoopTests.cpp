@@ -524,5 +524,32 @@ TEST_F(X11OnTheLoop, TheWritesOfOneTurnGoOutAsOneRequestBeforeAnythingIsReadOfTh
     EXPECT_TRUE(requestsFor(w).empty()) << "and not again";
 }
 
+// A move right after our resize keeps the size that resize asked for: a move names the client's size,
+// and the manager may still have the old one. Sent at once, the move reaches the manager before it can
+// have answered the resize; held to the end of the turn, it may go out after the answer was read.
+TEST_F(X11OnTheLoop, AMoveRightAfterOurResizeKeepsTheSizeItAskedFor) {
+    for (const bool sentAtOnce : {true, false}) {
+        SCOPED_TRACE(sentAtOnce ? "sent at once" : "held to the end of the turn");
+        xcb_window_t w = client.create(window("Quick"));
+        ASSERT_NE(w, XCB_NONE);
+        barrier();
+        const AXElement element = platform->desktop().windowElement(w);
+        Accessibility& ax = bundle->accessibility;
+        const Rect target(300, 200, 640, 480);
+        // A read of the window sends what was written to it first.
+        AXValue minimized;
+        ax.setAttributeValue(element, AXName::size, target.size);
+        ASSERT_EQ(ax.copyAttributeValue(element, AXName::minimized, minimized), AXError::success);
+        ax.setAttributeValue(element, AXName::position, target.origin);
+        if (sentAtOnce) {
+            ASSERT_EQ(ax.copyAttributeValue(element, AXName::minimized, minimized), AXError::success);
+        }
+        EXPECT_TRUE(loop->runUntil([&] { return frameOf(w) == target; }, 2s));
+        barrier();
+        EXPECT_EQ(frameOf(w), target);
+        client.destroy(w);
+    }
+}
+
 } // namespace
 } // namespace quillmar
