@@ -42,6 +42,13 @@ public:
     // was read of it under one number still holds while the number stands. `attributeUnsupported` where
     // the backend cannot tell: then only a read tells. Never a call into the application.
     virtual AXError changeCount(AXElement element, std::uint64_t& count) = 0;
+    // The next reads of the element's position and size ask the window system as it is now, not what a
+    // backend keeps of earlier reads: for a caller about to act on the frame it reads. A backend whose
+    // reads always ask has nothing to do.
+    virtual AXError refreshFrame(AXElement element) {
+        (void)element;
+        return AXError::success;
+    }
     // Global coordinates, origin at the top left of the first screen, y down.
     virtual AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) = 0;
 

@@ -31,6 +31,7 @@ public:
     AXError performAction(AXElement element, std::string_view action) override;
     AXError pid(AXElement element, std::int32_t& pid) override;
     AXError changeCount(AXElement element, std::uint64_t& count) override;
+    AXError refreshFrame(AXElement element) override;
     AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) override;
     std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationCallback callback,
                                                AXError& error) override;

@@ -119,17 +119,18 @@ const X11WindowInfo* X11Pass::load(xcb_window_t window, unsigned fields) {
         frameRead(*known, wanted);
         return known;
     }
-    const unsigned wanted = fields ? fields : X11Fields::all;
+    auto found = owned_.find(window);
+    // A window this pass never read is read whole.
+    const unsigned wanted = fields && found != owned_.end() ? fields : X11Fields::all;
     auto read = readWindow(x_, window, wanted);
     if (!read)
         return nullptr;
-    auto [it, added] = owned_.try_emplace(window);
-    if (added)
-        it->second = std::move(*read);
+    if (found == owned_.end())
+        found = owned_.emplace(window, std::move(*read)).first;
     else
-        mergeFields(it->second, *read, wanted);
-    frameRead(it->second, wanted);
-    return &it->second;
+        mergeFields(found->second, *read, wanted);
+    frameRead(found->second, wanted);
+    return &found->second;
 }
 
 void X11Pass::frameRead(const X11WindowInfo& info, unsigned fields) const {
@@ -156,6 +157,19 @@ const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
             return nullptr;
     }
     return it->second;
+}
+
+const X11WindowInfo* X11Pass::windowWithFreshFrame(xcb_window_t window) {
+    auto it = windows_.find(window);
+    if (it != windows_.end() && !it->second)
+        return nullptr;
+    const unsigned fields = staleWindows_.contains(window) ? X11Fields::all : X11Fields::geometry;
+    const X11WindowInfo* info = load(window, fields);
+    if (it == windows_.end())
+        windows_.emplace(window, info);
+    staleFrames_.erase(window);
+    staleWindows_.erase(window);
+    return info;
 }
 
 void X11Pass::frameChanged(xcb_window_t window) {

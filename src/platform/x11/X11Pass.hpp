@@ -49,6 +49,10 @@ public:
     // `freshFrame` asks for its geometry as the server has it now, not as before a write of ours.
     const X11WindowInfo* window(xcb_window_t window, bool freshFrame = false);
 
+    // The window with its frame read from the server now, whatever the memory holds: one round trip,
+    // for a caller about to act on the frame. None when it is gone.
+    const X11WindowInfo* windowWithFreshFrame(xcb_window_t window);
+
     // What the memory counts of the window's changes; none without a memory or for a window it does not
     // follow.
     std::optional<std::uint64_t> changeCount(xcb_window_t window) const {
