@@ -46,6 +46,13 @@ public:
     // The sizes the window can take, where the platform tells them (a window's own size hints);
     // `attributeUnsupported` or `noValue` where it does not: then nothing is known of them.
     virtual AXError sizeConstraints(AXElement element, AXSizeConstraints& constraints) = 0;
+    // The next reads of the element's position and size ask the window system as it is now, not what a
+    // backend keeps of earlier reads: for a caller about to act on the frame it reads. A backend whose
+    // reads always ask has nothing to do.
+    virtual AXError refreshFrame(AXElement element) {
+        (void)element;
+        return AXError::success;
+    }
     // Global coordinates, origin at the top left of the first screen, y down.
     virtual AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) = 0;
 

@@ -98,6 +98,8 @@ Task<std::optional<FrameResult>> AccessibilityService::placeTask(WeakGuard alive
         co_return std::nullopt;
     if (self->readBool(element, AXName::fullScreen) == true)
         co_return std::nullopt;
+    // The frame the placement starts from is the window's as it is now.
+    self->accessibility_.refreshFrame(element);
     const auto before = self->readFrame(element);
     if (!before)
         co_return std::nullopt;

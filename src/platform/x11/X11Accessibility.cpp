@@ -337,6 +337,19 @@ AXError X11Accessibility::sizeConstraints(AXElement element, AXSizeConstraints& 
     return AXError::success;
 }
 
+AXError X11Accessibility::refreshFrame(AXElement element) {
+    auto target = desktop_.resolve(element);
+    if (target.kind != Kind::window)
+        return target.kind == Kind::none ? AXError::invalidUIElement : AXError::success;
+    placement_.flush(target.window);
+    // Read into the current pass, which answers the reads that follow.
+    if (!desktop_.pass().windowWithFreshFrame(target.window)) {
+        desktop_.forgetWindow(target.window);
+        return AXError::invalidUIElement;
+    }
+    return AXError::success;
+}
+
 AXError X11Accessibility::elementAtPosition(AXElement systemWide, float px, float py, AXElement& element) {
     element = AXElement();
     if (systemWide != desktop_.systemWideElement())

@@ -33,6 +33,7 @@ public:
     AXError changeCount(AXElement element, std::uint64_t& count) override;
     // The client's size hints, for its outer frame.
     AXError sizeConstraints(AXElement element, AXSizeConstraints& constraints) override;
+    AXError refreshFrame(AXElement element) override;
     AXError elementAtPosition(AXElement systemWide, float x, float y, AXElement& element) override;
     std::unique_ptr<AXObserver> createObserver(std::int32_t pid, AXNotificationCallback callback,
                                                AXError& error) override;

@@ -48,6 +48,8 @@ X11Desktop::X11Desktop(std::unique_ptr<X11Connection> requests, std::unique_ptr<
     // Whatever the server reports may contradict what the current pass read.
     eventHandlers_.push_back(events_->onEvents.own([this] { endPass(); }));
     eventHandlers_.push_back(events_->onQueued.own([this] { drainSoon(); }));
+    eventHandlers_.push_back(
+        events_->onWindowRead.own([this](const X11WindowInfo& info) { onWindowRead(info); }));
 }
 
 X11Desktop::~X11Desktop() {
@@ -137,7 +139,7 @@ X11Pass& X11Desktop::pass() {
         if (events_->holdWaiting())
             drainSoon();
     }
-    pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, *vanished, memory);
+    pass_ = std::make_unique<X11Pass>(*requests_, checkWindow_, *vanished, memory, &onWindowRead);
     ++passNumber_;
     if (loop_) {
         passUsed_ = true;

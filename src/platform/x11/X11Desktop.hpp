@@ -86,6 +86,10 @@ public:
     // Logs a missing window manager once, not on every read.
     void noteManagerMissing();
 
+    // Every read of a client's frame from the server, by a pass or by the event connection after an
+    // event, with what the backend then holds of the window.
+    OwnedCallback<const X11WindowInfo&> onWindowRead;
+
     // The server closed one of the two connections (a client killed it, or a protocol error broke it):
     // the backend cannot go on without it. Called once, on a loop turn of its own, with the line that
     // says which; the watching stops.

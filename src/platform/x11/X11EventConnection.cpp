@@ -1,5 +1,6 @@
 #include "platform/x11/X11EventConnection.hpp"
 
+#include "platform/x11/X11FrameWindows.hpp"
 #include "platform/x11/X11Replies.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
@@ -17,6 +18,9 @@ namespace quillmar {
 namespace {
 
 constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+// A container inside a frame that moves, goes or is unmapped moves or hides its client without any event
+// of the client's own (icewm keeps each client in one).
+constexpr std::uint32_t ancestorEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 // Never SubstructureRedirect: that belongs to the window manager. Focus changes on the root tell when
 // a keyboard grab on it ends. The root's own configure events tell of RandR monitors set or deleted,
 // which send no RandR event.
@@ -154,15 +158,16 @@ void X11EventConnection::mark(const xcb_generic_event_t& event) {
         if (configure.window == connection_->root())
             memory_.screensChanged();
         else
-            memory_.changed(clientOf(configure.window), X11Fields::geometry);
+            for (xcb_window_t client : clientsOf(configure.window))
+                memory_.changed(client, X11Fields::geometry);
         break;
     }
     case XCB_MAP_NOTIFY:
     case XCB_UNMAP_NOTIFY:
-        // Whether the client shows: its own map state or its frame's. Both events start with the same
-        // fields.
-        memory_.changed(clientOf(reinterpret_cast<const xcb_map_notify_event_t&>(event).window),
-                        X11Fields::status);
+        // Whether the client shows: its own map state or that of a window holding it. Both events start
+        // with the same fields.
+        for (xcb_window_t client : clientsOf(reinterpret_cast<const xcb_map_notify_event_t&>(event).window))
+            memory_.changed(client, X11Fields::status);
         break;
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
@@ -177,8 +182,9 @@ void X11EventConnection::mark(const xcb_generic_event_t& event) {
         memory_.unfollow(reinterpret_cast<const xcb_create_notify_event_t&>(event).window);
         break;
     case XCB_REPARENT_NOTIFY:
-        memory_.changed(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window,
-                        X11Fields::geometry | X11Fields::status);
+        for (xcb_window_t client :
+             clientsOf(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window))
+            memory_.changed(client, X11Fields::geometry | X11Fields::status);
         break;
     case XCB_PROPERTY_NOTIFY:
         markProperty(reinterpret_cast<const xcb_property_notify_event_t&>(event));
@@ -242,9 +248,9 @@ void X11EventConnection::handle(xcb_generic_event_t* event, bool marked) {
             screensDirty_ = true;
             break;
         }
-        // The client's own event, or its frame's (a move by the user configures only the frame until
-        // the button is released).
-        if (xcb_window_t client = clientOf(configure->window); client != XCB_NONE)
+        // The client's own event, or that of a window holding it (a move by the user configures only the
+        // frame until the button is released).
+        for (xcb_window_t client : clientsOf(configure->window))
             markDirty(client, X11Fields::geometry);
         break;
     }
@@ -255,11 +261,11 @@ void X11EventConnection::handle(xcb_generic_event_t* event, bool marked) {
         created(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
         break;
     case XCB_REPARENT_NOTIFY: {
-        auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
-        if (known_.contains(reparent->window)) {
-            findFrames({reparent->window});
-            markDirty(reparent->window, X11Fields::geometry | X11Fields::status);
-        }
+        // The client or a window holding it moved into another: what holds the client changed.
+        const auto clients = clientsOf(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
+        findAncestors(clients);
+        for (xcb_window_t client : clients)
+            markDirty(client, X11Fields::geometry | X11Fields::status);
         break;
     }
     case XCB_PROPERTY_NOTIFY:
@@ -293,7 +299,7 @@ void X11EventConnection::handle(xcb_generic_event_t* event, bool marked) {
 }
 
 void X11EventConnection::destroyed(xcb_window_t window) {
-    frames_.erase(window);
+    ancestors_.erase(window);
     waiting_.erase(window);
     auto it = known_.find(window);
     if (it == known_.end())
@@ -320,8 +326,7 @@ void X11EventConnection::forget(std::unordered_map<xcb_window_t, Known>::iterato
     const auto pid = known->second.pid;
     if (known->second.reservesSpace)
         screensDirty_ = true;
-    if (known->second.frameWindow != XCB_NONE)
-        frames_.erase(known->second.frameWindow);
+    unlink(window, known->second);
     known_.erase(known);
     memory_.unfollow(window);
     if (dirtyFields_.erase(window))
@@ -459,6 +464,11 @@ void X11EventConnection::adopt(const std::vector<xcb_window_t>& windows, bool re
                 waiting_.insert(unmarked[i]);
         }
     }
+    // The windows that hold each client are followed before it is read, like the client itself.
+    auto ancestors = readAncestors(*connection_, clients);
+    for (const auto& chain : ancestors)
+        if (chain)
+            selectAncestors(*chain);
     constexpr unsigned adoptFields =
         X11Fields::geometry | X11Fields::identity | X11Fields::title | X11Fields::status;
     // Asked together with the rest: whether each reserves space.
@@ -482,12 +492,13 @@ void X11EventConnection::adopt(const std::vector<xcb_window_t>& windows, bool re
             strutted.insert(clients[i]);
     }
     std::vector<xcb_window_t> adopted;
-    for (auto& info : infos) {
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const auto& info = infos[i];
         if (!info)
             continue;
         // Read after its events were selected: every later change is reported.
         memory_.follow(*info, adoptFields);
-        Known known;
+        Known& known = known_[info->window];
         known.pid = info->pid;
         known.frame = info->frame();
         known.title = info->title;
@@ -495,10 +506,10 @@ void X11EventConnection::adopt(const std::vector<xcb_window_t>& windows, bool re
         known.reservesSpace = info->type == X11WindowType::dock || strutted.contains(info->window);
         if (known.reservesSpace && report)
             screensDirty_ = true;
-        known_[info->window] = known;
+        // A holder that went while it was asked about: the client's own reparenting is reported.
+        link(info->window, known, ancestors[i] ? std::move(*ancestors[i]) : std::vector<xcb_window_t>{});
         adopted.push_back(info->window);
     }
-    findFrames(adopted);
     if (!report)
         return;
     WeakGuard alive = alive_.weak();
@@ -512,47 +523,52 @@ void X11EventConnection::adopt(const std::vector<xcb_window_t>& windows, bool re
     }
 }
 
-void X11EventConnection::findFrames(const std::vector<xcb_window_t>& windows) {
-    xcb_connection_t* c = connection_->xcb();
-    // Walk up from each client until the child of the root, one level for all windows per round trip.
-    std::vector<std::pair<xcb_window_t, xcb_window_t>> climbing; // client, current
-    for (xcb_window_t w : windows)
-        climbing.emplace_back(w, w);
-    for (int level = 0; level < 8 && !climbing.empty(); ++level) {
-        std::vector<xcb_query_tree_cookie_t> cookies;
-        for (auto& [client, current] : climbing)
-            cookies.push_back(xcb_query_tree(c, current));
-        std::vector<std::pair<xcb_window_t, xcb_window_t>> next;
-        for (std::size_t i = 0; i < climbing.size(); ++i) {
-            xcb_generic_error_t* error = nullptr;
-            XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookies[i], &error));
-            std::free(error);
-            auto [client, current] = climbing[i];
-            if (!tree)
-                continue;
-            if (tree->parent == connection_->root() || tree->parent == XCB_NONE) {
-                if (auto it = known_.find(client); it != known_.end()) {
-                    if (it->second.frameWindow != XCB_NONE)
-                        frames_.erase(it->second.frameWindow);
-                    it->second.frameWindow = current;
-                    if (current != client)
-                        frames_[current] = client;
-                }
-            } else {
-                next.emplace_back(client, tree->parent);
-            }
-        }
-        climbing = std::move(next);
+void X11EventConnection::findAncestors(const std::vector<xcb_window_t>& clients) {
+    if (clients.empty())
+        return;
+    auto ancestors = readAncestors(*connection_, clients);
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        auto known = known_.find(clients[i]);
+        // A client that went meanwhile is reported by its own events.
+        if (!ancestors[i] || known == known_.end())
+            continue;
+        selectAncestors(*ancestors[i]);
+        link(clients[i], known->second, std::move(*ancestors[i]));
     }
 }
 
-xcb_window_t X11EventConnection::clientOf(xcb_window_t window) const {
-    return known_.contains(window) ? window : clientOfFrame(window);
+void X11EventConnection::selectAncestors(const std::vector<xcb_window_t>& ancestors) {
+    // The frame is the root's child: the root's events report it.
+    for (std::size_t i = 0; i + 1 < ancestors.size(); ++i)
+        if (!known_.contains(ancestors[i]))
+            xcb_change_window_attributes(connection_->xcb(), ancestors[i], XCB_CW_EVENT_MASK,
+                                         &ancestorEvents);
 }
 
-xcb_window_t X11EventConnection::clientOfFrame(xcb_window_t frame) const {
-    auto it = frames_.find(frame);
-    return it == frames_.end() ? XCB_NONE : it->second;
+void X11EventConnection::link(xcb_window_t client, Known& known, std::vector<xcb_window_t> ancestors) {
+    unlink(client, known);
+    known.ancestors = std::move(ancestors);
+    for (xcb_window_t ancestor : known.ancestors)
+        ancestors_[ancestor].push_back(client);
+}
+
+void X11EventConnection::unlink(xcb_window_t client, const Known& known) {
+    // Only this client: a window that went may have given its id to one holding another client.
+    for (xcb_window_t ancestor : known.ancestors) {
+        auto it = ancestors_.find(ancestor);
+        if (it == ancestors_.end())
+            continue;
+        std::erase(it->second, client);
+        if (it->second.empty())
+            ancestors_.erase(it);
+    }
+}
+
+std::vector<xcb_window_t> X11EventConnection::clientsOf(xcb_window_t window) const {
+    if (known_.contains(window))
+        return {window};
+    auto it = ancestors_.find(window);
+    return it == ancestors_.end() ? std::vector<xcb_window_t>{} : it->second;
 }
 
 void X11EventConnection::refreshDirty() {

@@ -2,7 +2,8 @@
 
 // The event connection: it follows the managed windows and the screens and turns the X events into
 // changes: a window appeared or went away, moved, resized, was minimized or restored, retitled, the
-// active window or the current desktop changed, the screens changed. Frames are read again after each
+// active window or the current desktop changed, the screens changed. The windows that hold a client
+// (its frame, a manager's container inside it) are followed too. Frames are read again after each
 // configure event and a move or resize is reported only when the outer frame really changed: managers send
 // configure events for requests that change nothing, and reporting those would make a placement answer
 // itself.
@@ -108,7 +109,8 @@ private:
         Rect frame;
         std::optional<std::string> title;
         bool hidden = false;
-        xcb_window_t frameWindow = XCB_NONE;
+        // The windows that hold it below the root, its frame last (see readAncestors).
+        std::vector<xcb_window_t> ancestors;
         // A dock or a window with a strut: its coming and going changes the usable area, which not
         // every manager announces.
         bool reservesSpace = false;
@@ -129,22 +131,26 @@ private:
     // Groups of fields an event may have changed that changes are reported of: read again at the end of
     // the dispatch.
     void markDirty(xcb_window_t client, unsigned fields);
-    // The client a window is, or is the frame of; none for any other.
-    xcb_window_t clientOf(xcb_window_t window) const;
+    // The client a window is, or the clients it holds (as their frame or a container inside it); none
+    // for any other window.
+    std::vector<xcb_window_t> clientsOf(xcb_window_t window) const;
     void settle();
     void refreshClientList();
     void refreshDirty();
     void refreshActive();
     // Adopts the listed ids that are real top-level client windows; those that are not (yet) wait.
     void adopt(const std::vector<xcb_window_t>& windows, bool report);
-    void findFrames(const std::vector<xcb_window_t>& windows);
-    xcb_window_t clientOfFrame(xcb_window_t frame) const;
+    // Finds again the windows that hold these clients, and follows them.
+    void findAncestors(const std::vector<xcb_window_t>& clients);
+    void selectAncestors(const std::vector<xcb_window_t>& ancestors);
+    void link(xcb_window_t client, Known& known, std::vector<xcb_window_t> ancestors);
+    void unlink(xcb_window_t client, const Known& known);
     void emit(X11ChangeKind kind, xcb_window_t window, std::optional<std::int32_t> pid);
 
     std::unique_ptr<X11Connection> connection_;
     std::unordered_map<xcb_window_t, Known> known_;
-    // Frame window to client.
-    std::unordered_map<xcb_window_t, xcb_window_t> frames_;
+    // Each frame or container to the clients it holds.
+    std::unordered_map<xcb_window_t, std::vector<xcb_window_t>> ancestors_;
     // Listed ids that exist but are no managed top-level window (yet): adopted once the manager marks
     // them as its clients.
     std::unordered_set<xcb_window_t> waiting_;

@@ -58,4 +58,37 @@ std::vector<std::optional<X11FrameWindow>> readFrameWindows(X11Connection& x,
     return frames;
 }
 
+std::vector<std::optional<std::vector<xcb_window_t>>>
+readAncestors(X11Connection& x, const std::vector<xcb_window_t>& clients) {
+    xcb_connection_t* c = x.xcb();
+    std::vector<std::optional<std::vector<xcb_window_t>>> chains(clients.size());
+    std::vector<Climb> climbing;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        chains[i].emplace();
+        climbing.push_back(Climb{i, clients[i]});
+    }
+    for (int level = 0; level < maximumDepth && !climbing.empty(); ++level) {
+        std::vector<xcb_query_tree_cookie_t> asked;
+        asked.reserve(climbing.size());
+        for (const Climb& climb : climbing)
+            asked.push_back(xcb_query_tree(c, climb.current));
+        std::vector<Climb> next;
+        for (std::size_t i = 0; i < climbing.size(); ++i) {
+            auto tree = replyOf<xcb_query_tree_reply_t>(c, asked[i], xcb_query_tree_reply);
+            const std::size_t client = climbing[i].index;
+            if (!tree) {
+                // Gone, or one of its holders went while it was asked about.
+                chains[client].reset();
+                continue;
+            }
+            if (tree->parent == x.root() || tree->parent == XCB_NONE)
+                continue;
+            chains[client]->push_back(tree->parent);
+            next.push_back(Climb{client, tree->parent});
+        }
+        climbing = std::move(next);
+    }
+    return chains;
+}
+
 } // namespace quillmar

@@ -27,4 +27,10 @@ struct X11FrameWindow {
 std::vector<std::optional<X11FrameWindow>> readFrameWindows(X11Connection& connection,
                                                             const std::vector<xcb_window_t>& clients);
 
+// The windows that hold each client, below the root: its parent first, its frame last (a manager may
+// keep the client in containers inside the frame). One entry per client, in order; none for a client
+// that is gone, and empty for one the manager has not reparented.
+std::vector<std::optional<std::vector<xcb_window_t>>> readAncestors(X11Connection& connection,
+                                                                    const std::vector<xcb_window_t>& clients);
+
 } // namespace quillmar

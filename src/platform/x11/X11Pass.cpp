@@ -7,8 +7,9 @@
 namespace quillmar {
 
 X11Pass::X11Pass(X11Connection& connection, xcb_window_t& checkWindow, X11Vanished& vanished,
-                 X11PassMemory* memory)
-    : x_(connection), checkWindow_(checkWindow), vanished_(vanished), memory_(memory) {}
+                 X11PassMemory* memory, const OwnedCallback<const X11WindowInfo&>* onFrameRead)
+    : x_(connection), checkWindow_(checkWindow), vanished_(vanished), memory_(memory),
+      onFrameRead_(onFrameRead) {}
 
 const X11RootState& X11Pass::root() {
     if (root_)
@@ -81,6 +82,10 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
             windows_[w] = &owned;
         }
     }
+    // Once every entry is in place: what hears of a read may ask the pass again.
+    for (const X11WindowRead& read : unread)
+        if (const X11WindowInfo* info = windows_[read.window])
+            frameRead(*info, read.fields);
     clients_.emplace();
     for (xcb_window_t w : order)
         if (const X11WindowInfo* info = window(w))
@@ -111,18 +116,26 @@ const X11WindowInfo* X11Pass::load(xcb_window_t window, unsigned fields) {
             return nullptr;
         // In place: the entry the pass already points at.
         memory_->learnt(*read, wanted);
+        frameRead(*known, wanted);
         return known;
     }
-    const unsigned wanted = fields ? fields : X11Fields::all;
+    auto found = owned_.find(window);
+    // A window this pass never read is read whole.
+    const unsigned wanted = fields && found != owned_.end() ? fields : X11Fields::all;
     auto read = readWindow(x_, window, wanted);
     if (!read)
         return nullptr;
-    auto [it, added] = owned_.try_emplace(window);
-    if (added)
-        it->second = std::move(*read);
+    if (found == owned_.end())
+        found = owned_.emplace(window, std::move(*read)).first;
     else
-        mergeFields(it->second, *read, wanted);
-    return &it->second;
+        mergeFields(found->second, *read, wanted);
+    frameRead(found->second, wanted);
+    return &found->second;
+}
+
+void X11Pass::frameRead(const X11WindowInfo& info, unsigned fields) const {
+    if ((fields & X11Fields::geometry) && onFrameRead_)
+        (*onFrameRead_)(info);
 }
 
 const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
@@ -144,6 +157,19 @@ const X11WindowInfo* X11Pass::window(xcb_window_t window, bool freshFrame) {
             return nullptr;
     }
     return it->second;
+}
+
+const X11WindowInfo* X11Pass::windowWithFreshFrame(xcb_window_t window) {
+    auto it = windows_.find(window);
+    if (it != windows_.end() && !it->second)
+        return nullptr;
+    const unsigned fields = staleWindows_.contains(window) ? X11Fields::all : X11Fields::geometry;
+    const X11WindowInfo* info = load(window, fields);
+    if (it == windows_.end())
+        windows_.emplace(window, info);
+    staleFrames_.erase(window);
+    staleWindows_.erase(window);
+    return info;
 }
 
 void X11Pass::frameChanged(xcb_window_t window) {

@@ -13,6 +13,7 @@
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11Vanished.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
+#include "runtime/OwnedCallback.hpp"
 
 #include <optional>
 #include <unordered_map>
@@ -25,9 +26,11 @@ class X11Pass {
 public:
     // `checkWindow`, `vanished` and `memory` outlive the pass: what one pass learnt about the manager,
     // about made-up ids and about the windows nothing changed since spares the next one. Without a
-    // memory every window is read whole.
+    // memory every window is read whole. `onFrameRead` hears of every frame the pass reads from the
+    // server.
     X11Pass(X11Connection& connection, xcb_window_t& checkWindow, X11Vanished& vanished,
-            X11PassMemory* memory = nullptr);
+            X11PassMemory* memory = nullptr,
+            const OwnedCallback<const X11WindowInfo&>* onFrameRead = nullptr);
 
     const X11RootState& root();
     // The primary monitor's top-left corner in root coordinates: the origin of the global space.
@@ -46,6 +49,10 @@ public:
     // `freshFrame` asks for its geometry as the server has it now, not as before a write of ours.
     const X11WindowInfo* window(xcb_window_t window, bool freshFrame = false);
 
+    // The window with its frame read from the server now, whatever the memory holds: one round trip,
+    // for a caller about to act on the frame. None when it is gone.
+    const X11WindowInfo* windowWithFreshFrame(xcb_window_t window);
+
     // What the memory counts of the window's changes; none without a memory or for a window it does not
     // follow.
     std::optional<std::uint64_t> changeCount(xcb_window_t window) const {
@@ -61,11 +68,13 @@ private:
     // The window with its `fields` read now (all of it when 0 and never read) and the rest as read
     // before; none when it is gone. Entries are updated in place, so what the pass handed out stays valid.
     const X11WindowInfo* load(xcb_window_t window, unsigned fields);
+    void frameRead(const X11WindowInfo& info, unsigned fields) const;
 
     X11Connection& x_;
     xcb_window_t& checkWindow_;
     X11Vanished& vanished_;
     X11PassMemory* memory_;
+    const OwnedCallback<const X11WindowInfo&>* onFrameRead_;
     std::optional<X11RootState> root_;
     Rect primaryBounds_;
     std::optional<std::vector<const X11WindowInfo*>> clients_;

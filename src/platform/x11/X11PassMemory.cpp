@@ -78,8 +78,14 @@ void X11PassMemory::learnt(const X11WindowInfo& info, unsigned fields) {
     auto it = windows_.find(info.window);
     if (it == windows_.end())
         return;
-    mergeFields(it->second.info, info, fields);
-    stampRead(it->second, fields);
+    Entry& entry = it->second;
+    // A frame read again while it was held as current, and found elsewhere: the event that tells is
+    // still on its way, or none was sent. What was read of the window before no longer holds.
+    if ((fields & X11Fields::geometry) && (fresh(entry) & X11Fields::geometry) &&
+        (entry.info.client != info.client || entry.info.extents != info.extents))
+        entry.changedAt = ++clock_;
+    mergeFields(entry.info, info, fields);
+    stampRead(entry, fields);
 }
 
 void X11PassMemory::changed(xcb_window_t window, unsigned fields) {

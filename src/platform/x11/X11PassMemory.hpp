@@ -1,10 +1,10 @@
 #pragma once
 
 // What passes keep between them. A window the event connection follows tells of every change to it
-// (its properties, its configuration, its frame's), so what a pass read of it stays true until such an
-// event: the event connection marks the facts each event may have changed, and the next pass reads only
-// those again. The same holds for the root's lists and the primary monitor. A window nobody follows is
-// read again by every pass.
+// (its properties, its configuration, those of the windows holding it), so what a pass read of it stays
+// true until such an event: the event connection marks the facts each event may have changed, and the next
+// pass reads only those again. The same holds for the root's lists and the primary monitor. A window nobody
+// follows is read again by every pass.
 
 #include "models/Rect.hpp"
 #include "platform/x11/X11RootState.hpp"
@@ -28,7 +28,8 @@ public:
     // The facts of a followed window that nothing touched since they were read; none when it is not
     // followed. `missing` gets the groups of `X11Fields::all` to read again.
     const X11WindowInfo* window(xcb_window_t window, unsigned& missing) const;
-    // What a read found of a followed window; ignored for any other.
+    // What a read found of a followed window; ignored for any other. A frame found elsewhere than it was
+    // held to be counts as a change.
     void learnt(const X11WindowInfo& info, unsigned fields);
     // An event may have changed these groups of a followed window.
     void changed(xcb_window_t window, unsigned fields);

@@ -20,8 +20,7 @@ bool maximized(const X11WindowState& state) {
 } // namespace
 
 X11Placement::X11Placement(X11Desktop& desktop) : desktop_(desktop) {
-    windowReads_ =
-        desktop_.events().onWindowRead.own([this](const X11WindowInfo& info) { windowRead(info); });
+    windowReads_ = desktop_.onWindowRead.own([this](const X11WindowInfo& info) { windowRead(info); });
 }
 
 X11Placement::~X11Placement() {
@@ -124,6 +123,17 @@ void X11Placement::send(xcb_window_t window, Size client, const FrameExtents& ex
 }
 
 void X11Placement::windowRead(const X11WindowInfo& info) {
+    // The manager applied our last resize, or someone gave the window another size since: a later move
+    // keeps the size it reads.
+    if (auto asked = requested_.find(info.window);
+        asked != requested_.end() && asked->second.readBefore != info.client.size)
+        requested_.erase(asked);
+    // Writes still held go out with what the window has now.
+    for (auto& [window, held] : held_)
+        if (window == info.window) {
+            held.client = info.client.size;
+            held.extents = info.extents;
+        }
     auto it = pending_.find(info.window);
     // Released once the state is gone and the borders were redrawn for it: managers drop the state and
     // resize the client before they publish the new extents.

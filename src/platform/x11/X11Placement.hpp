@@ -10,7 +10,9 @@
 // Every write names the client's size, a move too: managers fill a size left out of the request from
 // records of their own, and fluxbox takes its frame's inner size (title bar and handle included) for the
 // client's, so that each move would grow the window by its decorations. A move right after a resize of
-// ours sends the size that resize asked for, which the manager may not have applied yet.
+// ours sends the size that resize asked for, which the manager may not have applied yet; once any read
+// of the window shows another size than before that resize (ours applied, or whatever someone else
+// gave it), a move sends the size it reads.
 //
 // On the loop, the writes one turn makes to a window go out together on a later turn, as one request
 // with the last origin and size asked for: a shrink, a move and a resize made in a row become one move
@@ -49,7 +51,7 @@ public:
     void flush();
 
 private:
-    // Writes of this turn not sent yet, with what the window had when the first of them was made.
+    // Writes of this turn not sent yet, with what the window had as last read.
     struct Held {
         std::optional<Point> origin;
         std::optional<Size> size;
@@ -63,7 +65,8 @@ private:
         OneShot<bool> released;
     };
 
-    // The client size last asked for, and the size the window had as read then.
+    // The client size last asked for, and the size the window had as read then; kept until a read shows
+    // another.
     struct Requested {
         Size client;
         Size readBefore;
@@ -83,7 +86,7 @@ private:
     std::vector<std::pair<xcb_window_t, Held>> held_;
     bool flushPosted_ = false;
     LifetimeGuard guard_;
-    // The event connection's reads of windows after their events.
+    // Every read of a window's frame, by a pass or after an event.
     Subscription windowReads_;
 };
 

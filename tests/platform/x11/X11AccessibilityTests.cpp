@@ -145,6 +145,25 @@ TEST_F(X11AccessibilityTest, SizeConstraintsAreTheHintsGrownToTheOuterFrame) {
     EXPECT_EQ(ax->sizeConstraints(app, constraints), AXError::attributeUnsupported);
 }
 
+// Without a loop only the reads of passes see the window: once one showed our resize applied, a move
+// after another client gave the window its old size back keeps that size.
+TEST_F(X11AccessibilityTest, AMoveKeepsTheSizeAnotherClientGaveBackAfterOurResize) {
+    xcb_window_t w = client.create(window("Given Back", 100, 100, 400, 300));
+    ASSERT_NE(w, XCB_NONE);
+    AXElement element = platform->desktop().windowElement(w);
+    const Size before = frame(element).size;
+    const Size ours{before.width + 300, before.height + 200};
+    ASSERT_EQ(ax->setAttributeValue(element, AXName::size, ours), AXError::success);
+    ASSERT_TRUE(waitUntil([&] { return frame(element).size == ours; }));
+    placeFrame(client.connection(), w, std::nullopt, before);
+    ASSERT_TRUE(waitUntil([&] { return frame(element).size == before; }));
+
+    ASSERT_EQ(ax->setAttributeValue(element, AXName::position, Point{300, 200}), AXError::success);
+    EXPECT_TRUE(waitUntil([&] { return frame(element).origin == Point{300, 200}; }));
+    settled();
+    EXPECT_EQ(frame(element), Rect(Point{300, 200}, before));
+}
+
 TEST_F(X11AccessibilityTest, AClosedWindowsElementAnswersInvalidAndIsNeverReused) {
     xcb_window_t w = client.create(window("Short-lived"));
     ASSERT_NE(w, XCB_NONE);

@@ -524,5 +524,168 @@ TEST_F(X11OnTheLoop, TheWritesOfOneTurnGoOutAsOneRequestBeforeAnythingIsReadOfTh
     EXPECT_TRUE(requestsFor(w).empty()) << "and not again";
 }
 
+// The windows that hold `w` below the root, its parent first and its frame last.
+std::vector<xcb_window_t> holdersOf(X11Connection& x, xcb_window_t w) {
+    std::vector<xcb_window_t> holders;
+    for (xcb_window_t current = w;;) {
+        XReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(x.xcb(), xcb_query_tree(x.xcb(), current), nullptr));
+        if (!tree || tree->parent == x.root() || tree->parent == XCB_NONE)
+            return holders;
+        holders.push_back(current = tree->parent);
+    }
+}
+
+// Every window that holds a client below the root is followed: icewm keeps each client in a container
+// inside its frame, and any client may put a frame into a window of its own. When one of them moves or
+// is unmapped, the client moves or hides on the screen without an event of its own; what the backend
+// answers of it is still what the server has.
+TEST_F(X11OnTheLoop, AWindowHoldingAClientIsFollowedLikeTheClient) {
+    xcb_window_t w = client.create(window("Held", 200, 150, 400, 300));
+    ASSERT_NE(w, XCB_NONE);
+    barrier();
+    const AXElement element = platform->desktop().windowElement(w);
+    Accessibility& ax = bundle->accessibility;
+    auto answered = [&] {
+        AXValue position, size;
+        if (ax.copyAttributeValue(element, AXName::position, position) != AXError::success ||
+            ax.copyAttributeValue(element, AXName::size, size) != AXError::success)
+            return Rect::null();
+        return Rect(*valueAs<Point>(position), *valueAs<Size>(size));
+    };
+    auto countOf = [&] {
+        std::uint64_t count = 0;
+        EXPECT_EQ(ax.changeCount(element, count), AXError::success);
+        return count;
+    };
+    ASSERT_EQ(answered(), frameOf(w));
+    const std::vector<xcb_window_t> holders = holdersOf(*x, w);
+    ASSERT_FALSE(holders.empty()) << "the manager reparented its client";
+    const xcb_window_t frame = holders.back();
+    const Rect framed = frameOf(w);
+    auto frameAt = readWindow(*x, frame, X11Fields::geometry);
+    ASSERT_TRUE(frameAt);
+    // Another client's window, over the frame and unknown to the manager.
+    xcb_connection_t* c = x->xcb();
+    const xcb_window_t box = xcb_generate_id(c);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, box, x->root(), static_cast<std::int16_t>(framed.minX()),
+                      static_cast<std::int16_t>(framed.minY()), 800, 600, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(c, box);
+    auto moveTo = [&](xcb_window_t window, int left, int top) {
+        const std::uint32_t at[] = {static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top)};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    std::vector<Case> cases;
+    if (holders.size() > 1)
+        cases.push_back(
+            {"the manager's container inside the frame moves", [&] { moveTo(holders[0], 30, 40); }});
+    cases.push_back(
+        {"the frame is put into another window", [&] { xcb_reparent_window(c, frame, box, 25, 15); }});
+    cases.push_back({"that window moves", [&] { moveTo(box, 500, 300); }});
+    cases.push_back({"the frame moves inside it", [&] { moveTo(frame, 60, 45); }});
+    cases.push_back({"that window is unmapped", [&] { xcb_unmap_window(c, box); }});
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
+        const std::uint64_t before = countOf();
+        step.act();
+        x->flush();
+        barrier();
+        EXPECT_NE(countOf(), before) << "what was read of the client no longer holds";
+        EXPECT_EQ(answered(), frameOf(w));
+    }
+    // Back where the manager put it, before it goes.
+    xcb_reparent_window(c, frame, x->root(), static_cast<std::int16_t>(frameAt->client.minX()),
+                        static_cast<std::int16_t>(frameAt->client.minY()));
+    xcb_destroy_window(c, box);
+    x->flush();
+    barrier();
+    client.destroy(w);
+}
+
+Task<void> placeOnce(AccessibilityService* service, FrameRequest request,
+                     std::optional<std::optional<FrameResult>>* result) {
+    *result = co_await service->place(request);
+}
+
+// A placement starts from the frame the server has, also when what the backend keeps of the window says
+// otherwise (an event that tells of a change still on its way): that is the frame it reports as the one
+// before, and the one it moves from.
+TEST_F(X11OnTheLoop, APlacementStartsFromTheFrameTheServerHas) {
+    AccessibilityService service(*bundle);
+    xcb_window_t w = client.create(window("Placed", 200, 150, 400, 300));
+    ASSERT_NE(w, XCB_NONE);
+    barrier();
+    const auto found = discoverOnLoop(*loop, *bundle, service);
+    ASSERT_TRUE(found);
+    const auto placed = std::find_if(found->begin(), found->end(),
+                                     [](const ManagedWindow& m) { return m.title == "Placed"; });
+    ASSERT_NE(placed, found->end());
+    const Rect truth = frameOf(w);
+    ASSERT_EQ(placed->frame, truth);
+
+    // Kept 40 px to the right of where it is, and asked to go there: from the kept frame, there is
+    // nothing to write.
+    X11PassMemory& memory = platform->desktop().events().memory();
+    unsigned missing = 0;
+    const X11WindowInfo* kept = memory.window(w, missing);
+    ASSERT_TRUE(kept);
+    X11WindowInfo wrong = *kept;
+    wrong.client.origin.x += 40;
+    memory.learnt(wrong, X11Fields::geometry);
+    const Rect target = truth.offsetBy(40, 0);
+    std::optional<std::optional<FrameResult>> result;
+    spawn(*loop, placeOnce(&service, FrameRequest{placed->id, target, std::nullopt, false}, &result));
+    ASSERT_TRUE(loop->runUntil([&] { return result.has_value(); }, 2s));
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->before, truth);
+    EXPECT_TRUE(loop->runUntil([&] { return frameOf(w) == target; }, 2s));
+    EXPECT_EQ((*result)->after, target);
+
+    // Where it is asked to go: the frame is read once, and nothing else.
+    barrier();
+    runPosted();
+    result.reset();
+    countProtocol(platform->desktop().requests().xcb());
+    spawn(*loop, placeOnce(&service, FrameRequest{placed->id, target, std::nullopt, false}, &result));
+    ASSERT_TRUE(loop->runUntil([&] { return result.has_value(); }, 2s));
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->before, target);
+    EXPECT_EQ(protocolCount(platform->desktop().requests().xcb()).roundTrips, 1u);
+}
+
+// A move right after our resize keeps the size that resize asked for: a move names the client's size,
+// and the manager may still have the old one. Sent at once, the move reaches the manager before it can
+// have answered the resize; held to the end of the turn, it may go out after the answer was read.
+TEST_F(X11OnTheLoop, AMoveRightAfterOurResizeKeepsTheSizeItAskedFor) {
+    for (const bool sentAtOnce : {true, false}) {
+        SCOPED_TRACE(sentAtOnce ? "sent at once" : "held to the end of the turn");
+        xcb_window_t w = client.create(window("Quick"));
+        ASSERT_NE(w, XCB_NONE);
+        barrier();
+        const AXElement element = platform->desktop().windowElement(w);
+        Accessibility& ax = bundle->accessibility;
+        const Rect target(300, 200, 640, 480);
+        // A read of the window sends what was written to it first.
+        AXValue minimized;
+        ax.setAttributeValue(element, AXName::size, target.size);
+        ASSERT_EQ(ax.copyAttributeValue(element, AXName::minimized, minimized), AXError::success);
+        ax.setAttributeValue(element, AXName::position, target.origin);
+        if (sentAtOnce) {
+            ASSERT_EQ(ax.copyAttributeValue(element, AXName::minimized, minimized), AXError::success);
+        }
+        EXPECT_TRUE(loop->runUntil([&] { return frameOf(w) == target; }, 2s));
+        barrier();
+        EXPECT_EQ(frameOf(w), target);
+        client.destroy(w);
+    }
+}
+
 } // namespace
 } // namespace quillmar

@@ -282,6 +282,58 @@ TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
     }
 }
 
+// A window that another program gives back the size it had before our last resize keeps that size when
+// it is moved next: the size our resize asked for is not asked again.
+TEST_F(X11Coordinator, AMoveKeepsTheSizeAnotherProgramGaveBackAfterOurResize) {
+    Started logo = start(*x, {"xlogo", "-title", "Given Back", "-geometry", "500x400+300+200"}, "Given Back");
+    ASSERT_NE(logo.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(logo.window)}), 0);
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            return coordinator->externalApp && coordinator->externalApp->pid == logo.process->pid() &&
+                   listed("Given Back");
+        },
+        2s));
+    auto clientSize = [&] {
+        const auto info = readWindow(*x, logo.window, X11Fields::geometry);
+        return info ? info->client.size : Size{};
+    };
+    const Size original{500, 400};
+    ASSERT_EQ(clientSize(), original);
+    const DisplayInfo display = coordinator->displays.get().front();
+    const Rect area = coordinator->area(display);
+
+    coordinator->snap(Snap::maximize);
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            return Geometry::approximatelyEqual(frameOf(logo.window), area, 2) && !coordinator->busy.get() &&
+                   !coordinator->refreshLoop().scheduled();
+        },
+        3s));
+    barrier();
+    ASSERT_EQ(run({"wmctrl", "-i", "-r", std::to_string(logo.window), "-e", "0,300,200,500,400"}), 0);
+    ASSERT_TRUE(loop->runUntil([&] { return clientSize() == original; }, 3s));
+    ASSERT_TRUE(loop->runUntil(
+        [&] { return !coordinator->busy.get() && !coordinator->refreshLoop().scheduled(); }, 3s));
+    barrier();
+
+    const Rect before = frameOf(logo.window);
+    const Rect target = *SnapTarget::frame(Snap::center, before, area, coordinator->preferences().gap);
+    coordinator->snap(Snap::center);
+    EXPECT_TRUE(loop->runUntil(
+        [&] {
+            return Geometry::approximatelyEqual(frameOf(logo.window), target, 0.5) &&
+                   !coordinator->busy.get();
+        },
+        3s))
+        << "at " << frameOf(logo.window).minX() << "," << frameOf(logo.window).minY() << " "
+        << frameOf(logo.window).width() << "x" << frameOf(logo.window).height() << ", not at "
+        << target.minX() << "," << target.minY() << " " << target.width() << "x" << target.height();
+    barrier();
+    EXPECT_EQ(clientSize(), original);
+}
+
 // A display's usable area is its monitor less the strut bands docks declare, wherever the dock is drawn:
 // one drawn along RIGHT's bottom that names LEFT's columns shortens LEFT alone. "Next Display" from RIGHT
 // puts a window at the same relative place in LEFT's usable area, to the pixel.

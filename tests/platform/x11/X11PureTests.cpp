@@ -85,6 +85,33 @@ TEST(X11PassMemory, AskedAgainForExactlyWhatChangedSinceItWasRead) {
     }
 }
 
+// A frame read again while it was held as current counts as a change only when it was found elsewhere:
+// then the event that tells is still on its way, or none was sent.
+TEST(X11PassMemory, AFrameReadAgainElsewhereCountsAsAChange) {
+    struct Case {
+        const char* name;
+        Rect client;
+        bool moves;
+    };
+    for (const Case& c : {Case{"where it was", Rect(10, 20, 300, 200), false},
+                          Case{"elsewhere", Rect(50, 20, 300, 200), true}}) {
+        X11PassMemory memory;
+        X11WindowInfo info;
+        info.window = 7;
+        info.client = Rect(10, 20, 300, 200);
+        memory.follow(info, X11Fields::all);
+        const auto before = memory.changeCount(7);
+        X11WindowInfo read = info;
+        read.client = c.client;
+        memory.learnt(read, X11Fields::geometry);
+        EXPECT_EQ(memory.changeCount(7) != before, c.moves) << c.name;
+        unsigned missing = 0;
+        ASSERT_NE(memory.window(7, missing), nullptr) << c.name;
+        EXPECT_EQ(memory.window(7, missing)->client, c.client) << c.name;
+        EXPECT_EQ(missing, 0u) << c.name;
+    }
+}
+
 TEST(X11UsableArea, StrutsShrinkOnlyTheMonitorsTheyOverlap) {
     const Size root{1920, 1080};
     const Rect left(0, 0, 960, 1080), right(960, 0, 960, 1080);
