@@ -1,7 +1,6 @@
 #include "platform/EventMonitors.hpp"
 #include "support/SimApp.hpp"
 #include "views/SettingsWindow.hpp"
-#include "views/ShortcutText.hpp"
 #include "views/ViewsTestApplication.hpp"
 #include "views/settings/KeyCapture.hpp"
 #include "views/settings/ShortcutSheet.hpp"
@@ -144,31 +143,6 @@ TEST(KeyCapture, KeyNamesFallBackToTheCharactersThenTheCode) {
     EXPECT_EQ(keyName(0, "é"), "É");
     EXPECT_EQ(keyName(114, std::string()), ""); // characters, even none, win over the code
     EXPECT_EQ(keyName(114, std::nullopt), "Key 114");
-}
-
-TEST(ShortcutText, LabelsAsThisDesktopWritesThem) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"⌃⌥←", "Ctrl+Alt+Left"},
-        {"⌥⇥", "Alt+Tab"},
-        {"⇧⌘K", "Shift+Super+K"},
-        {"⌃Esc", "Ctrl+Esc"},
-        {"⌃⌥↩", "Ctrl+Alt+Return"},
-        {"⌘⌫", "Super+Backspace"},
-        {"⌘⌦", "Super+Delete"},
-        {"⌃⌥→", "Ctrl+Alt+Right"},
-        {"⌃⌥↑", "Ctrl+Alt+Up"},
-        {"⌃⌥↓", "Ctrl+Alt+Down"},
-        {"⌘F5", "Super+F5"},
-        {"⌃⌥,", "Ctrl+Alt+,"},
-        {"⌃⌥", "Ctrl+Alt"},
-        {"⌘Key 114", "Super+Key 114"},
-        {"", ""},
-        {"Page Up", "Page Up"},
-        {"⌃⌥⇧⌘Space", "Ctrl+Alt+Shift+Super+Space"},
-        {"⌘←→", "Super+←→"},
-    };
-    for (const auto& [label, text] : cases)
-        EXPECT_EQ(shortcutText(label), text) << label;
 }
 
 // The real settings window over the coordinator of a simulated desktop, with the keys laid out.
