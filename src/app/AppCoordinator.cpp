@@ -91,7 +91,7 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
                           process(std::move(discovered), force, hiddenPids);
                       }})),
       shortcuts_(std::make_unique<CoordinatorShortcuts>(
-          platform.hotKeys, ports_.localizer,
+          platform.hotKeys, platform.log, ports_.localizer,
           ShortcutsView{[this]() -> const Preferences& { return preferences(); },
                         [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
                         message, shortcutErrors, recordingShortcut,

@@ -1,11 +1,13 @@
 #include "app/CoordinatorShortcuts.hpp"
 
+#include "models/ShortcutText.hpp"
 #include "models/TextArgument.hpp"
 
 namespace quillmar {
 
-CoordinatorShortcuts::CoordinatorShortcuts(HotKeys& hotKeys, const Localizer& localizer, ShortcutsView view)
-    : localizer_(localizer), view_(std::move(view)), manager_(hotKeys, localizer) {}
+CoordinatorShortcuts::CoordinatorShortcuts(HotKeys& hotKeys, Log& log, const Localizer& localizer,
+                                           ShortcutsView view)
+    : log_(log), localizer_(localizer), view_(std::move(view)), manager_(hotKeys, localizer) {}
 
 void CoordinatorShortcuts::start(std::function<void(const std::string& action)> run) {
     // Started again, it hands the presses to the new `run`.
@@ -16,6 +18,7 @@ void CoordinatorShortcuts::start(std::function<void(const std::string& action)> 
                 run(action);
         });
     bindingsChanged();
+    logUnregistered();
 }
 
 void CoordinatorShortcuts::stop() {
@@ -30,6 +33,27 @@ void CoordinatorShortcuts::bindingsChanged() {
 void CoordinatorShortcuts::configure() {
     view_.errors = manager_.configure(view_.preferences().shortcuts);
     view_.registered();
+}
+
+void CoordinatorShortcuts::logUnregistered() const {
+    const auto& errors = view_.errors.get();
+    if (errors.empty())
+        return;
+    // One line that names the combinations; why each failed is what the Shortcuts settings show.
+    const auto& bindings = view_.preferences().shortcuts;
+    std::string line = "could not register " + std::to_string(errors.size()) + " of " +
+                       std::to_string(bindings.size()) + " shortcuts:";
+    const char* separator = " ";
+    for (const auto& [action, problem] : errors) {
+        const auto bound = bindings.find(action);
+        line.append(separator)
+            .append(bound != bindings.end() ? shortcutText(bound->second.label) : std::string())
+            .append(" (")
+            .append(action)
+            .append(")");
+        separator = ", ";
+    }
+    log_.write(category, LogLevel::info, line);
 }
 
 std::vector<ShortcutAction> CoordinatorShortcuts::actions() const {

@@ -9,6 +9,7 @@
 #include "models/Shortcut.hpp"
 #include "models/ShortcutAction.hpp"
 #include "platform/HotKeys.hpp"
+#include "platform/Log.hpp"
 #include "runtime/Published.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakGuard.hpp"
@@ -18,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmar {
@@ -38,9 +40,10 @@ struct ShortcutsView {
 
 class CoordinatorShortcuts {
 public:
-    CoordinatorShortcuts(HotKeys& hotKeys, const Localizer& localizer, ShortcutsView view);
+    CoordinatorShortcuts(HotKeys& hotKeys, Log& log, const Localizer& localizer, ShortcutsView view);
 
-    // Registers the stored bindings (unless a recording holds them back) and hands every press to `run`.
+    // Registers the stored bindings (unless a recording holds them back), logs those that could not be,
+    // and hands every press to `run`.
     void start(std::function<void(const std::string& action)> run);
     // Unregisters every hot key and removes the press handler.
     void stop();
@@ -55,13 +58,17 @@ public:
     // While recording no hot key is registered, so the keys reach the sheet; ending registers them again.
     void setRecording(bool recording);
 
+    static constexpr std::string_view category = "Shortcuts";
+
     ShortcutManager& manager() { return manager_; }
 
 private:
     void configure();
+    void logUnregistered() const;
     std::string actionTitle(const std::string& action) const;
     std::string text(std::string_view key) const { return localizer_.text(key); }
 
+    Log& log_;
     const Localizer& localizer_;
     ShortcutsView view_;
     ShortcutManager manager_;

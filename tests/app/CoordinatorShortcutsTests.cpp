@@ -11,6 +11,7 @@ namespace {
 // The part alone, over a record and flags of its own.
 struct ShortcutsPart {
     SimHotKeys hotKeys;
+    MemoryLog log;
     Localizer localizer;
     Preferences record;
     int changes = 0;
@@ -20,7 +21,7 @@ struct ShortcutsPart {
     int registrations = 0;
     std::vector<std::string> ran;
     std::unique_ptr<CoordinatorShortcuts> part = std::make_unique<CoordinatorShortcuts>(
-        hotKeys, localizer,
+        hotKeys, log, localizer,
         ShortcutsView{[this]() -> const Preferences& { return record; },
                       [this](const std::function<void(Preferences&)>& edit) {
                           edit(record);
@@ -37,21 +38,44 @@ struct ShortcutsPart {
 const Shortcut undoKeys{6, 0x100, "⌘Z"};
 const Shortcut heldKeys{7, 0x100, "⌘X"};
 
-TEST(CoordinatorShortcuts, PressesRunTheirActionAndAKeyHeldElsewhereIsReported) {
+TEST(CoordinatorShortcuts, PressesRunTheirActionAndKeysHeldElsewhereAreReportedAndLoggedOnce) {
     ShortcutsPart f;
-    f.record.shortcuts = {{"undo", undoKeys}, {"cascade", heldKeys}};
+    const Shortcut refusedKeys{9, 0x100, "⌘V"};
+    f.record.shortcuts = {{"undo", undoKeys}, {"cascade", heldKeys}, {"stack", refusedKeys}};
     f.hotKeys.holdElsewhere(heldKeys.key, heldKeys.modifiers);
+    f.hotKeys.holdElsewhere(refusedKeys.key, refusedKeys.modifiers, 2);
     f.start();
     EXPECT_EQ(f.registrations, 1);
-    EXPECT_EQ(f.errors->size(), 1u);
-    EXPECT_TRUE(f.errors->contains("cascade"));
+    EXPECT_EQ(f.errors.get(),
+              (std::map<std::string, std::string>{
+                  {"cascade", "Super+X is taken by another program (often the window manager)."},
+                  {"stack", "Unavailable to register (status 2)."},
+              }));
+    ASSERT_EQ(f.log.lines.size(), 1u);
+    EXPECT_EQ(f.log.lines[0].category, CoordinatorShortcuts::category);
+    EXPECT_EQ(f.log.lines[0].level, LogLevel::info) << "seen without asking for debug lines";
+    EXPECT_EQ(f.log.lines[0].message,
+              "could not register 2 of 3 shortcuts: Super+X (cascade), Super+V (stack)");
 
     f.hotKeys.press(undoKeys.key, undoKeys.modifiers);
     EXPECT_EQ(f.ran, std::vector<std::string>{"undo"});
 
+    // Registered again later: the errors are renewed, the log is not written again.
+    f.part->bindingsChanged();
+    EXPECT_EQ(f.errors->size(), 2u);
+    EXPECT_EQ(f.log.lines.size(), 1u);
+
     f.part->stop();
     EXPECT_TRUE(f.hotKeys.registrations().empty());
     EXPECT_FALSE(f.hotKeys.handlerInstalled());
+}
+
+TEST(CoordinatorShortcuts, EverythingRegisteredLogsNothing) {
+    ShortcutsPart f;
+    f.record.shortcuts = {{"undo", undoKeys}};
+    f.start();
+    EXPECT_TRUE(f.errors->empty());
+    EXPECT_TRUE(f.log.lines.empty());
 }
 
 TEST(CoordinatorShortcuts, ARecordingHoldsTheHotKeysBackUntilItEnds) {

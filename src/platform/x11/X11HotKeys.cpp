@@ -48,6 +48,8 @@ HotKeyRegistration X11HotKeys::registerHotKey(std::uint32_t keyCode, std::uint32
     const HotKeyRef ref = next_++;
     const int status = grabs_.grab(ref, keyCode, modifiers);
     desktop_.events().requestsMade();
+    if (status == XCB_ACCESS)
+        return {eventHotKeyExistsErr, std::nullopt};
     if (status != 0)
         return {status, std::nullopt};
     ids_[ref] = id;

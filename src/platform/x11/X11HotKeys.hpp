@@ -1,8 +1,8 @@
 #pragma once
 
-// Hot keys as key grabs on the event connection. A refused grab answers the X error code (10 when
-// another client holds the combination; 2 when the key does not exist on this keyboard), which the
-// caller shows as the platform's status.
+// Hot keys as key grabs on the event connection. A grab another client holds (BadAccess) answers
+// eventHotKeyExistsErr; any other refusal answers its X error code (2 when the key does not exist on
+// this keyboard), which the caller shows as the platform's status.
 
 #include "platform/HotKeys.hpp"
 #include "platform/x11/X11Desktop.hpp"
