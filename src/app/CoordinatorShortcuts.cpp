@@ -5,9 +5,10 @@
 
 namespace quillmar {
 
-CoordinatorShortcuts::CoordinatorShortcuts(HotKeys& hotKeys, Log& log, const Localizer& localizer,
-                                           ShortcutsView view)
-    : log_(log), localizer_(localizer), view_(std::move(view)), manager_(hotKeys, localizer) {}
+CoordinatorShortcuts::CoordinatorShortcuts(HotKeys& hotKeys, KeyboardGrab& keyboard, Log& log,
+                                           const Localizer& localizer, ShortcutsView view)
+    : keyboard_(keyboard), log_(log), localizer_(localizer), view_(std::move(view)),
+      manager_(hotKeys, localizer) {}
 
 void CoordinatorShortcuts::start(std::function<void(const std::string& action)> run) {
     // Started again, it hands the presses to the new `run`.
@@ -22,6 +23,9 @@ void CoordinatorShortcuts::start(std::function<void(const std::string& action)> 
 }
 
 void CoordinatorShortcuts::stop() {
+    stopped_ = true;
+    if (view_.recording)
+        keyboard_.release();
     manager_.invalidate();
 }
 
@@ -31,6 +35,8 @@ void CoordinatorShortcuts::bindingsChanged() {
 }
 
 void CoordinatorShortcuts::configure() {
+    if (stopped_)
+        return;
     view_.errors = manager_.configure(view_.preferences().shortcuts);
     view_.registered();
 }
@@ -90,13 +96,24 @@ bool CoordinatorShortcuts::assign(const std::optional<Shortcut>& shortcut, const
 }
 
 void CoordinatorShortcuts::setRecording(bool recording) {
-    if (recording == view_.recording)
+    if (recording == view_.recording || stopped_)
         return;
     view_.recording = recording;
-    if (recording)
-        manager_.clear();
-    else
+    if (!recording) {
+        keyboard_.release();
         configure();
+        return;
+    }
+    manager_.clear();
+    // The window manager's passive grabs would act on its combinations (switching the workspace from
+    // under the sheet) before the sheet saw them; an active grab of our own comes first. Should the
+    // keyboard be refused or taken away, the sheet still has the presses that reach its window.
+    keyboard_.grab(
+        [alive = guard_.weak(), this](const KeyPress& key) {
+            if (alive)
+                view_.recordedKeys(key);
+        },
+        [] {});
 }
 
 } // namespace quillmar

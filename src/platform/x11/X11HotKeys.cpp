@@ -66,13 +66,16 @@ std::int32_t X11HotKeys::unregisterHotKey(HotKeyRef ref) {
 
 void X11HotKeys::pressed(const xcb_key_press_event_t& event) {
     auto ref = grabs_.match(event);
+    const bool repeat = repeat_.isRepeat(event.detail, event.time);
     if (!ref) {
         if (onOtherKey)
-            if (auto key = grabs_.keyPress(event))
+            if (auto key = grabs_.keyPress(event)) {
+                key->isRepeat = repeat;
                 onOtherKey(*key);
+            }
         return;
     }
-    if (repeat_.isRepeat(event.detail, event.time))
+    if (repeat)
         return;
     auto id = ids_.find(*ref);
     if (id == ids_.end())

@@ -28,8 +28,8 @@ public:
     HotKeyRegistration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
     std::int32_t unregisterHotKey(HotKeyRef ref) override;
 
-    // Presses that no registered combination takes, in the stored code space: what an active keyboard
-    // grab receives. A combination's own presses, repeats included, stay the hot key's.
+    // Presses that no registered combination takes, in the stored code space, repeats flagged: what an
+    // active keyboard grab receives. A combination's own presses, repeats included, stay the hot key's.
     OwnedCallback<const KeyPress&> onOtherKey;
 
     // The keyboard map and modifier mapping the grabs use, kept up to date with the server's.
