@@ -91,10 +91,10 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
                           process(std::move(discovered), force, hiddenPids);
                       }})),
       shortcuts_(std::make_unique<CoordinatorShortcuts>(
-          platform.hotKeys, ports_.localizer,
+          platform.hotKeys, *platform.keyboardGrab, platform.log, ports_.localizer,
           ShortcutsView{[this]() -> const Preferences& { return preferences(); },
                         [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
-                        message, shortcutErrors, recordingShortcut,
+                        message, shortcutErrors, recordingShortcut, recordedKeys,
                         [this] { presentation_->applyPresentation(); }})),
       presentation_(std::make_unique<ProgramPresentation>(
           ports_.program, ports_.settings, platform.log,

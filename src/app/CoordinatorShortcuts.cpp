@@ -1,11 +1,14 @@
 #include "app/CoordinatorShortcuts.hpp"
 
+#include "models/ShortcutText.hpp"
 #include "models/TextArgument.hpp"
 
 namespace quillmar {
 
-CoordinatorShortcuts::CoordinatorShortcuts(HotKeys& hotKeys, const Localizer& localizer, ShortcutsView view)
-    : localizer_(localizer), view_(std::move(view)), manager_(hotKeys, localizer) {}
+CoordinatorShortcuts::CoordinatorShortcuts(HotKeys& hotKeys, KeyboardGrab& keyboard, Log& log,
+                                           const Localizer& localizer, ShortcutsView view)
+    : keyboard_(keyboard), log_(log), localizer_(localizer), view_(std::move(view)),
+      manager_(hotKeys, localizer) {}
 
 void CoordinatorShortcuts::start(std::function<void(const std::string& action)> run) {
     // Started again, it hands the presses to the new `run`.
@@ -16,9 +19,13 @@ void CoordinatorShortcuts::start(std::function<void(const std::string& action)> 
                 run(action);
         });
     bindingsChanged();
+    logUnregistered();
 }
 
 void CoordinatorShortcuts::stop() {
+    stopped_ = true;
+    if (view_.recording)
+        keyboard_.release();
     manager_.invalidate();
 }
 
@@ -28,8 +35,31 @@ void CoordinatorShortcuts::bindingsChanged() {
 }
 
 void CoordinatorShortcuts::configure() {
+    if (stopped_)
+        return;
     view_.errors = manager_.configure(view_.preferences().shortcuts);
     view_.registered();
+}
+
+void CoordinatorShortcuts::logUnregistered() const {
+    const auto& errors = view_.errors.get();
+    if (errors.empty())
+        return;
+    // One line that names the combinations; why each failed is what the Shortcuts settings show.
+    const auto& bindings = view_.preferences().shortcuts;
+    std::string line = "could not register " + std::to_string(errors.size()) + " of " +
+                       std::to_string(bindings.size()) + " shortcuts:";
+    const char* separator = " ";
+    for (const auto& [action, problem] : errors) {
+        const auto bound = bindings.find(action);
+        line.append(separator)
+            .append(bound != bindings.end() ? shortcutText(bound->second.label) : std::string())
+            .append(" (")
+            .append(action)
+            .append(")");
+        separator = ", ";
+    }
+    log_.write(category, LogLevel::info, line);
 }
 
 std::vector<ShortcutAction> CoordinatorShortcuts::actions() const {
@@ -66,13 +96,24 @@ bool CoordinatorShortcuts::assign(const std::optional<Shortcut>& shortcut, const
 }
 
 void CoordinatorShortcuts::setRecording(bool recording) {
-    if (recording == view_.recording)
+    if (recording == view_.recording || stopped_)
         return;
     view_.recording = recording;
-    if (recording)
-        manager_.clear();
-    else
+    if (!recording) {
+        keyboard_.release();
         configure();
+        return;
+    }
+    manager_.clear();
+    // The window manager's passive grabs would act on its combinations (switching the workspace from
+    // under the sheet) before the sheet saw them; an active grab of our own comes first. Should the
+    // keyboard be refused or taken away, the sheet still has the presses that reach its window.
+    keyboard_.grab(
+        [alive = guard_.weak(), this](const KeyPress& key) {
+            if (alive)
+                view_.recordedKeys(key);
+        },
+        [] {});
 }
 
 } // namespace quillmar

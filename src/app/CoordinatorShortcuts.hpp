@@ -1,14 +1,18 @@
 #pragma once
 
 // The user's shortcuts as hot keys: it owns the registration, lists the actions a shortcut can run,
-// checks a new binding against the others, and holds the hot keys back while the shortcut sheet
-// records one. What an action does is the coordinator's: each press is handed to it by identifier.
+// checks a new binding against the others, and while the shortcut sheet records one, holds the hot keys
+// back and the keyboard for the sheet. What an action does is the coordinator's: each press is handed to
+// it by identifier.
 
 #include "models/Localizer.hpp"
 #include "models/Preferences.hpp"
 #include "models/Shortcut.hpp"
 #include "models/ShortcutAction.hpp"
 #include "platform/HotKeys.hpp"
+#include "platform/KeyboardGrab.hpp"
+#include "platform/Log.hpp"
+#include "runtime/OwnedCallback.hpp"
 #include "runtime/Published.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakGuard.hpp"
@@ -18,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmar {
@@ -32,17 +37,21 @@ struct ShortcutsView {
     Published<std::map<std::string, std::string>>& errors;
     // The coordinator's flag the views read: a shortcut is being recorded.
     bool& recording;
+    // Where the keys go while a shortcut is being recorded.
+    OwnedCallback<const KeyPress&>& recordedKeys;
     // The bindings were registered afresh; whether the settings shortcut works may have changed.
     std::function<void()> registered;
 };
 
 class CoordinatorShortcuts {
 public:
-    CoordinatorShortcuts(HotKeys& hotKeys, const Localizer& localizer, ShortcutsView view);
+    CoordinatorShortcuts(HotKeys& hotKeys, KeyboardGrab& keyboard, Log& log, const Localizer& localizer,
+                         ShortcutsView view);
 
-    // Registers the stored bindings (unless a recording holds them back) and hands every press to `run`.
+    // Registers the stored bindings (unless a recording holds them back), logs those that could not be,
+    // and hands every press to `run`.
     void start(std::function<void(const std::string& action)> run);
-    // Unregisters every hot key and removes the press handler.
+    // Unregisters every hot key, removes the press handler and lets go of the keyboard.
     void stop();
     // The stored bindings changed: they are registered afresh, unless a recording holds them back.
     void bindingsChanged();
@@ -52,20 +61,28 @@ public:
     // Binds `shortcut` to `action`, or removes the binding when there is none. Refused, with a message
     // naming the holder, when another action holds the same combination.
     bool assign(const std::optional<Shortcut>& shortcut, const std::string& action);
-    // While recording no hot key is registered, so the keys reach the sheet; ending registers them again.
+    // While recording no hot key is registered and the keyboard is held, so that every combination
+    // reaches the sheet, those another program binds too; ending registers them again.
     void setRecording(bool recording);
+
+    static constexpr std::string_view category = "Shortcuts";
 
     ShortcutManager& manager() { return manager_; }
 
 private:
     void configure();
+    void logUnregistered() const;
     std::string actionTitle(const std::string& action) const;
     std::string text(std::string_view key) const { return localizer_.text(key); }
 
+    KeyboardGrab& keyboard_;
+    Log& log_;
     const Localizer& localizer_;
     ShortcutsView view_;
     ShortcutManager manager_;
     Subscription actions_;
+    // Once stopped, nothing is registered or grabbed again.
+    bool stopped_ = false;
 
     LifetimeGuard guard_; // last: expires first
 };

@@ -24,8 +24,10 @@
 #include "models/WindowGroup.hpp"
 #include "models/WindowID.hpp"
 #include "models/Workspace.hpp"
+#include "platform/KeyboardGrab.hpp"
 #include "platform/LoginItem.hpp"
 #include "platform/RunningApplication.hpp"
+#include "runtime/OwnedCallback.hpp"
 #include "runtime/Published.hpp"
 
 #include <cstdint>
@@ -88,6 +90,10 @@ public:
     Published<std::unordered_set<WindowID>> selection;
     Published<SettingsSection> settingsSection{SettingsSection::general};
 
+    // While a shortcut is being recorded, every key press, taken from the whole keyboard so that the
+    // combinations other programs bind reach the recorder too; the recorder owns it while it records.
+    OwnedCallback<const KeyPress&> recordedKeys;
+
     // ---- Plain fields ----
 
     // While set, the settings window stays open when this program resigns active.
@@ -137,6 +143,7 @@ public:
 
     virtual std::vector<ShortcutAction> shortcutActions() const = 0;
     virtual bool assignShortcut(const std::optional<Shortcut>& shortcut, const std::string& action) = 0;
+    // While recording, the hot keys are off and the keyboard is held: its presses go to `recordedKeys`.
     virtual void setRecording(bool recording) = 0;
 
     // The running regular applications whose pid is not in `pids`, in application order.

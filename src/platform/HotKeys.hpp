@@ -3,7 +3,8 @@
 // System-wide hot keys. Key codes and modifier masks are in the stored code space (the virtual key
 // codes and modifier bits that shortcuts are saved with: command 0x100, shift 0x200, option 0x800,
 // control 0x1000); a backend translates them to its own keys. Statuses are the platform's numbers,
-// 0 meaning success; they are shown to the user as they are.
+// 0 meaning success, shown to the user as they are; only a combination that another program holds has
+// a status of its own, which every backend answers alike so that the user is told in words.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,8 @@ using HotKeyHandlerRef = std::uint64_t;
 
 // A pressed-handler's answer when the event is not its own, so that it goes on to other handlers.
 inline constexpr std::int32_t eventNotHandledErr = -9874;
+// A registration's answer when another program (or this one) already holds the combination.
+inline constexpr std::int32_t eventHotKeyExistsErr = -9878;
 
 // One delivered press.
 class HotKeyEvent {

@@ -1,7 +1,9 @@
 #pragma once
 
 // The whole keyboard for this program while the window switcher's panel is open, so that keys reach
-// the switcher although its panel never takes the focus from the window the user is working in.
+// the switcher although its panel never takes the focus from the window the user is working in; and
+// while the shortcut recorder is open, so that combinations other programs bind (the window manager's
+// Ctrl+Alt+arrows, Alt+Tab) reach the recorder instead of acting.
 //
 // What an implementation must do:
 // - grab: take the keyboard and deliver every key press to `onKey` on the main loop, never inline in
@@ -10,7 +12,8 @@
 //   Escape 53, Left 123, Right 124, Down 125, Up 126, …); the modifier flags are those held at the
 //   press, in the event flag space of EventModifier (EventMonitors.hpp). Shift with Tab arrives as
 //   Tab with the shift flag, however the keyboard names it (X11: ISO_Left_Tab is Tab). Key releases
-//   and presses of modifier keys alone are not delivered;
+//   and presses of modifier keys alone are not delivered; a key held down arrives again, flagged as a
+//   repeat; each press carries the text its key types without modifiers, as KeyTranslator.hpp says;
 // - take the grab on the connection that holds the hot-key grabs, so that it succeeds while the
 //   switcher's shortcut is still held down (X11: XGrabKeyboard on the event connection's root window;
 //   when it answers AlreadyGrabbed because the hot key's passive grab is just ending, try again on
@@ -23,12 +26,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace quillmar {
 
 struct KeyPress {
     std::uint32_t keyCode = 0;
     std::uint64_t modifierFlags = 0;
+    bool isRepeat = false;
+    std::optional<std::string> charactersIgnoringModifiers{};
 
     friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };

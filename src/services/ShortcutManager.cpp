@@ -1,5 +1,8 @@
 #include "services/ShortcutManager.hpp"
 
+#include "models/ShortcutText.hpp"
+#include "models/TextArgument.hpp"
+
 #include <algorithm>
 #include <string_view>
 
@@ -58,11 +61,19 @@ ShortcutManager::configure(const std::map<std::string, Shortcut>& bindings) {
             routes_[number] = action;
             refs_.push_back(*registration.ref);
         } else {
-            problems[action] =
-                withStatus(localizer_.text("Unavailable to register (status %d)."), registration.status);
+            problems[action] = refusal(shortcut, registration.status);
         }
     }
     return problems;
+}
+
+std::string ShortcutManager::refusal(const Shortcut& shortcut, std::int32_t status) const {
+    // The usual refusal, a combination the window manager binds, in words the user can act on; the
+    // status stays for the rare others.
+    if (status == eventHotKeyExistsErr)
+        return withText(localizer_.text("%@ is taken by another program (often the window manager)."),
+                        shortcutText(shortcut.label));
+    return withStatus(localizer_.text("Unavailable to register (status %d)."), status);
 }
 
 void ShortcutManager::clear() {

@@ -42,6 +42,8 @@ public:
 private:
     static std::int32_t handlePress(const HotKeyEvent* event, void* userData);
     std::int32_t route(const HotKeyID& id);
+    // Why the platform refused to register the shortcut, for the user.
+    std::string refusal(const Shortcut& shortcut, std::int32_t status) const;
 
     HotKeys& hotKeys_;
     const Localizer& localizer_;

@@ -4,9 +4,9 @@
 #include "models/FixedCommands.hpp"
 #include "models/RawEnum.hpp"
 #include "models/ShortcutAction.hpp"
+#include "models/ShortcutText.hpp"
 #include "models/Titles.hpp"
 #include "platform/SystemWorkspace.hpp"
-#include "views/ShortcutText.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,8 @@
 #include "app/CoordinatorShortcuts.hpp"
+#include "platform/EventMonitors.hpp"
 #include "platform/sim/SimHotKeys.hpp"
+#include "platform/sim/SimKeyboardGrab.hpp"
+#include "runtime/VirtualLoop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +13,28 @@ namespace {
 
 // The part alone, over a record and flags of its own.
 struct ShortcutsPart {
+    VirtualLoop loop;
     SimHotKeys hotKeys;
+    SimKeyboardGrab keyboard{loop};
+    MemoryLog log;
     Localizer localizer;
     Preferences record;
     int changes = 0;
     Published<std::string> message;
     Published<std::map<std::string, std::string>> errors;
     bool recording = false;
+    OwnedCallback<const KeyPress&> recordedKeys;
     int registrations = 0;
     std::vector<std::string> ran;
     std::unique_ptr<CoordinatorShortcuts> part = std::make_unique<CoordinatorShortcuts>(
-        hotKeys, localizer,
+        hotKeys, keyboard, log, localizer,
         ShortcutsView{[this]() -> const Preferences& { return record; },
                       [this](const std::function<void(Preferences&)>& edit) {
                           edit(record);
                           ++changes;
                           part->bindingsChanged();
                       },
-                      message, errors, recording, [this] { ++registrations; }});
+                      message, errors, recording, recordedKeys, [this] { ++registrations; }});
 
     void start() {
         part->start([this](const std::string& action) { ran.push_back(action); });
@@ -37,21 +44,90 @@ struct ShortcutsPart {
 const Shortcut undoKeys{6, 0x100, "⌘Z"};
 const Shortcut heldKeys{7, 0x100, "⌘X"};
 
-TEST(CoordinatorShortcuts, PressesRunTheirActionAndAKeyHeldElsewhereIsReported) {
+TEST(CoordinatorShortcuts, PressesRunTheirActionAndKeysHeldElsewhereAreReportedAndLoggedOnce) {
     ShortcutsPart f;
-    f.record.shortcuts = {{"undo", undoKeys}, {"cascade", heldKeys}};
+    const Shortcut refusedKeys{9, 0x100, "⌘V"};
+    f.record.shortcuts = {{"undo", undoKeys}, {"cascade", heldKeys}, {"stack", refusedKeys}};
     f.hotKeys.holdElsewhere(heldKeys.key, heldKeys.modifiers);
+    f.hotKeys.holdElsewhere(refusedKeys.key, refusedKeys.modifiers, 2);
     f.start();
     EXPECT_EQ(f.registrations, 1);
-    EXPECT_EQ(f.errors->size(), 1u);
-    EXPECT_TRUE(f.errors->contains("cascade"));
+    EXPECT_EQ(f.errors.get(),
+              (std::map<std::string, std::string>{
+                  {"cascade", "Super+X is taken by another program (often the window manager)."},
+                  {"stack", "Unavailable to register (status 2)."},
+              }));
+    ASSERT_EQ(f.log.lines.size(), 1u);
+    EXPECT_EQ(f.log.lines[0].category, CoordinatorShortcuts::category);
+    EXPECT_EQ(f.log.lines[0].level, LogLevel::info) << "seen without asking for debug lines";
+    EXPECT_EQ(f.log.lines[0].message,
+              "could not register 2 of 3 shortcuts: Super+X (cascade), Super+V (stack)");
 
     f.hotKeys.press(undoKeys.key, undoKeys.modifiers);
     EXPECT_EQ(f.ran, std::vector<std::string>{"undo"});
 
+    // Registered again later: the errors are renewed, the log is not written again.
+    f.part->bindingsChanged();
+    EXPECT_EQ(f.errors->size(), 2u);
+    EXPECT_EQ(f.log.lines.size(), 1u);
+
     f.part->stop();
     EXPECT_TRUE(f.hotKeys.registrations().empty());
     EXPECT_FALSE(f.hotKeys.handlerInstalled());
+}
+
+TEST(CoordinatorShortcuts, EverythingRegisteredLogsNothing) {
+    ShortcutsPart f;
+    f.record.shortcuts = {{"undo", undoKeys}};
+    f.start();
+    EXPECT_TRUE(f.errors->empty());
+    EXPECT_TRUE(f.log.lines.empty());
+}
+
+TEST(CoordinatorShortcuts, ARecordingHoldsTheKeyboardForTheRecorderUntilItEnds) {
+    ShortcutsPart f;
+    f.record.shortcuts = {{"undo", undoKeys}};
+    f.start();
+    std::vector<KeyPress> keys;
+    const Subscription recorder = f.recordedKeys.own([&](const KeyPress& key) { keys.push_back(key); });
+    const KeyPress controlOptionLeft{123, EventModifier::control | EventModifier::option, false,
+                                     std::nullopt};
+    const KeyPress controlOptionP{35, EventModifier::control | EventModifier::option, false, "p"};
+
+    f.part->setRecording(true);
+    EXPECT_TRUE(f.keyboard.held());
+    f.keyboard.press(controlOptionLeft);
+    f.keyboard.press(controlOptionP);
+    f.loop.runUntilIdle();
+    EXPECT_EQ(keys, (std::vector<KeyPress>{controlOptionLeft, controlOptionP}));
+    f.part->setRecording(true);
+    EXPECT_EQ(f.keyboard.grabs(), 1u) << "one grab per recording";
+
+    f.part->setRecording(false);
+    EXPECT_FALSE(f.keyboard.held());
+    f.keyboard.press(controlOptionLeft);
+    f.loop.runUntilIdle();
+    EXPECT_EQ(keys.size(), 2u) << "nothing once the recording ended";
+
+    // Another program takes the keyboard: the recording goes on, with the presses of the sheet's window.
+    f.part->setRecording(true);
+    f.keyboard.takeAway();
+    f.loop.runUntilIdle();
+    EXPECT_TRUE(f.recording);
+    EXPECT_TRUE(f.hotKeys.registrations().empty());
+    f.part->setRecording(false);
+    EXPECT_EQ(f.hotKeys.registrations().size(), 1u);
+
+    // Stopped while recording: the keyboard is let go, and nothing is registered or grabbed after.
+    f.part->setRecording(true);
+    f.part->stop();
+    EXPECT_FALSE(f.keyboard.held());
+    f.part->setRecording(false);
+    f.part->bindingsChanged();
+    EXPECT_TRUE(f.hotKeys.registrations().empty());
+    EXPECT_FALSE(f.hotKeys.handlerInstalled());
+    f.part->setRecording(true);
+    EXPECT_FALSE(f.keyboard.held());
 }
 
 TEST(CoordinatorShortcuts, ARecordingHoldsTheHotKeysBackUntilItEnds) {

@@ -53,6 +53,7 @@ TEST_F(ShortcutManagerTest, NumbersHotKeysByTheSortedPositionOfTheirActions) {
 TEST_F(ShortcutManagerTest, ReportsEachBindingThatFailsAndRegistersTheRest) {
     hotKeys.holdElsewhere(optionTab.key, optionTab.modifiers);
     hotKeys.holdElsewhere(51, controlOption, 0); // success without a reference
+    hotKeys.holdElsewhere(8, controlOption, 2);  // another refusal
 
     const auto problems = manager->configure({
         {"a.first", controlOptionP},
@@ -61,14 +62,17 @@ TEST_F(ShortcutManagerTest, ReportsEachBindingThatFailsAndRegistersTheRest) {
         {"d.same as a held one", optionTab},
         {"e.no reference", {51, controlOption, "⌃⌥⌫"}},
         {"f.free", controlOptionLeft},
+        {"g.refused", {8, controlOption, "⌃⌥C"}},
     });
 
-    EXPECT_EQ(problems, (Problems{
-                            {"b.same keys, other label", "Already assigned in Quillmar."},
-                            {"c.held elsewhere", "Unavailable to register (status -9878)."},
-                            {"d.same as a held one", "Already assigned in Quillmar."},
-                            {"e.no reference", "Unavailable to register (status 0)."},
-                        }));
+    EXPECT_EQ(problems,
+              (Problems{
+                  {"b.same keys, other label", "Already assigned in Quillmar."},
+                  {"c.held elsewhere", "Alt+Tab is taken by another program (often the window manager)."},
+                  {"d.same as a held one", "Already assigned in Quillmar."},
+                  {"e.no reference", "Unavailable to register (status 0)."},
+                  {"g.refused", "Unavailable to register (status 2)."},
+              }));
     // Skipped actions leave gaps: the numbers stay the positions in the sorted order.
     const std::vector<HotKeyID> expected = {{0x516C4D72, 1}, {0x516C4D72, 6}};
     EXPECT_EQ(registeredIDs(), expected);
@@ -160,21 +164,26 @@ TEST_F(ShortcutManagerTest, DestroyingTheManagerTearsDownItsHotKeys) {
     EXPECT_EQ(hotKeys.send({0x516C4D72, 1}), std::nullopt) << "nothing reaches the destroyed manager";
 }
 
-TEST_F(ShortcutManagerTest, FillsTheStatusIntoATranslatedText) {
+TEST_F(ShortcutManagerTest, FillsTheStatusAndTheCombinationIntoTranslatedTexts) {
     class German final : public Localizer {
     public:
         std::string text(std::string_view key) const override {
             if (key == "Unavailable to register (status %d).")
                 return "Status %d: nicht registrierbar.";
+            if (key == "%@ is taken by another program (often the window manager).")
+                return "%@ gehört einem anderen Programm (meist der Fensterverwaltung).";
             return std::string(key);
         }
     };
     German german;
     ShortcutManager translated(hotKeys, german);
-    hotKeys.holdElsewhere(35, controlOption);
+    hotKeys.holdElsewhere(35, controlOption, 2);
+    hotKeys.holdElsewhere(123, controlOption);
 
-    EXPECT_EQ(translated.configure({{"settings", controlOptionP}}),
-              (Problems{{"settings", "Status -9878: nicht registrierbar."}}));
+    EXPECT_EQ(translated.configure({{"settings", controlOptionP}, {"snap.Left Half", controlOptionLeft}}),
+              (Problems{{"settings", "Status 2: nicht registrierbar."},
+                        {"snap.Left Half",
+                         "Ctrl+Alt+Left gehört einem anderen Programm (meist der Fensterverwaltung)."}}));
 }
 
 } // namespace

@@ -65,10 +65,11 @@ TEST_F(SettingsSectionsTest, EverySectionOverABusyDesktop) {
     coordinator->trusted = false;
     coordinator->screenCaptureGranted = false;
 
-    // The held default binding shows its problem on its row.
+    // The held default binding shows its conflict on its row.
     coordinator->showSettings(SettingsSection::shortcuts);
     ASSERT_FALSE(coordinator->shortcutErrors->empty());
     const std::string& problem = coordinator->shortcutErrors->begin()->second;
+    EXPECT_EQ(problem, "Ctrl+Alt+P is taken by another program (often the window manager).");
     EXPECT_TRUE(find<QLabel>(SettingsSection::shortcuts, QString::fromStdString(problem)));
 }
 

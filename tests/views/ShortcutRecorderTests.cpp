@@ -1,7 +1,6 @@
 #include "platform/EventMonitors.hpp"
 #include "support/SimApp.hpp"
 #include "views/SettingsWindow.hpp"
-#include "views/ShortcutText.hpp"
 #include "views/ViewsTestApplication.hpp"
 #include "views/settings/KeyCapture.hpp"
 #include "views/settings/ShortcutSheet.hpp"
@@ -146,31 +145,6 @@ TEST(KeyCapture, KeyNamesFallBackToTheCharactersThenTheCode) {
     EXPECT_EQ(keyName(114, std::nullopt), "Key 114");
 }
 
-TEST(ShortcutText, LabelsAsThisDesktopWritesThem) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"⌃⌥←", "Ctrl+Alt+Left"},
-        {"⌥⇥", "Alt+Tab"},
-        {"⇧⌘K", "Shift+Super+K"},
-        {"⌃Esc", "Ctrl+Esc"},
-        {"⌃⌥↩", "Ctrl+Alt+Return"},
-        {"⌘⌫", "Super+Backspace"},
-        {"⌘⌦", "Super+Delete"},
-        {"⌃⌥→", "Ctrl+Alt+Right"},
-        {"⌃⌥↑", "Ctrl+Alt+Up"},
-        {"⌃⌥↓", "Ctrl+Alt+Down"},
-        {"⌘F5", "Super+F5"},
-        {"⌃⌥,", "Ctrl+Alt+,"},
-        {"⌃⌥", "Ctrl+Alt"},
-        {"⌘Key 114", "Super+Key 114"},
-        {"", ""},
-        {"Page Up", "Page Up"},
-        {"⌃⌥⇧⌘Space", "Ctrl+Alt+Shift+Super+Space"},
-        {"⌘←→", "Super+←→"},
-    };
-    for (const auto& [label, text] : cases)
-        EXPECT_EQ(shortcutText(label), text) << label;
-}
-
 // The real settings window over the coordinator of a simulated desktop, with the keys laid out.
 struct ShortcutSheetTest : ::testing::Test, SimApp {
     ShortcutSheetTest() : window(sim.defaults, localizer, MainMenuCommands{{}, {}, [this] { ++quits; }}) {
@@ -305,6 +279,46 @@ TEST_F(ShortcutSheetTest, ClearRemovesTheBindingAndWritesEvenWithoutOne) {
     settle();
     EXPECT_EQ(writes, 2);
     expectEnded();
+}
+
+TEST_F(ShortcutSheetTest, ACombinationAnotherProgramHoldsIsRecordedThroughTheKeyboardAndShownAsAConflict) {
+    // Another program (the window manager) binds Ctrl+Alt+Left; "Left Half" gives it up.
+    sim.hotKeys.holdElsewhere(123, 0x1800);
+    app().updatePreferences([](Preferences& p) { p.shortcuts.erase("snap.Left Half"); });
+    ASSERT_TRUE(record("snap.Top Left", "Top Left"));
+    EXPECT_TRUE(sim.keyboardGrab.held()) << "the whole keyboard while recording";
+
+    // The presses come from the keyboard grab, not through the sheet's window.
+    sim.keyboardGrab.press(KeyPress{0, shift, false, "a"});
+    settle();
+    EXPECT_EQ(window.sheet()->problem(), "Include Ctrl, Alt, or Super.");
+    sim.keyboardGrab.press(KeyPress{123, control | option, true, std::nullopt});
+    settle();
+    EXPECT_FALSE(app().preferences().shortcuts.contains("snap.Top Left")) << "a repeat is no attempt";
+    sim.keyboardGrab.press(KeyPress{123, control | option, false, std::nullopt});
+    settle();
+    const Shortcut stored = app().preferences().shortcuts.at("snap.Top Left");
+    EXPECT_EQ(stored.key, 123u);
+    EXPECT_EQ(stored.modifiers, 0x1800u);
+    EXPECT_EQ(stored.label, "⌃⌥←");
+    EXPECT_FALSE(sim.keyboardGrab.held());
+    EXPECT_EQ(window.sheet(), nullptr);
+    EXPECT_FALSE(app().recordingShortcut);
+
+    // Registered again once recording ended, all but the held one: its row says who holds it.
+    EXPECT_EQ(sim.hotKeys.registrations().size(), app().preferences().shortcuts.size() - 1);
+    const QString conflict = "Ctrl+Alt+Left is taken by another program (often the window manager).";
+    EXPECT_EQ(app().shortcutErrors->at("snap.Top Left"), conflict.toStdString());
+    settle();
+    const QLabel* shown = nullptr;
+    for (const QLabel* label : window.window()->findChildren<QLabel*>())
+        if (label->text() == conflict && label->isVisible())
+            shown = label;
+    ASSERT_TRUE(shown);
+    std::vector<QString> row;
+    for (const QLabel* label : shown->parentWidget()->findChildren<QLabel*>())
+        row.push_back(label->text());
+    EXPECT_NE(std::find(row.begin(), row.end(), "Top Left"), row.end()) << "on the command's own row";
 }
 
 TEST_F(ShortcutSheetTest, ResigningActiveClosesTheSheetAndKeepsTheWindow) {

@@ -48,7 +48,7 @@ HotKeyRegistration SimHotKeys::registerHotKey(std::uint32_t keyCode, std::uint32
         return r.keyCode == keyCode && r.modifiers == modifiers;
     });
     if (ours)
-        return {hotKeyExistsErr, std::nullopt};
+        return {eventHotKeyExistsErr, std::nullopt};
     const HotKeyRef ref = nextRef_++;
     registrations_.push_back({keyCode, modifiers, id, ref});
     return {0, ref};

@@ -15,8 +15,6 @@ namespace quillmar {
 
 class SimHotKeys final : public HotKeys {
 public:
-    // The platform's status for a combination that is already registered elsewhere.
-    static constexpr std::int32_t hotKeyExistsErr = -9878;
     static constexpr std::int32_t paramErr = -50;
 
     struct Registration {
@@ -33,7 +31,8 @@ public:
 
     // Another application holds this combination: registering it answers the status. A status of 0
     // makes the registration answer success without a reference.
-    void holdElsewhere(std::uint32_t keyCode, std::uint32_t modifiers, std::int32_t status = hotKeyExistsErr);
+    void holdElsewhere(std::uint32_t keyCode, std::uint32_t modifiers,
+                       std::int32_t status = eventHotKeyExistsErr);
     // Every following installation answers this status (0 lets them succeed again).
     void failHandlerInstallation(std::int32_t status) { installStatus_ = status; }
 

@@ -15,8 +15,8 @@ void SimKeyboardGrab::release() {
     held_.reset();
 }
 
-void SimKeyboardGrab::press(std::uint32_t keyCode, std::uint64_t modifierFlags) {
-    loop_.post([this, weak = std::weak_ptr<Held>(held_), key = KeyPress{keyCode, modifierFlags}] {
+void SimKeyboardGrab::press(KeyPress key) {
+    loop_.post([this, weak = std::weak_ptr<Held>(held_), key = std::move(key)] {
         // The grab the press was made under, still held: a release or a new grab in between drops it.
         const auto held = weak.lock();
         if (held && held == held_)

@@ -22,7 +22,10 @@ public:
     void release() override;
 
     // The user presses a key; it reaches the grab held when the delivery runs, or nobody.
-    void press(std::uint32_t keyCode, std::uint64_t modifierFlags = 0);
+    void press(std::uint32_t keyCode, std::uint64_t modifierFlags = 0) {
+        press(KeyPress{keyCode, modifierFlags});
+    }
+    void press(KeyPress key);
     // Another program takes the keyboard.
     void takeAway();
 

@@ -141,7 +141,7 @@ std::optional<std::uint64_t> X11HotKeyGrabs::match(const xcb_key_press_event_t& 
 
 std::optional<KeyPress> X11HotKeyGrabs::keyPress(const xcb_key_press_event_t& event) const {
     if (auto key = storedKey(event.detail))
-        return KeyPress{key->keyCode, eventFlags(event.state)};
+        return KeyPress{key->keyCode, eventFlags(event.state), false, textForKeysym(key->keysym)};
     return std::nullopt;
 }
 

@@ -38,8 +38,9 @@ public:
     // The registration a key press belongs to.
     std::optional<std::uint64_t> match(const xcb_key_press_event_t& event) const;
 
-    // A key press in the stored code space with its event modifier flags; none for a key that has no
-    // stored code (the modifier keys alone among them).
+    // A key press in the stored code space with its event modifier flags and the text its key types;
+    // none for a key that has no stored code (the modifier keys alone among them). Whether it repeats
+    // is the caller's to tell.
     std::optional<KeyPress> keyPress(const xcb_key_press_event_t& event) const;
 
     // An X key's stored code, with the symbol of the key that gave it; none for a key without one.

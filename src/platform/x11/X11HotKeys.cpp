@@ -48,6 +48,8 @@ HotKeyRegistration X11HotKeys::registerHotKey(std::uint32_t keyCode, std::uint32
     const HotKeyRef ref = next_++;
     const int status = grabs_.grab(ref, keyCode, modifiers);
     desktop_.events().requestsMade();
+    if (status == XCB_ACCESS)
+        return {eventHotKeyExistsErr, std::nullopt};
     if (status != 0)
         return {status, std::nullopt};
     ids_[ref] = id;
@@ -64,13 +66,16 @@ std::int32_t X11HotKeys::unregisterHotKey(HotKeyRef ref) {
 
 void X11HotKeys::pressed(const xcb_key_press_event_t& event) {
     auto ref = grabs_.match(event);
+    const bool repeat = repeat_.isRepeat(event.detail, event.time);
     if (!ref) {
         if (onOtherKey)
-            if (auto key = grabs_.keyPress(event))
+            if (auto key = grabs_.keyPress(event)) {
+                key->isRepeat = repeat;
                 onOtherKey(*key);
+            }
         return;
     }
-    if (repeat_.isRepeat(event.detail, event.time))
+    if (repeat)
         return;
     auto id = ids_.find(*ref);
     if (id == ids_.end())

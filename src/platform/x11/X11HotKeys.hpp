@@ -1,8 +1,8 @@
 #pragma once
 
-// Hot keys as key grabs on the event connection. A refused grab answers the X error code (10 when
-// another client holds the combination; 2 when the key does not exist on this keyboard), which the
-// caller shows as the platform's status.
+// Hot keys as key grabs on the event connection. A grab another client holds (BadAccess) answers
+// eventHotKeyExistsErr; any other refusal answers its X error code (2 when the key does not exist on
+// this keyboard), which the caller shows as the platform's status.
 
 #include "platform/HotKeys.hpp"
 #include "platform/x11/X11Desktop.hpp"
@@ -28,8 +28,8 @@ public:
     HotKeyRegistration registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
     std::int32_t unregisterHotKey(HotKeyRef ref) override;
 
-    // Presses that no registered combination takes, in the stored code space: what an active keyboard
-    // grab receives. A combination's own presses, repeats included, stay the hot key's.
+    // Presses that no registered combination takes, in the stored code space, repeats flagged: what an
+    // active keyboard grab receives. A combination's own presses, repeats included, stay the hot key's.
     OwnedCallback<const KeyPress&> onOtherKey;
 
     // The keyboard map and modifier mapping the grabs use, kept up to date with the server's.

@@ -84,6 +84,9 @@ void ShortcutSheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!recording_) {
         recording_ = true;
+        // While recording, the keyboard is held for us and the presses come from there rather than
+        // through this window.
+        grabbedKeys_ = app_.recordedKeys.own([this](const KeyPress& key) { grabbed(key); });
         app_.setRecording(true);
     }
 }
@@ -97,7 +100,15 @@ void ShortcutSheet::endRecording() {
     if (!recording_)
         return;
     recording_ = false;
+    grabbedKeys_.cancel();
     app_.setRecording(false);
+}
+
+void ShortcutSheet::grabbed(const KeyPress& key) {
+    const KeyEventRecord record{key.isRepeat, key.modifierFlags, key.keyCode,
+                                key.charactersIgnoringModifiers};
+    if (const auto result = capture(record))
+        captured(*result);
 }
 
 void ShortcutSheet::captured(const CaptureResult& result) {

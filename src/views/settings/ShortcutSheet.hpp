@@ -1,13 +1,16 @@
 #pragma once
 
-// The sheet that records one key combination for one command. Global hot keys are off while it is
-// shown, so the combination reaches the sheet; every way it closes turns them on again. It closes
+// The sheet that records one key combination for one command. Global hot keys are off and the keyboard
+// is held while it is shown, so the combination reaches the sheet even when another program (the window
+// manager) binds it; every way it closes turns them on again. It closes
 // itself when the user takes a combination, clears the binding, cancels, or switches to another
 // program; the settings window under it stays.
 
 #include "models/Localizer.hpp"
 #include "models/ShortcutAction.hpp"
 #include "platform/KeyTranslator.hpp"
+#include "platform/KeyboardGrab.hpp"
+#include "runtime/Subscription.hpp"
 
 #include <QDialog>
 
@@ -37,6 +40,7 @@ protected:
 
 private:
     void captured(const CaptureResult& result);
+    void grabbed(const KeyPress& key);
     void clearShortcut();
     void showProblem(const std::string& text);
     void endRecording();
@@ -47,6 +51,7 @@ private:
     KeyCapture* capture_ = nullptr;
     QLabel* problem_ = nullptr;
     bool recording_ = false;
+    Subscription grabbedKeys_;
 };
 
 } // namespace quillmar

@@ -1,7 +1,7 @@
 #include "views/settings/ShortcutsPresenter.hpp"
 
+#include "models/ShortcutText.hpp"
 #include "models/TextArgument.hpp"
-#include "views/ShortcutText.hpp"
 
 namespace quillmar {
 

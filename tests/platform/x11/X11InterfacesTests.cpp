@@ -203,12 +203,13 @@ TEST_F(X11Interfaces, HotKeysReachTheHandlerWithTheirIdentifier) {
     EXPECT_EQ(pressed.ids, std::vector<HotKeyID>{id});
 
     // The same combination from another registry of this process is ours already, but another
-    // client's grab is refused with the server's code.
+    // client's grab is refused as held elsewhere.
     std::string error;
     MemoryLog otherLog;
     auto other = X11Platform::open(nullptr, otherLog, error);
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->hotKeys().registerHotKey(0x7B, 0x1000 | 0x800, HotKeyID{1, 1}).status, XCB_ACCESS);
+    EXPECT_EQ(other->hotKeys().registerHotKey(0x7B, 0x1000 | 0x800, HotKeyID{1, 1}).status,
+              eventHotKeyExistsErr);
 
     EXPECT_EQ(keys.unregisterHotKey(*registration.ref), 0);
     EXPECT_EQ(other->hotKeys().registerHotKey(0x7B, 0x1000 | 0x800, HotKeyID{1, 1}).status, 0)

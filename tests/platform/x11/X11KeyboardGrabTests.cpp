@@ -5,6 +5,8 @@
 #include "platform/EventMonitors.hpp"
 #include "platform/x11/X11KeyboardGrab.hpp"
 
+#include <xcb/xcb_keysyms.h>
+
 namespace quillmar {
 namespace {
 
@@ -63,6 +65,45 @@ TEST_F(X11Grab, TakenWhileTheShortcutIsHeldDeliversKeysInTheStoredCodeSpace) {
     barrier();
     EXPECT_EQ(keys.size(), 3u) << "nothing after the release";
     EXPECT_EQ(lost, 0) << "a release is no loss";
+}
+
+TEST_F(X11Grab, TakesTheCombinationsAnotherClientBindsWithTheTextOfTheirKeys) {
+    // Another client binds control+alt+Left passively, as window managers do to switch workspaces.
+    X11Connection& other = client.connection();
+    auto* symbols = xcb_key_symbols_alloc(other.xcb());
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 0xFF51 /* Left */);
+    ASSERT_TRUE(codes && codes[0]);
+    const xcb_keycode_t left = codes[0];
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    auto* error =
+        xcb_request_check(other.xcb(), xcb_grab_key_checked(other.xcb(), 1, other.root(), 0x04 | 0x08, left,
+                                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    ASSERT_EQ(error, nullptr);
+
+    constexpr std::uint32_t leftKey = 123, keyP = 35, control = 0x1000;
+    EXPECT_EQ(bundle->hotKeys.registerHotKey(leftKey, control | option, HotKeyID{0x516C4D72, 1}).status,
+              eventHotKeyExistsErr)
+        << "a combination another client holds has a status of its own";
+
+    grab();
+    ASSERT_TRUE(loop->runUntil([&] { return platform->keyboardGrab().held(); }, 2s));
+    run({"xdotool", "key", "ctrl+alt+Left"});
+    run({"xdotool", "key", "ctrl+alt+p"});
+    ASSERT_TRUE(loop->runUntil([&] { return keys.size() >= 2; }, 2s));
+    barrier();
+    const std::uint64_t held = EventModifier::control | EventModifier::option;
+    const std::vector<KeyPress> expected{{leftKey, held, false, std::nullopt}, {keyP, held, false, "p"}};
+    EXPECT_EQ(keys, expected);
+    bool otherPressed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(other.xcb())) {
+        otherPressed = otherPressed || (event->response_type & 0x7F) == XCB_KEY_PRESS;
+        std::free(event);
+    }
+    EXPECT_FALSE(otherPressed) << "the binding client never sees the press";
+    bundle->keyboardGrab->release();
+    xcb_ungrab_key(other.xcb(), left, other.root(), 0x04 | 0x08);
+    other.flush();
 }
 
 TEST_F(X11Grab, AKeyboardHeldByAnotherClientIsAskedForAgainThenLost) {

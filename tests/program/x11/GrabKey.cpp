@@ -1,5 +1,6 @@
 // Another client's view of a key combination: grabs it on the root window, as any program with global
-// shortcuts does, and answers whether the grab succeeded; with "hold" it keeps the grab until killed.
+// shortcuts does, and answers whether the grab succeeded; with "hold" it keeps the grab until killed and
+// prints "pressed" for every press of the combination that reaches it.
 //
 //   quillmar_grab_key KEYSYM(hex) MODIFIER-MASK [hold]
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc < 3)
@@ -38,7 +38,13 @@ int main(int argc, char** argv) {
     std::printf("grabbed\n");
     std::fflush(stdout);
     if (argc > 3 && std::strcmp(argv[3], "hold") == 0)
-        pause();
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+            if ((event->response_type & 0x7F) == XCB_KEY_PRESS) {
+                std::printf("pressed\n");
+                std::fflush(stdout);
+            }
+            std::free(event);
+        }
     xcb_disconnect(connection);
     return 0;
 }

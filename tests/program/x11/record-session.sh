@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Recording a global shortcut in the settings window of the real program on a private X session: the
 # settings command's button opens the recording sheet, a combination typed into it is stored and closes
-# the sheet, and the same keys then open the settings window. Prints the key-to-result latencies.
+# the sheet, and the same keys then open the settings window. A combination another client binds (as
+# window managers bind Ctrl+Alt+arrows) is reported at start, recorded all the same without reaching that
+# client, and shown as a conflict. Prints the key-to-result latencies.
 #
-#   record-session.sh QUILLMAR ARTEFACT_FOLDER
+#   record-session.sh QUILLMAR ARTEFACT_FOLDER GRAB_KEY
 #
 # Screenshots of the sheet are left in ARTEFACT_FOLDER; the logs too when a check fails.
 set -uo pipefail
 quillmar=$1
 artefacts=$2
+grab_key=$3
+left=0xff51 ctrl_alt=0x0c
 here=$(dirname "$0")
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
-need_tools trayer xdotool xlogo xwd
+need_tools trayer xdotool xlogo xwd python3
 open_session record "$artefacts"
 
 # The recording sheet is a window of its own, titled by the command it records for.
@@ -29,9 +33,36 @@ program_windows() {
 more_windows_than() {
     [ "$(program_windows)" -gt "$1" ]
 }
-# The settings command's stored binding, as the settings file holds it.
+# A command's stored binding, as the settings file holds it ("settings" when none is named).
 stored_binding() {
-    grep -rhos '"settings": *{[^}]*}' "$XDG_CONFIG_HOME/quillmar" | head -1
+    grep -rhos "\"${1:-settings}\": *{[^}]*}" "$XDG_CONFIG_HOME/quillmar" | head -1
+}
+# stored_key COMMAND KEY: the command is bound to that key code with control and option.
+stored_key() {
+    grep -q "\"key\": *$2, *\"modifiers\": *6144" <<<"$(stored_binding "$1")"
+}
+# sheet_for TITLE: the recording sheet of the command with that title, while it is shown.
+sheet_for() {
+    xdotool search --onlyvisible --name "^$1\$"
+}
+# orange_pixels WINDOW: how many pixels of the window are drawn in the orange of problem texts.
+orange_pixels() {
+    xwd -id "$1" -silent | xwdtopnm 2>/dev/null | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+pixels = data[at + 1:]
+print(sum(1 for i in range(0, len(pixels) - 2, 3)
+          if abs(pixels[i] - 0xE0) < 40 and abs(pixels[i + 1] - 0x7B) < 40 and pixels[i + 2] < 60))
+'
 }
 sheet_gone() {
     ! sheet_shown >/dev/null 2>&1
@@ -64,6 +95,10 @@ focus_elsewhere() {
     xdotool windowactivate --sync "$(xdotool search --name "^xlogo\$" | head -1)"
 }
 
+# Another client binds Ctrl+Alt+Left before the program starts, as window managers do to switch
+# workspaces: the program's "Left Half" cannot have it.
+start holder "$grab_key" $left $ctrl_alt hold
+wait_for 5 grep -q grabbed "$work/holder.log"
 start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false
 wait_for 5 tray_window
 start xlogo xlogo -geometry 200x200+1500+700
@@ -142,6 +177,53 @@ wait_for 10 settings_hidden
 xdotool key ctrl+alt+p
 sleep 1
 check "the replaced Ctrl+Alt+P no longer does" settings_hidden
+
+# The combination the other client holds: reported at start in one line, recorded by the sheet without
+# reaching that client, and shown as a conflict on its command's row.
+check "the start's log names the combination another client holds" \
+    grep -q "could not register 1 of 9 shortcuts: Ctrl+Alt+Left (snap.Left Half)" "$work/quillmar.log"
+xdotool key ctrl+alt+y
+check "the settings window opens again" wait_for 10 settings_window
+window=$(settings_window | head -1)
+xdotool windowactivate --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
+xdotool type --delay 30 "Sho"
+sleep 0.3
+# Past "Reset All Shortcuts to Defaults" to the first command's button, "Left Half".
+xdotool key Tab
+for _ in 1 2 3 4; do
+    before=$(program_windows)
+    xdotool key Tab space
+    wait_for 10 more_windows_than "$before"
+    sheet_for "Left Half" >/dev/null 2>&1 && break
+    xdotool key Escape
+    wait_for 10 test "$(program_windows)" -le "$before"
+done
+check "the Left Half button opens its sheet" wait_for 10 sheet_for "Left Half"
+sleep 0.5 # the keyboard is the sheet's
+xdotool key ctrl+alt+k
+check "Ctrl+Alt+K is stored for Left Half" wait_for 10 stored_key "snap.Left Half" 40
+check "and closes the sheet" wait_for 10 eval '! sheet_for "Left Half"'
+sleep 0.5 # the page drawn again, with no conflict on it
+free=$(orange_pixels "$window")
+# The button keeps the focus: its sheet again, and the combination the other client holds.
+xdotool key space
+check "the sheet opens again" wait_for 10 sheet_for "Left Half"
+# Long enough for the toolkit to give up on a focus that the keyboard grab took.
+sleep 1.5
+check "the sheet stays open while it holds the keyboard" sheet_for "Left Half"
+xdotool key ctrl+alt+Left
+check "Ctrl+Alt+Left, held by another client, is recorded for Left Half" \
+    wait_for 10 stored_key "snap.Left Half" 123
+check "and closes the sheet" wait_for 10 eval '! sheet_for "Left Half"'
+check "the other client never saw the press" eval '! grep -q pressed "$work/holder.log"'
+check "the settings window stays open" settings_window
+sleep 0.5
+screenshot "$artefacts/conflict.png"
+shown=$(orange_pixels "$window")
+echo "orange pixels of the settings window: without a conflict $free, with one $shown"
+check "the Shortcuts page shows the conflict" test "$shown" -gt $((free + 20))
 
 echo "latency: Ctrl+Alt+Y pressed to the sheet closed with the binding stored: ${recorded:-none} ms"
 echo "latency: Ctrl+Alt+Y pressed to the settings window shown: ${opened:-none} ms"

@@ -1,4 +1,4 @@
-#include "views/ShortcutText.hpp"
+#include "models/ShortcutText.hpp"
 
 #include <array>
 #include <utility>
