@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -304,6 +306,75 @@ TEST_F(SettingsSectionsTest, AppearanceStoresTintNamesAndLeavesAnUnknownOneAlone
     appearance->setCurrentIndex(2);
     emit appearance->activated(2);
     EXPECT_EQ(app.preferences().appearance, Appearance::dark);
+}
+
+// Every text a section shows: labels, buttons, group headers, placeholders, accessible names and
+// picker entries of the widgets shown.
+QStringList shownTexts(QWidget& page) {
+    QStringList texts;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&page))
+            continue;
+        texts << widget->accessibleName();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            texts << group->title();
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            texts << field->placeholderText();
+        if (auto* picker = qobject_cast<QComboBox*>(widget))
+            for (int i = 0; i < picker->count(); ++i)
+                texts << picker->itemText(i);
+    }
+    return texts;
+}
+
+TEST_F(SettingsSectionsTest, ADesktopWithoutPermissionsOrMenuBarReadsInItsOwnWords) {
+    sim.permissions.userGrants = false;
+    AppCoordinator& app = open();
+    const Preferences stored = app.preferences();
+    // What names another platform's pieces, or sizes in its units.
+    const char* foreign[] = {"menu bar",
+                             "Menu Bar",
+                             "Bundle identifier",
+                             "Accessibility",
+                             "Screen Recording",
+                             "Check Permission",
+                             "System Settings",
+                             "Dock",
+                             "macOS",
+                             " pt"};
+    for (const SettingsSection section : allCases<SettingsSection>()) {
+        SCOPED_TRACE(std::string(rawValue(section)));
+        app.showSettings(section);
+        settle();
+        for (const QString& shown : shownTexts(page(section)))
+            for (const char* word : foreign)
+                EXPECT_FALSE(shown.contains(QLatin1String(word))) << shown.toStdString();
+    }
+    EXPECT_TRUE(find<QCheckBox>(SettingsSection::general, "Show tray icon"));
+    EXPECT_TRUE(find<QLineEdit>(SettingsSection::applications, "Window class"));
+    auto* gap =
+        dynamic_cast<RangeSetting*>(find<QSlider>(SettingsSection::layouts, "Window gap")->parentWidget());
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(gap->readout().text(), "8 px");
+    EXPECT_EQ(app.preferences(), stored);
+
+    // Where the user grants them, the two groups are there with their checks.
+    sim.permissions.userGrants = true;
+    app.trusted = true; // any publish re-reads the desktop
+    settle();
+    for (const char* header : {"Accessibility", "Screen Recording"}) {
+        QGroupBox* group = nullptr;
+        for (QGroupBox* candidate : page(SettingsSection::general).findChildren<QGroupBox*>())
+            if (candidate->title() == header)
+                group = candidate;
+        ASSERT_TRUE(group) << header;
+        EXPECT_TRUE(group->isVisibleTo(&page(SettingsSection::general))) << header;
+    }
+    EXPECT_TRUE(find<QPushButton>(SettingsSection::general, "Check Permission", 1));
 }
 
 } // namespace

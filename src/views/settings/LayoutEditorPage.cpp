@@ -4,6 +4,7 @@
 #include "views/SymbolIcon.hpp"
 #include "views/settings/ArrangeLayoutsSheet.hpp"
 #include "views/settings/LayoutEditorPresenter.hpp"
+#include "views/settings/LengthUnit.hpp"
 #include "views/settings/PickerSync.hpp"
 #include "views/settings/RangeSetting.hpp"
 #include "views/settings/ZoneEditor.hpp"
@@ -26,8 +27,8 @@ namespace quillmar {
 
 namespace {
 
-constexpr RangeSpec zoneGap{"Zone gap", 0, 48, 1, "pt", 1};
-constexpr RangeSpec displayMargin{"Display margin", 0, 64, 1, "pt", 1};
+constexpr RangeSpec zoneGap{"Zone gap", 0, 48, 1, lengthUnit, 1};
+constexpr RangeSpec displayMargin{"Display margin", 0, 64, 1, lengthUnit, 1};
 
 // A faint rounded panel behind a group of controls.
 class TintedBox final : public QWidget {
