@@ -5,12 +5,16 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 namespace quillmar::testing {
 namespace {
@@ -375,6 +379,59 @@ TEST_F(SettingsSectionsTest, ADesktopWithoutPermissionsOrMenuBarReadsInItsOwnWor
         EXPECT_TRUE(group->isVisibleTo(&page(SettingsSection::general))) << header;
     }
     EXPECT_TRUE(find<QPushButton>(SettingsSection::general, "Check Permission", 1));
+}
+
+// The columns in which two pictures of one size differ, first to last.
+std::optional<std::pair<int, int>> changedColumns(const QImage& a, const QImage& b) {
+    std::optional<std::pair<int, int>> columns;
+    for (int x = 0; x < a.width(); ++x)
+        for (int y = 0; y < a.height(); ++y)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                columns = std::pair{columns ? columns->first : x, x};
+                break;
+            }
+    return columns;
+}
+
+TEST_F(SettingsSectionsTest, MenuButtonsDrawTheirArrowBesideWhatTheyShowNotOverIt) {
+    open();
+    std::vector<std::pair<SettingsSection, QPushButton*>> buttons{
+        {SettingsSection::applications, find<QPushButton>(SettingsSection::applications, "Running Apps")},
+        {SettingsSection::windows, find<QPushButton>(SettingsSection::windows, "Actions")},
+        {SettingsSection::workspaces, find<QPushButton>(SettingsSection::workspaces, "Actions")},
+        {SettingsSection::editor, find<QPushButton>(SettingsSection::editor, "New Layout")},
+    };
+    for (QPushButton* button : page(SettingsSection::editor).findChildren<QPushButton*>())
+        if (button->accessibleName() == "Layout actions")
+            buttons.emplace_back(SettingsSection::editor, button);
+    ASSERT_EQ(buttons.size(), 5u);
+    for (const auto& [section, button] : buttons) {
+        ASSERT_TRUE(button && button->menu());
+        const std::string name = button->text().isEmpty() ? "Layout actions" : button->text().toStdString();
+        SCOPED_TRACE(name);
+        coordinator->showSettings(section);
+        settle();
+        // Drawn whole; without its text and icon (the frame and the arrow); without its menu too (the
+        // frame alone). The size stays: no layout runs between the pictures.
+        const QImage whole = button->grab().toImage();
+        const QString text = button->text();
+        const QIcon icon = button->icon();
+        QMenu* opens = button->menu();
+        button->setText(QString());
+        button->setIcon(QIcon());
+        const QImage arrowOnly = button->grab().toImage();
+        button->setMenu(nullptr);
+        const QImage frame = button->grab().toImage();
+        button->setMenu(opens);
+        button->setIcon(icon);
+        button->setText(text);
+        const auto content = changedColumns(whole, arrowOnly);
+        const auto arrow = changedColumns(arrowOnly, frame);
+        ASSERT_TRUE(content && arrow);
+        // A clear gap between them, and the arrow inside the button.
+        EXPECT_GT(arrow->first - content->second, 3) << content->second << " " << arrow->first;
+        EXPECT_LT(arrow->second, whole.width() - 2);
+    }
 }
 
 } // namespace

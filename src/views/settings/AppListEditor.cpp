@@ -40,11 +40,7 @@ AppListEditor::AppListEditor(AppListBinding binding, RunningSource running, cons
     draft_->setMinimumWidth(220);
     add_ = button(text("Add"));
     add_->setEnabled(false);
-    auto* runningButton = new QToolButton();
-    runningButton->setText(menuText(localizer_.text("Running Apps")));
-    runningButton->setPopupMode(QToolButton::InstantPopup);
-    running_ = new QMenu(runningButton);
-    runningButton->setMenu(running_);
+    QPushButton* runningButton = menuButton(text("Running Apps"), running_);
 
     auto* label = plainLabel(text("Window class"));
     label->setWordWrap(false);

@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillmar {
@@ -43,14 +42,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 8, 8);
     }
 };
-
-QToolButton* menuButton(QMenu*& menu) {
-    auto* made = new QToolButton();
-    made->setPopupMode(QToolButton::InstantPopup);
-    menu = new QMenu(made);
-    made->setMenu(menu);
-    return made;
-}
 
 template <typename Value>
 const Value* valueAt(const std::vector<Value>& values, int index) {
@@ -98,10 +89,8 @@ QWidget* LayoutEditorPage::makeHeader() {
         }
     });
 
-    QToolButton* newLayout = menuButton(newMenu_);
-    newLayout->setText(text("New Layout"));
+    QPushButton* newLayout = menuButton(text("New Layout"), newMenu_);
     newLayout->setIcon(symbolIcon("plus"));
-    newLayout->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const LayoutPreset& preset : layoutPresets())
         connect(newMenu_->addAction(text(preset.item)), &QAction::triggered, this,
                 [this, &preset] { create(std::string(preset.name), preset.regions); });
@@ -155,11 +144,11 @@ QWidget* LayoutEditorPage::makeColumn(const SettingsContext& context) {
         if (const auto* chosen = valueAt(displayValues_, index))
             chooseDisplay(*chosen);
     });
-    QToolButton* actions = menuButton(actionsMenu_);
+    QPushButton* actions = menuButton(QString(), actionsMenu_);
     actions->setIcon(symbolIcon("ellipsis.circle"));
     actions->setAccessibleName(text("Layout actions"));
     actions->setToolTip(text("Layout actions"));
-    actions->setAutoRaise(true);
+    actions->setFlat(true);
     const auto item = [this](std::string_view key, void (LayoutEditorPage::*run)()) {
         connect(actionsMenu_->addAction(text(key)), &QAction::triggered, this,
                 [this, run] { (this->*run)(); });
