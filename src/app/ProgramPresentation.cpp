@@ -24,12 +24,17 @@ void ProgramPresentation::start(std::unique_ptr<StatusMenu> menu) {
 
 void ProgramPresentation::offerWayToSettings() {
     applyPresentation();
-    if (statusItemWanted() && !menu_->hasItem()) {
-        // Without a tray the item cannot be the way to the settings: they open once instead.
-        log_.write(presentationCategory, LogLevel::info,
-                   "no system tray for the status item; opening the settings window");
-        showSettings(std::nullopt);
-    }
+    if (!statusItemWanted() || menu_->hasItem())
+        return;
+    // Without a tray the icon cannot show that the program runs, nor be the way to the settings: they
+    // open once instead, and the log says which of the two called for the icon.
+    log_.write(presentationCategory, LogLevel::info,
+               settingsShortcutUsable()
+                   ? "no system tray for the tray icon the settings ask for; opening the settings window "
+                     "(switch off \"Show tray icon\" in General to start without it)"
+                   : "no system tray, and the Open Quillmar Settings shortcut is unbound or could not be "
+                     "registered; opening the settings window instead of the tray icon");
+    showSettings(std::nullopt);
 }
 
 void ProgramPresentation::stop() {
@@ -37,14 +42,15 @@ void ProgramPresentation::stop() {
         menu_->setVisible(false);
 }
 
+bool ProgramPresentation::settingsShortcutUsable() const {
+    return view_.preferences().shortcuts.contains("settings") && !view_.shortcutErrors->contains("settings");
+}
+
 bool ProgramPresentation::statusItemWanted() const {
-    const Preferences& now = view_.preferences();
-    const bool settingsUnusable =
-        !now.shortcuts.contains("settings") || view_.shortcutErrors->contains("settings");
     // There is no Dock on this desktop, so a Dock icon never leads back to the settings: the stored
     // `showDock` is kept but does not count as a way back.
     constexpr bool dockLeadsBack = false;
-    return now.showMenu || (!dockLeadsBack && settingsUnusable);
+    return view_.preferences().showMenu || (!dockLeadsBack && !settingsShortcutUsable());
 }
 
 void ProgramPresentation::applyPresentation() {

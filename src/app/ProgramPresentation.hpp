@@ -44,8 +44,8 @@ public:
 
     // Takes the tray menu and presents the program as the settings ask.
     void start(std::unique_ptr<StatusMenu> menu);
-    // Presents again once the shortcuts are registered; when the item must stand in for a settings
-    // shortcut and the desktop has no tray for it, the settings window opens instead.
+    // Presents again once the shortcuts are registered; when the item is wanted (asked for, or standing
+    // in for a settings shortcut) and the desktop has no tray for it, the settings window opens instead.
     void offerWayToSettings();
     // Removes the tray item.
     void stop();
@@ -57,6 +57,8 @@ public:
     void showSettings(std::optional<SettingsSection> section);
 
 private:
+    // The "settings" shortcut is bound and registered.
+    bool settingsShortcutUsable() const;
     // The tray item is asked for, or is the only way left to the settings.
     bool statusItemWanted() const;
     void appResignedActive();

@@ -29,8 +29,9 @@ WindowActivation::WindowActivation(const Platform& platform, AccessibilityServic
       applicationControl_(*platform.applications), log_(platform.log), ax_(ax), program_(program),
       localizer_(localizer), view_(std::move(view)), windowFocus_(platform.processFront) {}
 
+// Every activation writes a line: debugging detail, left out of a normal run's log.
 void WindowActivation::log(const std::string& line) {
-    log_.write(focusCategory, LogLevel::info, line);
+    log_.write(focusCategory, LogLevel::debug, line);
 }
 
 std::optional<RunningApplication> WindowActivation::runningApplication(std::int32_t pid) {

@@ -15,12 +15,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,6 +65,28 @@ QWidget* framedPage(SettingsSection section, QWidget* page) {
 class Sidebar final : public QListWidget {
 public:
     QSize sizeHint() const override { return {184, QListWidget::sizeHint().height()}; }
+};
+
+// While the list has the keyboard, the current section's row shows it with a ring in the colour of
+// the row's text: the style draws its focus frame only after a Tab, and in the selection's own blue.
+class SidebarRows final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(
+            QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2.5, 2.5, -2.5, -2.5), 3, 3);
+        painter->restore();
+    }
 };
 
 } // namespace
@@ -135,6 +159,7 @@ void SettingsWindow::build(AppCoordinator& coordinator, const SettingsWindowSpec
     sidebar_ = new Sidebar();
     sidebar_->setMinimumWidth(166);
     sidebar_->setMaximumWidth(220);
+    sidebar_->setItemDelegate(new SidebarRows(sidebar_));
     for (const SettingsSection section : allCases<SettingsSection>())
         new QListWidgetItem(symbolIcon(icon(section)), qtText(title(section, localizer_)), sidebar_);
     columns->addWidget(sidebar_);
@@ -337,6 +362,10 @@ void SettingsWindow::show() {
         return;
     if (coordinator_)
         showSection(rowOf(coordinator_->settingsSection.get()));
+    // Opened afresh, the keyboard starts in the sections' list, where it shows; a window already open
+    // keeps the field the user is in.
+    if (!window_->isVisible())
+        sidebar_->setFocus(Qt::ActiveWindowFocusReason);
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -34,11 +34,10 @@ public:
     // the binding failed to register.
     MenuEntry item(std::string title, bool enabled, MenuCommand command, std::string_view action = {}) const {
         MenuEntry entry{.kind = MenuEntry::Kind::item, .enabled = enabled, .command = std::move(command)};
-        entry.displayTitle = title;
         if (!action.empty() && !state_.shortcutErrors.contains(std::string(action))) {
             const auto bound = state_.shortcuts.find(std::string(action));
             if (bound != state_.shortcuts.end())
-                entry.displayTitle = title + "    " + shortcutText(bound->second.label);
+                entry.shortcut = shortcutText(bound->second.label);
         }
         entry.title = std::move(title);
         return entry;
@@ -59,7 +58,6 @@ public:
     static MenuEntry submenu(std::string title, bool enabled, std::vector<MenuEntry> children) {
         MenuEntry entry{
             .kind = MenuEntry::Kind::submenu, .enabled = enabled, .children = std::move(children)};
-        entry.displayTitle = title;
         entry.title = std::move(title);
         return entry;
     }

@@ -115,8 +115,9 @@ struct MenuEntry {
 
     Kind kind = Kind::item;
     std::string title{};
-    // The title with the bound shortcut's label after four spaces, or the title alone.
-    std::string displayTitle{};
+    // The bound shortcut's label as this desktop writes it, shown beside the title; empty when nothing
+    // is bound or the binding could not be registered.
+    std::string shortcut{};
     bool enabled = true;
     bool checkable = false;
     bool checked = false;

@@ -96,8 +96,12 @@ void StatusMenuView::add(QMenu& parent, const MenuEntry& entry) {
     case MenuEntry::Kind::item: {
         const int tag = static_cast<int>(actions_.size());
         actions_.push_back(entry.command);
-        // Only text: a key sequence here would become a live shortcut of this program.
-        QAction* action = parent.addAction(menuText(entry.displayTitle));
+        // The label after a tab is drawn in the menu's right-aligned shortcut column; as text only, because
+        // a key sequence set on the action would become a live shortcut of this program.
+        QString text = menuText(entry.title);
+        if (!entry.shortcut.empty())
+            text += QLatin1Char('\t') + menuText(entry.shortcut);
+        QAction* action = parent.addAction(text);
         action->setData(tag);
         action->setEnabled(entry.enabled);
         action->setCheckable(entry.checkable);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Icons by the symbol names the system uses ("MenuBarIcon", "gear", …): our SVGs where the repository
-// has one, else the desktop theme's icon of the same meaning, else an empty icon.
+// has one, else the desktop theme's icon of the same meaning, else an empty icon. Our one-grey symbols
+// take the highlighted text's colour where they are drawn selected, as the text beside them does.
 
 #include <QIcon>
 

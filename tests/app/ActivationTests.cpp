@@ -43,6 +43,12 @@ TEST_F(Activation, TheWindowServerRouteFocusesTheWindowItself) {
     const auto number = SimWindowList::windowNumber(window);
     EXPECT_EQ(focusLog(), std::vector<std::string>{"single-window focus pid=100 window=" +
                                                    std::to_string(number) + " raised=true"});
+    // A line for every activation: for the curious, not for a normal run's log.
+    for (const MemoryLog::Line& line : sim.log.lines) {
+        if (line.category == WindowActivation::focusCategory) {
+            EXPECT_EQ(line.level, LogLevel::debug) << line.message;
+        }
+    }
     ASSERT_EQ(sim.processFront.frontCalls.size(), 1u);
     EXPECT_EQ(sim.processFront.frontCalls[0].windowID, number);
     EXPECT_TRUE(sim.applications.activations.empty());

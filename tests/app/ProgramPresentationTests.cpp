@@ -36,15 +36,18 @@ TEST(ProgramPresentation, TheTrayItemShowsWhenAskedForOrWhenItIsTheOnlyWayToTheS
         bool settingsBound;
         bool settingsFailed;
         bool tray;
-        bool item;         // the item is asked for
-        int settingsShows; // the window opens instead of a missing tray
+        bool item;            // the item is asked for
+        int settingsShows;    // the window opens instead of a missing tray
+        const char* why = ""; // what the log says then
     } cases[] = {
         {"asked for", true, true, false, true, true, 0},
         {"not asked for, the shortcut works", false, true, false, true, false, 0},
         {"no settings shortcut", false, false, false, true, true, 0},
         {"the settings shortcut failed", false, true, true, true, true, 0},
-        {"asked for, no tray", true, true, false, false, true, 1},
+        {"asked for, no tray", true, true, false, false, true, 1, "\"Show tray icon\""},
         {"not asked for, no tray", false, true, false, false, false, 0},
+        {"the settings shortcut failed, no tray", false, true, true, false, true, 1,
+         "could not be registered"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,6 +65,11 @@ TEST(ProgramPresentation, TheTrayItemShowsWhenAskedForOrWhenItIsTheOnlyWayToTheS
         f.part.offerWayToSettings();
         EXPECT_EQ(item.calls.back(), c.item);
         EXPECT_EQ(f.settings.shows, c.settingsShows);
+        ASSERT_EQ(f.log.lines.size(), static_cast<std::size_t>(c.settingsShows));
+        if (c.settingsShows) {
+            EXPECT_EQ(f.log.lines[0].level, LogLevel::info);
+            EXPECT_NE(f.log.lines[0].message.find(c.why), std::string::npos) << f.log.lines[0].message;
+        }
         EXPECT_EQ(f.program.policies.back(), ActivationPolicy::accessory);
 
         f.part.stop();

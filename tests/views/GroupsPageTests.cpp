@@ -45,7 +45,7 @@ TEST_F(GroupsPageTest, WindowRowsInOrderWithTheirTogglesAndFloatButtons) {
     WindowRowView& first = *rows[0].second;
     EXPECT_EQ(first.selected->text(), "Untitled Window");
     EXPECT_EQ(first.selected->accessibleName(), "Zed, Untitled Window");
-    EXPECT_EQ(first.detail->text(), "Zed \u00B7 640 \u00D7 480 pt");
+    EXPECT_EQ(first.detail->text(), "Zed \u00B7 640 \u00D7 480 px");
     EXPECT_EQ(rows[1].second->selected->text(), "Budget && <b>forecast</b>"); // shown as it stands
 
     rows[1].second->selected->click();

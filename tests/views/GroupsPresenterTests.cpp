@@ -56,11 +56,11 @@ TEST(GroupsPresenter, SizeTextRoundsHalvesAwayFromZeroAndShowsNoConvertedNonsens
         Size size;
         const char* text;
     } cases[] = {
-        {{99.5, 80.4}, "100 \u00D7 80 pt"},
-        {{1440, 875}, "1440 \u00D7 875 pt"}, // no grouping
-        {{0.49, 2.5}, "0 \u00D7 3 pt"},
-        {{-0.5, 10}, "-1 \u00D7 10 pt"},
-        {{nan, 1e300}, "\u2014 \u00D7 \u2014 pt"},
+        {{99.5, 80.4}, "100 \u00D7 80 px"},
+        {{1440, 875}, "1440 \u00D7 875 px"}, // no grouping
+        {{0.49, 2.5}, "0 \u00D7 3 px"},
+        {{-0.5, 10}, "-1 \u00D7 10 px"},
+        {{nan, 1e300}, "\u2014 \u00D7 \u2014 px"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sizeText(c.size), c.text);
@@ -84,7 +84,7 @@ TEST(GroupsPresenter, RowsNameUntitledWindowsAndFollowSavedFloatingWindows) {
     EXPECT_EQ(rows[0].floatTitle, "Stop Floating");
 
     EXPECT_EQ(rows[1].title, "Untitled Window");
-    EXPECT_EQ(rows[1].detail, "XTerm \u00B7 100 \u00D7 80 pt");
+    EXPECT_EQ(rows[1].detail, "XTerm \u00B7 100 \u00D7 80 px");
     EXPECT_EQ(rows[1].accessibleLabel, "XTerm, Untitled Window");
     EXPECT_TRUE(rows[1].selected);
     EXPECT_FALSE(rows[1].floating);

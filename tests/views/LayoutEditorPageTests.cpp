@@ -197,7 +197,7 @@ TEST_F(LayoutEditorPageTest, TheDragBoxWritesTheSelectedLayoutOnly) {
     settle();
     EXPECT_FALSE(editor.dragToggle().isChecked());
 
-    EXPECT_EQ(editor.gapRow().readout().text(), "8 pt");
+    EXPECT_EQ(editor.gapRow().readout().text(), "8 px");
     editor.gapRow().slider().triggerAction(QAbstractSlider::SliderToMaximum);
     editor.marginRow().slider().triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(saves(), 2);

@@ -3,12 +3,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 namespace quillmar::testing {
 namespace {
@@ -305,6 +311,128 @@ TEST_F(SettingsSectionsTest, AppearanceStoresTintNamesAndLeavesAnUnknownOneAlone
     appearance->setCurrentIndex(2);
     emit appearance->activated(2);
     EXPECT_EQ(app.preferences().appearance, Appearance::dark);
+}
+
+// Every text a section shows: labels, buttons, group headers, placeholders, accessible names and
+// picker entries of the widgets shown.
+QStringList shownTexts(QWidget& page) {
+    QStringList texts;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&page))
+            continue;
+        texts << widget->accessibleName();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            texts << group->title();
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            texts << field->placeholderText();
+        if (auto* picker = qobject_cast<QComboBox*>(widget))
+            for (int i = 0; i < picker->count(); ++i)
+                texts << picker->itemText(i);
+    }
+    return texts;
+}
+
+TEST_F(SettingsSectionsTest, ADesktopWithoutPermissionsOrMenuBarReadsInItsOwnWords) {
+    sim.permissions.userGrants = false;
+    AppCoordinator& app = open();
+    const Preferences stored = app.preferences();
+    // What names another platform's pieces, or sizes in its units.
+    const char* foreign[] = {"menu bar",
+                             "Menu Bar",
+                             "Bundle identifier",
+                             "Accessibility",
+                             "Screen Recording",
+                             "Check Permission",
+                             "System Settings",
+                             "Dock",
+                             "macOS",
+                             " pt"};
+    for (const SettingsSection section : allCases<SettingsSection>()) {
+        SCOPED_TRACE(std::string(rawValue(section)));
+        app.showSettings(section);
+        settle();
+        for (const QString& shown : shownTexts(page(section)))
+            for (const char* word : foreign)
+                EXPECT_FALSE(shown.contains(QLatin1String(word))) << shown.toStdString();
+    }
+    EXPECT_TRUE(find<QCheckBox>(SettingsSection::general, "Show tray icon"));
+    EXPECT_TRUE(find<QLineEdit>(SettingsSection::applications, "Window class"));
+    auto* gap =
+        dynamic_cast<RangeSetting*>(find<QSlider>(SettingsSection::layouts, "Window gap")->parentWidget());
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(gap->readout().text(), "8 px");
+    EXPECT_EQ(app.preferences(), stored);
+
+    // Where the user grants them, the two groups are there with their checks.
+    sim.permissions.userGrants = true;
+    app.trusted = true; // any publish re-reads the desktop
+    settle();
+    for (const char* header : {"Accessibility", "Screen Recording"}) {
+        QGroupBox* group = nullptr;
+        for (QGroupBox* candidate : page(SettingsSection::general).findChildren<QGroupBox*>())
+            if (candidate->title() == header)
+                group = candidate;
+        ASSERT_TRUE(group) << header;
+        EXPECT_TRUE(group->isVisibleTo(&page(SettingsSection::general))) << header;
+    }
+    EXPECT_TRUE(find<QPushButton>(SettingsSection::general, "Check Permission", 1));
+}
+
+// The columns in which two pictures of one size differ, first to last.
+std::optional<std::pair<int, int>> changedColumns(const QImage& a, const QImage& b) {
+    std::optional<std::pair<int, int>> columns;
+    for (int x = 0; x < a.width(); ++x)
+        for (int y = 0; y < a.height(); ++y)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                columns = std::pair{columns ? columns->first : x, x};
+                break;
+            }
+    return columns;
+}
+
+TEST_F(SettingsSectionsTest, MenuButtonsDrawTheirArrowBesideWhatTheyShowNotOverIt) {
+    open();
+    std::vector<std::pair<SettingsSection, QPushButton*>> buttons{
+        {SettingsSection::applications, find<QPushButton>(SettingsSection::applications, "Running Apps")},
+        {SettingsSection::windows, find<QPushButton>(SettingsSection::windows, "Actions")},
+        {SettingsSection::workspaces, find<QPushButton>(SettingsSection::workspaces, "Actions")},
+        {SettingsSection::editor, find<QPushButton>(SettingsSection::editor, "New Layout")},
+    };
+    for (QPushButton* button : page(SettingsSection::editor).findChildren<QPushButton*>())
+        if (button->accessibleName() == "Layout actions")
+            buttons.emplace_back(SettingsSection::editor, button);
+    ASSERT_EQ(buttons.size(), 5u);
+    for (const auto& [section, button] : buttons) {
+        ASSERT_TRUE(button && button->menu());
+        const std::string name = button->text().isEmpty() ? "Layout actions" : button->text().toStdString();
+        SCOPED_TRACE(name);
+        coordinator->showSettings(section);
+        settle();
+        // Drawn whole; without its text and icon (the frame and the arrow); without its menu too (the
+        // frame alone). The size stays: no layout runs between the pictures.
+        const QImage whole = button->grab().toImage();
+        const QString text = button->text();
+        const QIcon icon = button->icon();
+        QMenu* opens = button->menu();
+        button->setText(QString());
+        button->setIcon(QIcon());
+        const QImage arrowOnly = button->grab().toImage();
+        button->setMenu(nullptr);
+        const QImage frame = button->grab().toImage();
+        button->setMenu(opens);
+        button->setIcon(icon);
+        button->setText(text);
+        const auto content = changedColumns(whole, arrowOnly);
+        const auto arrow = changedColumns(arrowOnly, frame);
+        ASSERT_TRUE(content && arrow);
+        // A clear gap between them, and the arrow inside the button.
+        EXPECT_GT(arrow->first - content->second, 3) << content->second << " " << arrow->first;
+        EXPECT_LT(arrow->second, whole.width() - 2);
+    }
 }
 
 } // namespace

@@ -1,15 +1,23 @@
 #include "views/SettingsWindow.hpp"
 
 #include "support/SimApp.hpp"
+#include "views/SymbolIcon.hpp"
 #include "views/ViewsTestApplication.hpp"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 namespace quillmar::testing {
 namespace {
@@ -113,6 +121,78 @@ TEST_F(SettingsWindowViewTest, TheFrameIsSavedAndReplacesTheCentredOneNextTime) 
     ASSERT_TRUE(menuBar);
     EXPECT_GT(menuBar->sizeHint().height(), 0);
     EXPECT_EQ(damaged.window.window()->size(), QSize(840, 625 + menuBar->sizeHint().height()));
+}
+
+// Whether the selected row's band just inside its top edge holds the selection's text colour, as a
+// focus ring drawn there does; the selection alone is the highlight colour through and through there.
+bool ringed(QListWidget& list, int row) {
+    const QImage drawn = list.viewport()->grab().toImage();
+    const QRect band = list.visualItemRect(list.item(row));
+    const QColor ring = list.palette().color(QPalette::HighlightedText);
+    int near = 0;
+    for (int x = band.left() + 40; x < band.right() - 4; ++x) // right of the icon and its text's start
+        for (const int y : {band.top() + 2, band.top() + 3}) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - ring.lightness()) < 40)
+                ++near;
+        }
+    return near > band.width() / 2;
+}
+
+TEST_F(SettingsWindowViewTest, OpenedTheKeyboardStartsInTheSidebarWhereItsCurrentRowShowsIt) {
+    Hosted hosted(*this);
+    hosted.coordinator.showSettings(SettingsSection::snapping);
+    QWidget& window = *hosted.window.window();
+    QApplication::setActiveWindow(&window);
+    QListWidget& sidebar = hosted.sidebar();
+    EXPECT_EQ(window.focusWidget(), &sidebar);
+    ASSERT_TRUE(sidebar.hasFocus());
+    EXPECT_TRUE(ringed(sidebar, 1));
+
+    // Elsewhere in the window, the row is only selected.
+    auto* toggle = hosted.window.page(SettingsSection::snapping)->findChild<QCheckBox*>();
+    ASSERT_TRUE(toggle);
+    toggle->setFocus();
+    ASSERT_FALSE(sidebar.hasFocus());
+    EXPECT_FALSE(ringed(sidebar, 1));
+
+    // Showing the open window again leaves the keyboard where the user is; reopened, it starts over.
+    QWidget* elsewhere = window.focusWidget();
+    hosted.coordinator.showSettings(std::nullopt);
+    EXPECT_EQ(window.focusWidget(), elsewhere);
+    hosted.window.close();
+    hosted.coordinator.showSettings(std::nullopt);
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(window.focusWidget(), &sidebar);
+}
+
+// The largest share of the icon's visible pixels in one colour, as that colour.
+QColor inkOf(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QRgb pixel = image.pixel(x, y); qAlpha(pixel) == 255)
+                ++counts[pixel];
+    if (counts.empty())
+        return {};
+    return QColor::fromRgb(std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                               return a.second < b.second;
+                           })->first);
+}
+
+TEST_F(SettingsWindowViewTest, GreySymbolsTakeTheSelectedTextColourAndColouredOnesKeepTheirColours) {
+    const QColor selectedText = QApplication::palette().color(QPalette::HighlightedText);
+    for (const char* name : {"gear", "keyboard", "circle.lefthalf.filled", "info.circle"}) {
+        SCOPED_TRACE(name);
+        const QIcon icon = symbolIcon(name);
+        EXPECT_EQ(inkOf(icon.pixmap(32, 32, QIcon::Normal)), QColor(0x80, 0x80, 0x80));
+        EXPECT_EQ(inkOf(icon.pixmap(32, 32, QIcon::Selected)), selectedText);
+        EXPECT_EQ(inkOf(icon.pixmap(QSize(32, 32), 2.0, QIcon::Selected)), selectedText);
+    }
+    // A symbol in colours of its own keeps them.
+    const QColor check = inkOf(symbolIcon("checkmark.circle.fill").pixmap(32, 32, QIcon::Selected));
+    EXPECT_GT(check.green(), check.red() + 40);
 }
 
 } // namespace

@@ -65,8 +65,8 @@ struct Row {
     std::function<void(StatusMenuState&)> change;
     std::vector<std::string_view> path;
     bool enabled;
-    int checked = -1;              // -1: not checkable
-    const char* display = nullptr; // the shown title, when it matters
+    int checked = -1;               // -1: not checkable
+    const char* shortcut = nullptr; // the shown shortcut label, when it matters
 };
 
 TEST(StatusMenuModel, EnabledStatesCheckMarksAndShownTitles) {
@@ -86,8 +86,8 @@ TEST(StatusMenuModel, EnabledStatesCheckMarksAndShownTitles) {
     const std::vector<Row> rows{
         {"ready", same, {"Window Switcher"}, true},
         {"ready", same, {"Snap Current Window"}, true},
-        {"ready", same, {"Snap Current Window", "Left Half"}, true, -1, "Left Half    Ctrl+Alt+Left"},
-        {"ready", same, {"Snap Current Window", "Right Half"}, true, -1, "Right Half"},
+        {"ready", same, {"Snap Current Window", "Left Half"}, true, -1, "Ctrl+Alt+Left"},
+        {"ready", same, {"Snap Current Window", "Right Half"}, true, -1, ""},
         {"ready", same, {"Move to Another Display"}, true},
         {"ready", same, {"Automatic Tiling"}, true, 0},
         {"ready", same, {"Tiling Layout", "Columns"}, true, 1},
@@ -138,7 +138,7 @@ TEST(StatusMenuModel, EnabledStatesCheckMarksAndShownTitles) {
         {"one display", oneDisplay, {"Move to Another Display"}, false},
         {"nothing to snap", nothingToSnap, {"Snap Current Window"}, false},
         {"nothing to snap", nothingToSnap, {"Move to Another Display"}, false},
-        {"shortcut error", snapError, {"Snap Current Window", "Left Half"}, true, -1, "Left Half"},
+        {"shortcut error", snapError, {"Snap Current Window", "Left Half"}, true, -1, ""},
         {"named group active", namedActive, {"Window Groups", "Next Member"}, true},
         {"named group active", namedActive, {"Window Groups", "Previous Member"}, true},
         {"named group active", namedActive, {"Window Groups", "Restore Group Frames"}, false},
@@ -167,8 +167,8 @@ TEST(StatusMenuModel, EnabledStatesCheckMarksAndShownTitles) {
         if (row.checked >= 0) {
             EXPECT_EQ(entry->checked, row.checked == 1);
         }
-        if (row.display) {
-            EXPECT_EQ(entry->displayTitle, row.display);
+        if (row.shortcut) {
+            EXPECT_EQ(entry->shortcut, row.shortcut);
         }
     }
 }
@@ -249,12 +249,12 @@ TEST(StatusMenuModel, CustomLayoutWorkspaceAndSwitcherRowsShowTheirBindings) {
     state.shortcuts["workspace." + state.workspaces[0].id.uuidString()] = Shortcut{2, 0x100, "⌘D"};
     state.shortcuts["switcher"] = Shortcut{48, 0x800, "⌥⇥"};
     const auto menu = buildStatusMenu(state, Localizer{});
-    EXPECT_EQ(find(menu, {"Custom Layouts", "Code & Docs"})->displayTitle, "Code & Docs    Super+S");
-    EXPECT_EQ(find(menu, {"Saved Workspaces", "Morning"})->displayTitle, "Morning    Super+D");
-    EXPECT_EQ(find(menu, {"Window Switcher"})->displayTitle, "Window Switcher    Alt+Tab");
+    EXPECT_EQ(find(menu, {"Custom Layouts", "Code & Docs"})->shortcut, "Super+S");
+    EXPECT_EQ(find(menu, {"Saved Workspaces", "Morning"})->shortcut, "Super+D");
+    EXPECT_EQ(find(menu, {"Window Switcher"})->shortcut, "Alt+Tab");
     // Rows without an action identifier never show a label, even when one is bound under their title.
     state.shortcuts["Quit Quillmar"] = Shortcut{12, 0x100, "⌘Q"};
-    EXPECT_EQ(find(buildStatusMenu(state, Localizer{}), {"Quit Quillmar"})->displayTitle, "Quit Quillmar");
+    EXPECT_EQ(find(buildStatusMenu(state, Localizer{}), {"Quit Quillmar"})->shortcut, "");
 }
 
 TEST_F(SimAppTest, ThisProgramFrontmostCanSnapOnlyWithARememberedApplication) {

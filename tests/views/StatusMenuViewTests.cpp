@@ -6,9 +6,16 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace quillmar::testing {
 namespace {
@@ -16,9 +23,10 @@ namespace {
 struct StatusMenuViewTest : SimAppTest {
     StatusMenuViewTest() { viewsTestApplication(); }
 
-    QAction* action(QMenu& within, const QString& text) {
+    // The item with that title; a bound shortcut's label follows it after a tab.
+    QAction* action(QMenu& within, const QString& title) {
         for (QAction* candidate : within.actions())
-            if (candidate->text() == text)
+            if (candidate->text().section(QLatin1Char('\t'), 0, 0) == title)
                 return candidate;
         return nullptr;
     }
@@ -86,13 +94,64 @@ TEST_F(StatusMenuViewTest, TheSwitcherOpensAMomentAfterTheMenuCloses) {
     // Measured from the choice, so that a loaded machine cannot make the wait look shorter than it is.
     QElapsedTimer clock;
     clock.start();
-    action(view.menu(), "Window Switcher    Alt+Tab")->trigger();
+    action(view.menu(), "Window Switcher")->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(shows(), 0);
     while (shows() == 0 && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(shows(), 1);
     EXPECT_GE(clock.elapsed(), 150);
+}
+
+TEST_F(StatusMenuViewTest, ShortcutLabelsStandInARightAlignedColumnAndAreNoShortcutsOfTheProgram) {
+    start();
+    StatusMenuView view(app(), sim.desktop, program, localizer);
+    view.menuWillOpen();
+    QMenu& opened = view.menu();
+    QAction* switcher = action(opened, "Window Switcher");
+    QAction* openSettings = action(opened, "Settings\u2026");
+    ASSERT_TRUE(switcher && openSettings);
+    EXPECT_EQ(switcher->text(), "Window Switcher\tAlt+Tab");
+    EXPECT_EQ(openSettings->text(), "Settings\u2026\tCtrl+Alt+P");
+    EXPECT_EQ(action(opened, "Quit Quillmar")->text(), "Quit Quillmar");
+    for (QAction* item : opened.actions())
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
+
+    // As drawn, the labels stand in one column apart from the titles: they start at one place, or
+    // end at one place where the style aligns them to the right, though the titles differ in length.
+    opened.adjustSize();
+    const QImage drawn = opened.grab().toImage();
+    const auto label = [&](QAction* item) {
+        const QRect row = opened.actionGeometry(item);
+        // The row's background: its most frequent colour.
+        std::map<QRgb, int> counts;
+        for (int x = row.left(); x <= row.right(); ++x)
+            ++counts[drawn.pixel(x, row.center().y())];
+        const QColor paper(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first);
+        std::vector<int> inked;
+        for (int x = row.left() + 2; x < row.right() - 2; ++x)      // inside the menu's frame
+            for (int y = row.top() + 3; y <= row.bottom() - 3; ++y) // clear of the frame and separators
+                if (std::abs(drawn.pixelColor(x, y).lightness() - paper.lightness()) > 60) {
+                    inked.push_back(x);
+                    break;
+                }
+        // The label is the ink after the widest gap.
+        std::pair<int, int> found{-1, -1};
+        int widest = 0;
+        for (std::size_t i = 1; i < inked.size(); ++i)
+            if (inked[i] - inked[i - 1] > widest) {
+                widest = inked[i] - inked[i - 1];
+                found = {inked[i], inked.back()};
+            }
+        return found;
+    };
+    const auto [switcherStart, switcherEnd] = label(switcher);
+    const auto [settingsStart, settingsEnd] = label(openSettings);
+    EXPECT_GT(switcherStart, 0);
+    EXPECT_TRUE(std::abs(switcherStart - settingsStart) <= 1 || std::abs(switcherEnd - settingsEnd) <= 1)
+        << switcherStart << "–" << switcherEnd << " and " << settingsStart << "–" << settingsEnd;
 }
 
 } // namespace

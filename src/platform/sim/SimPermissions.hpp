@@ -15,10 +15,13 @@ public:
         ++requests;
         return screenCapture;
     }
+    bool userGrantsPermissions() override { return userGrants; }
     bool hasSettingsPages() override { return settingsPages; }
     bool hasDock() override { return dock; }
 
     bool screenCapture = true;
+    // The permissions can be withheld, so the desktop has them to grant.
+    bool userGrants = true;
     bool settingsPages = false;
     bool dock = false;
     std::size_t requests = 0;

@@ -35,18 +35,14 @@ AppListEditor::AppListEditor(AppListBinding binding, RunningSource running, cons
     const auto text = [&](std::string_view key) { return qtText(localizer_.text(key)); };
 
     draft_ = new QLineEdit();
-    draft_->setAccessibleName(text("Bundle identifier"));
+    draft_->setAccessibleName(text("Window class"));
     draft_->setPlaceholderText(text("XTerm"));
     draft_->setMinimumWidth(220);
     add_ = button(text("Add"));
     add_->setEnabled(false);
-    auto* runningButton = new QToolButton();
-    runningButton->setText(menuText(localizer_.text("Running Apps")));
-    runningButton->setPopupMode(QToolButton::InstantPopup);
-    running_ = new QMenu(runningButton);
-    runningButton->setMenu(running_);
+    QPushButton* runningButton = menuButton(text("Running Apps"), running_);
 
-    auto* label = plainLabel(text("Bundle identifier"));
+    auto* label = plainLabel(text("Window class"));
     label->setWordWrap(false);
     label->setBuddy(draft_);
     layout()->addWidget(widgetRow({label, draft_, add_, runningButton, nullptr}));

@@ -22,8 +22,8 @@ GeneralPage::GeneralPage(const SettingsContext& context)
     : SettingsPage(context), platform_(context.platform) {
     accessibility_ = addPermissionGroup(
         {"Accessibility",
-         "Accessibility lets Quillmar find, move, and resize windows in other apps. On X11 desktops every "
-         "program has this access.",
+         "Accessibility lets Quillmar find, move, and resize windows in other apps. Allow it for Quillmar in "
+         "your desktop's settings.",
          "If Quillmar is already listed after a rebuild, remove the old entry and add the app you’re "
          "running.",
          "Request Accessibility", "Open Accessibility Settings"},
@@ -74,11 +74,11 @@ GeneralPage::GeneralPage(const SettingsContext& context)
     connect(resetButton, &QPushButton::clicked, this, [this] { coordinator().resetSettings(); });
 
     FormGroup& visibility = addGroup("App visibility");
-    addFieldToggle(visibility, "Show menu bar icon", &Preferences::showMenu);
+    addFieldToggle(visibility, "Show tray icon", &Preferences::showMenu);
     dockToggle_ = addFieldToggle(visibility, "Show Dock icon", &Preferences::showDock);
     shortcutHint_ =
-        visibility.addText(text("Use the Open Quillmar Settings shortcut. The menu bar icon stays "
-                                "visible if that shortcut is unavailable."),
+        visibility.addText(text("Use the Open Quillmar Settings shortcut. The tray icon stays visible if "
+                                "that shortcut is unavailable."),
                            Font::body, true);
 
     watch(coordinator().trusted);
@@ -93,6 +93,7 @@ GeneralPage::PermissionGroup GeneralPage::addPermissionGroup(const PermissionTex
                                                              std::function<void()> openPage) {
     FormGroup& group = addGroup(texts.header);
     PermissionGroup made;
+    made.group = &group;
     made.symbol = new QLabel();
     made.status = plainLabel(QString());
     group.addRow(widgetRow({made.symbol, made.status}));
@@ -109,12 +110,13 @@ GeneralPage::PermissionGroup GeneralPage::addPermissionGroup(const PermissionTex
     return made;
 }
 
-void GeneralPage::showPermission(const PermissionGroup& group, const StatusLine& line, bool missing,
-                                 bool pages) {
-    const QString shown = text(line.text);
-    if (group.status->text() != shown) {
+void GeneralPage::showPermission(const PermissionGroup& group, bool shown, const StatusLine& line,
+                                 bool missing, bool pages) {
+    syncVisible(*group.group, shown);
+    const QString status = text(line.text);
+    if (group.status->text() != status) {
         group.symbol->setPixmap(symbolIcon(line.symbol).pixmap(18, 18));
-        group.status->setText(shown);
+        group.status->setText(status);
         if (line.green)
             applyTextColor(*group.status, statusGreen());
         else
@@ -135,11 +137,14 @@ void GeneralPage::sync() {
         .hasDefaultWorkspace = p.defaultWorkspace.has_value(),
         .showMenu = p.showMenu,
         .showDock = p.showDock,
+        .userGrantsPermissions =
+            platform_ && platform_->permissions && platform_->permissions->userGrantsPermissions(),
         .hasSettingsPages = platform_ && platform_->permissions && platform_->permissions->hasSettingsPages(),
         .hasDock = platform_ && platform_->permissions && platform_->permissions->hasDock(),
     });
-    showPermission(accessibility_, rows.accessibility, rows.accessibilityMissing, rows.openSettingsPages);
-    showPermission(screenRecording_, rows.screenRecording, rows.screenRecordingMissing,
+    showPermission(accessibility_, rows.permissionGroups, rows.accessibility, rows.accessibilityMissing,
+                   rows.openSettingsPages);
+    showPermission(screenRecording_, rows.permissionGroups, rows.screenRecording, rows.screenRecordingMissing,
                    rows.openSettingsPages);
     syncChecked(*login_, rows.loginOn);
     syncVisible(*approvalHint_, rows.approvalHint);

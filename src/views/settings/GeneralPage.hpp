@@ -1,7 +1,8 @@
 #pragma once
 
-// The General section: window control and Screen Recording with their requests, pages and checks,
-// the login item and start-up options, the settings file commands, and the program's icons.
+// The General section: window control and Screen Recording with their requests, pages and checks
+// where the desktop has them for the user to grant, the login item and start-up options, the settings
+// file commands, and the program's icons.
 
 #include "views/settings/GeneralPresenter.hpp"
 #include "views/settings/SettingsPage.hpp"
@@ -23,6 +24,7 @@ private:
         std::string_view header, explanation, hint, request, openPage;
     };
     struct PermissionGroup {
+        QWidget* group = nullptr;
         QLabel* symbol = nullptr;
         QLabel* status = nullptr;
         QWidget* hint = nullptr;
@@ -33,7 +35,8 @@ private:
     void sync() override;
     PermissionGroup addPermissionGroup(const PermissionTexts& texts, std::function<void()> request,
                                        std::function<void()> openPage);
-    void showPermission(const PermissionGroup& group, const StatusLine& line, bool missing, bool pages);
+    void showPermission(const PermissionGroup& group, bool shown, const StatusLine& line, bool missing,
+                        bool pages);
     void requestAccessibility();
     void requestScreenRecording();
     // Before a settings page opens: the settings window stays open while the user is away there.

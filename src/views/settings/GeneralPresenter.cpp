@@ -4,6 +4,7 @@ namespace quillmar {
 
 GeneralRows generalRows(const GeneralInputs& in) {
     GeneralRows rows;
+    rows.permissionGroups = in.userGrantsPermissions;
     rows.accessibility = in.trusted ? StatusLine{"Window control is enabled", "checkmark.circle.fill", true}
                                     : StatusLine{"Allow Quillmar to control windows", "hand.raised", false};
     rows.accessibilityMissing = !in.trusted;

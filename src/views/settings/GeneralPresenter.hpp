@@ -17,8 +17,9 @@ struct GeneralInputs {
     bool hasDefaultWorkspace = false; // a default that names a deleted workspace still counts
     bool showMenu = true;
     bool showDock = false;
-    bool hasSettingsPages = false; // the desktop has pages where the permissions are granted
-    bool hasDock = false;          // the desktop has a Dock for the program's icon
+    bool userGrantsPermissions = false; // the desktop has permissions for the user to grant
+    bool hasSettingsPages = false;      // the desktop has pages where the permissions are granted
+    bool hasDock = false;               // the desktop has a Dock for the program's icon
 };
 
 struct StatusLine {
@@ -28,6 +29,8 @@ struct StatusLine {
 };
 
 struct GeneralRows {
+    // The two permissions' groups, only where the user grants them.
+    bool permissionGroups = false;
     // While a permission is missing its hint and its request button are shown.
     StatusLine accessibility;
     bool accessibilityMissing = false;

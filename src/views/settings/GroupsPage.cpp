@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,10 +56,7 @@ GroupRowView::GroupRowView() {
     count = plainLabel(QString());
     applyFont(*count, Font::caption);
     applySecondary(*count);
-    actions = new QToolButton();
-    actions->setPopupMode(QToolButton::InstantPopup);
-    menu = new QMenu(actions);
-    actions->setMenu(menu);
+    actions = menuButton(QString(), menu);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(twoLines(name, count, 0), 0, Qt::AlignVCenter);

@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace quillmar {
 
@@ -36,7 +35,7 @@ public:
     GroupRowView();
     QLabel* name;
     QLabel* count;
-    QToolButton* actions;
+    QPushButton* actions;
     QMenu* menu;
     QAction* restoreFrames;
 };

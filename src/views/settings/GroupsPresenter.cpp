@@ -2,6 +2,7 @@
 
 #include "models/TextArgument.hpp"
 #include "services/WorkspaceMatcher.hpp"
+#include "views/settings/LengthUnit.hpp"
 #include "views/settings/TextOrder.hpp"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ std::unordered_set<WindowID> floatingWindowIDs(const std::vector<WindowAssignmen
 }
 
 std::string sizeText(Size size) {
-    return roundedSide(size.width) + " \u00D7 " + roundedSide(size.height) + " pt";
+    return roundedSide(size.width) + " \u00D7 " + roundedSide(size.height) + " " + std::string(lengthUnit);
 }
 
 std::vector<WindowRow> windowRows(const std::vector<ManagedWindow>& windows,

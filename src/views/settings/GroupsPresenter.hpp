@@ -43,7 +43,7 @@ std::vector<ManagedWindow> eligibleWindows(const std::vector<ManagedWindow>& win
 std::unordered_set<WindowID> floatingWindowIDs(const std::vector<WindowAssignment>& floatingWindows,
                                                const std::vector<ManagedWindow>& windows);
 
-// "1440 × 900 pt", each side rounded half away from zero.
+// "1440 × 900 px", each side rounded half away from zero.
 std::string sizeText(Size size);
 
 std::vector<WindowRow> windowRows(const std::vector<ManagedWindow>& windows,

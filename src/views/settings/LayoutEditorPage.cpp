@@ -4,6 +4,7 @@
 #include "views/SymbolIcon.hpp"
 #include "views/settings/ArrangeLayoutsSheet.hpp"
 #include "views/settings/LayoutEditorPresenter.hpp"
+#include "views/settings/LengthUnit.hpp"
 #include "views/settings/PickerSync.hpp"
 #include "views/settings/RangeSetting.hpp"
 #include "views/settings/ZoneEditor.hpp"
@@ -19,15 +20,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillmar {
 
 namespace {
 
-constexpr RangeSpec zoneGap{"Zone gap", 0, 48, 1, "pt", 1};
-constexpr RangeSpec displayMargin{"Display margin", 0, 64, 1, "pt", 1};
+constexpr RangeSpec zoneGap{"Zone gap", 0, 48, 1, lengthUnit, 1};
+constexpr RangeSpec displayMargin{"Display margin", 0, 64, 1, lengthUnit, 1};
 
 // A faint rounded panel behind a group of controls.
 class TintedBox final : public QWidget {
@@ -42,14 +42,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 8, 8);
     }
 };
-
-QToolButton* menuButton(QMenu*& menu) {
-    auto* made = new QToolButton();
-    made->setPopupMode(QToolButton::InstantPopup);
-    menu = new QMenu(made);
-    made->setMenu(menu);
-    return made;
-}
 
 template <typename Value>
 const Value* valueAt(const std::vector<Value>& values, int index) {
@@ -97,10 +89,8 @@ QWidget* LayoutEditorPage::makeHeader() {
         }
     });
 
-    QToolButton* newLayout = menuButton(newMenu_);
-    newLayout->setText(text("New Layout"));
+    QPushButton* newLayout = menuButton(text("New Layout"), newMenu_);
     newLayout->setIcon(symbolIcon("plus"));
-    newLayout->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const LayoutPreset& preset : layoutPresets())
         connect(newMenu_->addAction(text(preset.item)), &QAction::triggered, this,
                 [this, &preset] { create(std::string(preset.name), preset.regions); });
@@ -154,11 +144,11 @@ QWidget* LayoutEditorPage::makeColumn(const SettingsContext& context) {
         if (const auto* chosen = valueAt(displayValues_, index))
             chooseDisplay(*chosen);
     });
-    QToolButton* actions = menuButton(actionsMenu_);
+    QPushButton* actions = menuButton(QString(), actionsMenu_);
     actions->setIcon(symbolIcon("ellipsis.circle"));
     actions->setAccessibleName(text("Layout actions"));
     actions->setToolTip(text("Layout actions"));
-    actions->setAutoRaise(true);
+    actions->setFlat(true);
     const auto item = [this](std::string_view key, void (LayoutEditorPage::*run)()) {
         connect(actionsMenu_->addAction(text(key)), &QAction::triggered, this,
                 [this, run] { (this->*run)(); });

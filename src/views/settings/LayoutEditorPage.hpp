@@ -24,7 +24,6 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace quillmar {
 

@@ -30,7 +30,7 @@ double gridValue(const RangeSpec& spec, int position);
 int gridPosition(const RangeSpec& spec, double value);
 
 // value × multiplier with zero to two fraction digits in the locale's digits and separators, a space,
-// then the unit: "57 %", "0,15 s", "100 pt".
+// then the unit: "57 %", "0,15 s", "100 px".
 QString rangeReadout(double value, const RangeSpec& spec, const QLocale& locale, const Localizer& localizer);
 
 } // namespace quillmar

@@ -58,7 +58,7 @@ RuleEditor::RuleEditor(UUID id, RuleEditorActions actions, const Localizer& loca
     lines->setContentsMargins(0, 4, 0, 4);
     lines->setSpacing(9);
     lines->addWidget(divider_);
-    QWidget* first = labelledRow(text("Bundle identifier"), bundle_);
+    QWidget* first = labelledRow(text("Window class"), bundle_);
     first->layout()->addWidget(moveUp_);
     first->layout()->addWidget(delete_);
     lines->addWidget(first);

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quillmar {
@@ -14,6 +16,19 @@ namespace {
 QString escapedMnemonics(QString text) {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+// A button with a menu: the style keeps a place for the arrow at the trailing side but centres the text
+// in what is left, so a wide text would end right at the arrow; one margin more keeps them apart.
+class MenuButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override {
+        QSize hint = QPushButton::sizeHint();
+        hint.rwidth() += style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+        return hint;
+    }
+};
 
 } // namespace
 
@@ -91,6 +106,14 @@ QPushButton* button(const QString& text) {
     auto* made = new QPushButton(escapedMnemonics(text));
     // Return in a field of the form must not press a button.
     made->setAutoDefault(false);
+    return made;
+}
+
+QPushButton* menuButton(const QString& text, QMenu*& menu) {
+    auto* made = new MenuButton(escapedMnemonics(text));
+    made->setAutoDefault(false);
+    menu = new QMenu(made);
+    made->setMenu(menu);
     return made;
 }
 

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QVBoxLayout;
 
@@ -42,5 +43,8 @@ QWidget* labelledRow(const QString& label, QWidget* control);
 QWidget* widgetRow(std::initializer_list<QWidget*> widgets);
 QCheckBox* toggle(const QString& text);
 QPushButton* button(const QString& text);
+// A button that opens a menu of its own, made here into `menu`. Its arrow has a place of its own beside
+// the text or icon, where a tool button would draw it over them.
+QPushButton* menuButton(const QString& text, QMenu*& menu);
 
 } // namespace quillmar

@@ -1,6 +1,7 @@
 #include "views/settings/SnappingPage.hpp"
 
 #include "views/SymbolIcon.hpp"
+#include "views/settings/LengthUnit.hpp"
 #include "views/settings/RangeSetting.hpp"
 #include "views/settings/SnappingPresenter.hpp"
 
@@ -12,8 +13,8 @@ namespace quillmar {
 
 namespace {
 
-constexpr RangeSpec thresholdRange{"Edge threshold", 8, 65, 1, "pt", 1};
-constexpr RangeSpec sensitivityRange{"Minimum drag distance", 3, 25, 1, "pt", 1};
+constexpr RangeSpec thresholdRange{"Edge threshold", 8, 65, 1, lengthUnit, 1};
+constexpr RangeSpec sensitivityRange{"Minimum drag distance", 3, 25, 1, lengthUnit, 1};
 constexpr RangeSpec activationDelayRange{"Preview delay", 0, 0.8, 0.05, "s", 1};
 constexpr RangeSpec previewDelayRange{"Preview delay", 0.05, 0.8, 0.05, "s", 1};
 

@@ -2,6 +2,7 @@
 
 #include "views/QtText.hpp"
 #include "views/StatusMenuModel.hpp"
+#include "views/settings/LengthUnit.hpp"
 #include "views/settings/TilingPresenter.hpp"
 
 #include <QCheckBox>
@@ -13,8 +14,8 @@ namespace quillmar {
 
 namespace {
 
-constexpr RangeSpec gapRange{"Window gap", 0, 48, 1, "pt", 1};
-constexpr RangeSpec marginRange{"Screen margin", 0, 64, 1, "pt", 1};
+constexpr RangeSpec gapRange{"Window gap", 0, 48, 1, lengthUnit, 1};
+constexpr RangeSpec marginRange{"Screen margin", 0, 64, 1, lengthUnit, 1};
 constexpr RangeSpec ratioRange{"Primary window width", 0.2, 0.8, 0.01, "%", 100};
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillmar {
@@ -42,10 +41,7 @@ WorkspaceRowView::WorkspaceRowView() {
     keepPlace.setRetainSizeWhenHidden(true);
     star->setSizePolicy(keepPlace);
     restore = button(QString());
-    actions = new QToolButton();
-    actions->setPopupMode(QToolButton::InstantPopup);
-    menu = new QMenu(actions);
-    actions->setMenu(menu);
+    actions = menuButton(QString(), menu);
     launchMissing = new QCheckBox();
     counts = plainLabel(QString());
     applyFont(*counts, Font::caption);

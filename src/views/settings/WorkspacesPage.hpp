@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace quillmar {
 
@@ -29,7 +28,7 @@ public:
     QLineEdit* name;
     QLabel* star;
     QPushButton* restore;
-    QToolButton* actions;
+    QPushButton* actions;
     QMenu* menu;
     QCheckBox* launchMissing;
     QLabel* counts;

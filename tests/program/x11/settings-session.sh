@@ -37,9 +37,21 @@ window=$(settings_window)
 check "and it is the active window" wait_for 5 is_active "$window"
 screenshot "$artefacts/opened-from-menu.png"
 
+# The keyboard starts in the sidebar: arrows walk the sections. Screens of the sections whose menu
+# buttons and sizes matter to the eye.
+xdotool key Down Down Down Down Down
+sleep 0.5
+screenshot "$artefacts/applications.png"
+xdotool key Up Up
+sleep 0.5
+screenshot "$artefacts/layout-editor.png"
+xdotool key Home
+
 # Opening the tray menu over it is no switch to another application: it stays.
 click_tray 1
 check "the tray menu opens over it" wait_for 5 menu_window
+sleep 0.3
+screenshot "$artefacts/tray-menu.png"
 check "and it stays shown" eval 'settings_window >/dev/null'
 xdotool key Escape
 check "and stays shown after the menu closes" eval 'wait_for 5 eval "! menu_window" && sleep 0.5 && settings_window >/dev/null'
