@@ -333,8 +333,9 @@ TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost)
         // Compared whole, but not printed whole.
         EXPECT_TRUE(contents(backup) == theirs);
         EXPECT_TRUE(contents(file) == encoded(mine.gap));
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].message.find("changed by another program"), std::string::npos);
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(!log.lines.empty() &&
+                    log.lines[0].message.find("changed by another program") != std::string::npos);
         EXPECT_EQ(entries(), (std::vector<std::string>{"Quillmar.localConfiguration",
                                                        "Quillmar.localConfiguration.backup"}));
     }
