@@ -83,7 +83,8 @@ EOF
     *) lost=$((lost + 1)) ;;
     esac
     ((left == 0)) || leftovers=$((leftovers + 1))
-    echo "run $run: $verdict, temporary files left: $left, $(grep -c 'X11 connection broke' "$work/quillmar.log") line(s) from Qt"
+    echo "run $run: $verdict, temporary files left: $left, $(grep -c 'X11 connection broke' "$work/quillmar.log") line(s) from Qt," \
+        "$(grep -c 'Sanitizer' "$work/quillmar.log") sanitizer report(s)"
     rm -rf "$work"
 done
 echo "saves kept: $kept of $runs (lost $lost, torn $torn); runs that left a temporary file: $leftovers"
