@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -114,6 +115,23 @@ bool isTemporaryFileName(std::string_view name, std::string_view base) {
     return base.empty() ? !named.empty() : named == base;
 }
 
+bool removeInterruptedSave(const fs::path& path) {
+    // Checked before opening: a device is never opened.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    // Still the file checked, and held by no save; removed while locked, so no save takes it meanwhile.
+    const bool removed = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                         opened.st_ino == named.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -171,6 +189,14 @@ bool isExpected(std::optional<FileIdentity> displaced, const std::optional<FileI
     return displaced == expected;
 }
 
+// Whether `path` still names the open file.
+bool isNamed(const std::string& path, int fd) {
+    struct stat named {};
+    struct stat opened {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
 // Calls the step with errno cleared, so a step that fails without saying why reads as an I/O error.
 bool step(const MoveStep& move, const std::string& from, const fs::path& to, Move how) {
     errno = 0;
@@ -224,7 +250,11 @@ GuardedWrite writeUnlessChanged(const fs::path& target, std::string_view bytes,
         return {GuardedWrite::Outcome::failed, std::nullopt, FileError{describe(errno)}};
     const MoveStep& mover = move ? move : MoveStep(moveFile);
     Moved result;
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (::flock(fd, LOCK_EX) != 0)
+        result = failedWith(errno);
+    else if (!isNamed(temporary, fd))
+        result = failedWith(ENOENT); // taken for a leftover before it was locked
+    else if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
         result = failedWith(errno);
     else if (expected)
         result = moveUnlessChanged(temporary, target, expected->identity, mover);

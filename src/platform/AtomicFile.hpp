@@ -56,6 +56,11 @@ inline constexpr std::string_view temporaryFileMark = ".saving-";
 // Whether `name` is such a temporary file for the file named `base` (for any file when empty).
 bool isTemporaryFileName(std::string_view name, std::string_view base);
 
+// Removes such a temporary file when an interrupted save left it: a plain file of the user's that no save
+// holds. A save holds its temporary file locked from its making to its move, so another instance that
+// shares the folder (one on another display) never takes a save in progress for a leftover.
+bool removeInterruptedSave(const std::filesystem::path& path);
+
 // Writes `bytes` over `target` atomically. None on success; otherwise what failed, in words for the
 // user, with the target as it was and no temporary file left behind. The folder must exist.
 std::optional<FileError> writeAtomically(const std::filesystem::path& target, std::string_view bytes,

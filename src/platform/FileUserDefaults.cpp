@@ -58,17 +58,10 @@ std::vector<fs::path> entries(const fs::path& folder) {
     return paths;
 }
 
-// Removes a temporary file only when it is a plain file of the user's.
-bool removeIfOurs(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-           ::unlink(path.c_str()) == 0;
-}
-
 std::size_t removeTemporaries(const fs::path& folder, std::string_view base) {
     std::size_t removed = 0;
     for (const fs::path& path : entries(folder))
-        if (isTemporaryFileName(path.filename().string(), base) && removeIfOurs(path))
+        if (isTemporaryFileName(path.filename().string(), base) && removeInterruptedSave(path))
             ++removed;
     return removed;
 }

@@ -341,6 +341,26 @@ TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost)
     }
 }
 
+// Another instance sharing the folder (on another display) starts while a save runs: the save's
+// temporary file is not taken for a leftover, while one an interrupted save left is removed.
+TEST_F(FileUserDefaultsTest, AnotherInstancesStartLeavesASaveInProgressAlone) {
+    AnotherProgramDuringASave defaults(folder);
+    MemoryLog log;
+    SettingsStore store(defaults, log);
+    store.load();
+    std::size_t removedMeanwhile = 0;
+    defaults.beforeMove = [&] { removedMeanwhile = FileUserDefaults(folder).removeInterruptedSaves(); };
+    const Preferences saved = testing::sampleSettings();
+    store.save(saved);
+    EXPECT_EQ(removedMeanwhile, 0u);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(SettingsStore(defaults, log).load(), saved);
+
+    write(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "left by a crash");
+    EXPECT_EQ(FileUserDefaults(folder).removeInterruptedSaves(), 1u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
+}
+
 // Settings written by a later version: this store cannot read them, so they must survive.
 const std::string laterVersion = R"({"version":2,"preferences":{"margin":7}})";
 
