@@ -32,7 +32,8 @@ public:
         otherVersionNotKept, // another program saved a version, and no copy of it could be made
     };
 
-    // Diagnostics (an unreadable stored record, a refused save) go to `log`; the user sees none.
+    // Diagnostics (an unreadable stored record, a refused save) go to `log`; the owner learns only that
+    // saving stopped (onSavingStopped()).
     SettingsStore(UserDefaults& defaults, Log& log) : defaults_(defaults), log_(log) {}
     // Ends after the last record handed over is saved.
     ~SettingsStore();
@@ -87,7 +88,8 @@ private:
 
     UserDefaults& defaults_;
     Log& log_;
-    // Set when the stored settings could not be read and no backup of them could be made.
+    // Set once saving stopped: what is stored could not be read, or another program's version could
+    // not be kept, and no backup of it could be made.
     bool keepStored_ = false;
     std::function<void(SavingStopped)> savingStopped_;
 
