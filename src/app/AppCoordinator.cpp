@@ -28,7 +28,7 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
       loginItem_(*platform.loginItem), ax_(platform.accessibility, platform.log),
       store_(platform.defaults, platform.log),
       settingsFile_(std::make_unique<CoordinatorSettingsFile>(
-          ports_.dialogs, *platform.files, store_, ports_.localizer,
+          platform.loop, ports_.dialogs, *platform.files, store_, ports_.localizer,
           SettingsFileView{[this]() -> const Preferences& { return preferences(); },
                            [this](Preferences value) { setPreferences(std::move(value)); }, message})),
       detachments_(std::make_unique<Detachments>()),

@@ -69,6 +69,8 @@ public:
     // The program's saves of the settings go to a thread of their own, so a large record never holds
     // up the loop; what is handed over is written before the coordinator ends.
     void writeSettingsInBackground() { store_.writeInBackground(); }
+    // Returns once every change so far is saved; safe from any thread.
+    void finishSavingSettings() { store_.flush(); }
 
     // ---- Permissions and the workspace ----
 

@@ -4,9 +4,18 @@
 
 namespace quillmar {
 
-CoordinatorSettingsFile::CoordinatorSettingsFile(Dialogs& dialogs, Files& files, SettingsStore& store,
-                                                 const Localizer& localizer, SettingsFileView view)
-    : dialogs_(dialogs), files_(files), store_(store), localizer_(localizer), view_(std::move(view)) {}
+CoordinatorSettingsFile::CoordinatorSettingsFile(Loop& loop, Dialogs& dialogs, Files& files,
+                                                 SettingsStore& store, const Localizer& localizer,
+                                                 SettingsFileView view)
+    : dialogs_(dialogs), files_(files), store_(store), localizer_(localizer), view_(std::move(view)) {
+    // The store may find out on its writer thread, and may outlive this part.
+    store_.onSavingStopped([&loop, alive = guard_.weak(), this](SettingsStore::SavingStopped why) {
+        loop.postFromAnyThread([alive, this, why] {
+            if (alive)
+                savingStopped(why);
+        });
+    });
+}
 
 // While a panel or the alert is open, a second settings-file command does nothing, as a modal window
 // would let none start.
@@ -58,6 +67,19 @@ void CoordinatorSettingsFile::importFrom(const std::filesystem::path& path) {
     }
     view_.replace(std::move(*imported));
     view_.message = text("Settings imported.");
+}
+
+void CoordinatorSettingsFile::savingStopped(SettingsStore::SavingStopped why) {
+    switch (why) {
+    case SettingsStore::SavingStopped::storedUnreadable:
+        view_.message = text("Settings are not being saved: the stored settings could not be read or "
+                             "backed up, and are kept as they are.");
+        return;
+    case SettingsStore::SavingStopped::otherVersionNotKept:
+        view_.message = text("Settings are not being saved: another program changed the settings file, "
+                             "and its version could not be backed up.");
+        return;
+    }
 }
 
 void CoordinatorSettingsFile::resetSettings() {

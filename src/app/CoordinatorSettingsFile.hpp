@@ -3,11 +3,13 @@
 // The settings commands that go through a file panel or the reset alert: export, import and reset.
 // It owns the one flag that keeps a second panel from opening while one waits for the user, as a
 // modal window would. The panels answer later, through completions that hold this part weakly.
+// It also tells the user when the store stops saving, so that changes are not lost unnoticed.
 
 #include "app/Dialogs.hpp"
 #include "models/Localizer.hpp"
 #include "models/Preferences.hpp"
 #include "platform/Files.hpp"
+#include "runtime/Loop.hpp"
 #include "runtime/Published.hpp"
 #include "runtime/WeakGuard.hpp"
 #include "services/SettingsStore.hpp"
@@ -28,8 +30,9 @@ struct SettingsFileView {
 
 class CoordinatorSettingsFile {
 public:
-    CoordinatorSettingsFile(Dialogs& dialogs, Files& files, SettingsStore& store, const Localizer& localizer,
-                            SettingsFileView view);
+    // Set up before the store loads, so that a load that stops saving is told too.
+    CoordinatorSettingsFile(Loop& loop, Dialogs& dialogs, Files& files, SettingsStore& store,
+                            const Localizer& localizer, SettingsFileView view);
 
     void exportSettings();
     void importSettings();
@@ -41,6 +44,7 @@ public:
 private:
     void exportTo(const std::filesystem::path& path);
     void importFrom(const std::filesystem::path& path);
+    void savingStopped(SettingsStore::SavingStopped why);
     std::string text(std::string_view key) const { return localizer_.text(key); }
 
     Dialogs& dialogs_;

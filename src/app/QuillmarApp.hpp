@@ -4,6 +4,10 @@
 // finished, opens the settings when the user starts the program again, and stops the coordinator
 // when the program ends. The Qt side of the program entry (main menu, tray, settings window, loop)
 // drives it through the program host.
+//
+// A program may also end by exit() from below, which runs no destructor of ours (Qt calls it when its
+// own X connection breaks): while this object lives, an exit handler first lets the settings change
+// being written, and any handed over, finish. One at a time per process.
 
 #include "app/AppCoordinator.hpp"
 
@@ -14,6 +18,7 @@ namespace quillmar {
 class QuillmarApp {
 public:
     QuillmarApp(Platform platform, AppPorts ports);
+    ~QuillmarApp();
     QuillmarApp(const QuillmarApp&) = delete;
     QuillmarApp& operator=(const QuillmarApp&) = delete;
 

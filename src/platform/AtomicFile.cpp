@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -47,11 +48,30 @@ std::string temporaryPattern(const fs::path& target) {
 }
 
 FileContents unreadable(std::string why) {
-    return {std::nullopt, std::move(why), false};
+    return {std::nullopt, std::move(why), false, std::nullopt};
 }
 
 std::string tooLarge(std::size_t limit) {
     return "larger than " + std::to_string(limit) + " bytes";
+}
+
+FileIdentity identityFrom(const struct stat& info) {
+    FileIdentity identity;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modifiedSeconds = info.st_mtim.tv_sec;
+    identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    identity.changedSeconds = info.st_ctim.tv_sec;
+    identity.changedNanoseconds = info.st_ctim.tv_nsec;
+    return identity;
+}
+
+std::optional<FileIdentity> identityOfOpen(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return identityFrom(info);
 }
 
 FileContents readOpened(int fd, std::size_t limit) {
@@ -60,6 +80,7 @@ FileContents readOpened(int fd, std::size_t limit) {
         return unreadable(describe(errno));
     if (!S_ISREG(info.st_mode))
         return unreadable("not a regular file");
+    const FileIdentity identity = identityFrom(info);
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -70,7 +91,7 @@ FileContents readOpened(int fd, std::size_t limit) {
             return unreadable(describe(errno));
         }
         if (got == 0)
-            return {std::move(bytes), {}, false};
+            return {std::move(bytes), {}, false, identity};
         // The file may have grown since it was measured.
         if (bytes.size() + static_cast<std::size_t>(got) > limit)
             return unreadable(tooLarge(limit));
@@ -94,6 +115,23 @@ bool isTemporaryFileName(std::string_view name, std::string_view base) {
     return base.empty() ? !named.empty() : named == base;
 }
 
+bool removeInterruptedSave(const fs::path& path) {
+    // Checked before opening: a device is never opened.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    // Still the file checked, and held by no save; removed while locked, so no save takes it meanwhile.
+    const bool removed = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                         opened.st_ino == named.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                         ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -102,32 +140,151 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-std::optional<FileError> writeAtomically(const fs::path& target, std::string_view bytes,
-                                         const ReplaceStep& replace) {
+bool moveFile(const fs::path& from, const fs::path& to, Move how) {
+    unsigned flags = 0;
+    if (how == Move::whereNone)
+        flags = RENAME_NOREPLACE;
+    else if (how == Move::exchanging)
+        flags = RENAME_EXCHANGE;
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0;
+}
+
+std::optional<FileIdentity> identityOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return identityFrom(info);
+}
+
+namespace {
+
+// How moving the flushed temporary file ended, and whether its name still holds a file to remove: ours
+// when it was not moved, the one it displaced when it was swapped in.
+struct Moved {
+    GuardedWrite::Outcome outcome = GuardedWrite::Outcome::failed;
+    int error = 0;
+    bool removeTemporary = true;
+};
+
+Moved moved(GuardedWrite::Outcome outcome, bool removeTemporary) {
+    return {outcome, 0, removeTemporary};
+}
+
+Moved failedWith(int error) {
+    return {GuardedWrite::Outcome::failed, error != 0 ? error : EIO, true};
+}
+
+// A file system that cannot swap files or refuse to replace one.
+bool unsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Whether the file a swap brought out is the one expected. The swap itself set its status-change time,
+// so that is not compared; a replacement (another inode) or a rewrite in place still shows.
+bool isExpected(std::optional<FileIdentity> displaced, const std::optional<FileIdentity>& expected) {
+    if (!displaced || !expected)
+        return false;
+    displaced->changedSeconds = expected->changedSeconds;
+    displaced->changedNanoseconds = expected->changedNanoseconds;
+    return displaced == expected;
+}
+
+// Whether `path` still names the open file.
+bool isNamed(const std::string& path, int fd) {
+    struct stat named {};
+    struct stat opened {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+// Calls the step with errno cleared, so a step that fails without saying why reads as an I/O error.
+bool step(const MoveStep& move, const std::string& from, const fs::path& to, Move how) {
+    errno = 0;
+    return move(from, to, how);
+}
+
+Moved moveUnlessChanged(const std::string& temporary, const fs::path& target,
+                        const std::optional<FileIdentity>& expected, const MoveStep& move) {
+    const std::optional<FileIdentity> present = identityOf(target);
+    if (present && present != expected)
+        return moved(GuardedWrite::Outcome::changedElsewhere, true);
+    if (present) {
+        // Swapped in one step, what comes out is what was there at that instant, whatever was written
+        // since the check.
+        if (step(move, temporary, target, Move::exchanging)) {
+            if (isExpected(identityOf(temporary), expected))
+                return moved(GuardedWrite::Outcome::written, true);
+            // Written in between: theirs goes back in place, ours comes out.
+            if (step(move, temporary, target, Move::exchanging) ||
+                step(move, temporary, target, Move::replacing))
+                return moved(GuardedWrite::Outcome::changedElsewhere, true);
+            // Theirs stays under the temporary name rather than be removed with it.
+            return {GuardedWrite::Outcome::failed, errno != 0 ? errno : EIO, false};
+        }
+        if (errno != ENOENT && !unsupported(errno))
+            return failedWith(errno);
+    }
+    if (!present || errno == ENOENT) {
+        if (step(move, temporary, target, Move::whereNone))
+            return moved(GuardedWrite::Outcome::written, false);
+        if (errno == EEXIST)
+            return moved(GuardedWrite::Outcome::changedElsewhere, true);
+        if (!unsupported(errno))
+            return failedWith(errno);
+    }
+    // This file system offers no atomic way: the check above was the last moment.
+    if (step(move, temporary, target, Move::replacing))
+        return moved(GuardedWrite::Outcome::written, false);
+    return failedWith(errno);
+}
+
+} // namespace
+
+GuardedWrite writeUnlessChanged(const fs::path& target, std::string_view bytes,
+                                const std::optional<Expected>& expected, const MoveStep& move) {
     if (target.filename().empty())
-        return FileError{describe(EISDIR)};
+        return {GuardedWrite::Outcome::failed, std::nullopt, FileError{describe(EISDIR)}};
     std::string temporary = temporaryPattern(target);
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return FileError{describe(errno)};
-    int error = 0;
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0) {
-        errno = 0;
-        const bool replaced =
-            replace ? replace(temporary, target) : std::rename(temporary.c_str(), target.c_str()) == 0;
-        if (!replaced)
-            error = errno != 0 ? errno : EIO;
-    }
-    if (error != 0) {
+        return {GuardedWrite::Outcome::failed, std::nullopt, FileError{describe(errno)}};
+    const MoveStep& mover = move ? move : MoveStep(moveFile);
+    Moved result;
+    if (::flock(fd, LOCK_EX) != 0)
+        result = failedWith(errno);
+    else if (!isNamed(temporary, fd))
+        result = failedWith(ENOENT); // taken for a leftover before it was locked
+    else if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+        result = failedWith(errno);
+    else if (expected)
+        result = moveUnlessChanged(temporary, target, expected->identity, mover);
+    else if (step(mover, temporary, target, Move::replacing))
+        result = moved(GuardedWrite::Outcome::written, false);
+    else
+        result = failedWith(errno);
+    // Read from the file itself right after its move: a file moved over it since is not taken for it.
+    std::optional<FileIdentity> identity;
+    if (result.outcome == GuardedWrite::Outcome::written)
+        identity = identityOfOpen(fd);
+    // Flushed already, so closing has nothing left to fail on.
+    ::close(fd);
+    if (result.removeTemporary)
         ::unlink(temporary.c_str());
-        return FileError{describe(error)};
+    switch (result.outcome) {
+    case GuardedWrite::Outcome::written:
+        syncFolder(target.parent_path());
+        return {GuardedWrite::Outcome::written, identity, std::nullopt};
+    case GuardedWrite::Outcome::changedElsewhere:
+        return {GuardedWrite::Outcome::changedElsewhere, std::nullopt, std::nullopt};
+    case GuardedWrite::Outcome::failed:
+        break;
     }
-    syncFolder(target.parent_path());
-    return std::nullopt;
+    return {GuardedWrite::Outcome::failed, std::nullopt, FileError{describe(result.error)}};
+}
+
+std::optional<FileError> writeAtomically(const fs::path& target, std::string_view bytes,
+                                         const MoveStep& move) {
+    return writeUnlessChanged(target, bytes, std::nullopt, move).error;
 }
 
 std::optional<FileError> makeFolder(const fs::path& folder) {
@@ -155,7 +312,7 @@ FileContents readRegularFile(const fs::path& path, std::size_t limit) {
         if (error != ENOENT)
             return unreadable(describe(error));
         if (::lstat(path.c_str(), &link) != 0)
-            return {std::nullopt, {}, true};
+            return {std::nullopt, {}, true, std::nullopt};
         return unreadable("a link that leads nowhere");
     }
     // Checked before opening: opening a FIFO waits for a writer, opening a device may do anything.

@@ -10,18 +10,44 @@
 #include "platform/FileError.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace quillmar {
 
-// The last step of a replacement: moves the flushed temporary file over the target. rename(2) unless
-// a test stops a save just before it.
-using ReplaceStep =
-    std::function<bool(const std::filesystem::path& temporary, const std::filesystem::path& target)>;
+// How the flushed temporary file is moved to the target: over whatever is there, only where nothing is,
+// or swapped with what is there, which then stays under the temporary name.
+enum class Move { replacing, whereNone, exchanging };
+
+// The step that moves a file: renameat2(2), unless a test steps in (to stop a save just before it, or
+// to write as another program would). False with errno set when it did not move.
+using MoveStep =
+    std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to, Move how)>;
+
+bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to, Move how);
+
+// Which file is at a path and whether it was rewritten since: device and inode tell a replacement, the
+// size and modification time a rewrite in place, and the status-change time a rewrite that put the old
+// modification time back (`cp -p`, `rsync -t`), since no program can set that one.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    long changedNanoseconds = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at `path` (a link is followed); none when there is none.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
 
 // Temporary files are named "." + the target's file name + this mark + six letters or digits, so
 // that leftovers of an interrupted save can be told from anything else in a folder.
@@ -30,10 +56,42 @@ inline constexpr std::string_view temporaryFileMark = ".saving-";
 // Whether `name` is such a temporary file for the file named `base` (for any file when empty).
 bool isTemporaryFileName(std::string_view name, std::string_view base);
 
+// Removes such a temporary file when an interrupted save left it: a plain file of the user's that no save
+// holds. A save holds its temporary file locked from its making to its move, so another instance that
+// shares the folder (one on another display) never takes a save in progress for a leftover.
+bool removeInterruptedSave(const std::filesystem::path& path);
+
 // Writes `bytes` over `target` atomically. None on success; otherwise what failed, in words for the
 // user, with the target as it was and no temporary file left behind. The folder must exist.
 std::optional<FileError> writeAtomically(const std::filesystem::path& target, std::string_view bytes,
-                                         const ReplaceStep& replace = {});
+                                         const MoveStep& move = {});
+
+// What a replacement expects at its target: the file as it was last read or written (none: no file).
+struct Expected {
+    std::optional<FileIdentity> identity;
+};
+
+struct GuardedWrite {
+    enum class Outcome {
+        written,
+        changedElsewhere, // the target is no longer as expected: nothing was written
+        failed,
+    };
+    Outcome outcome = Outcome::failed;
+    // The file written, as it was right after its move (from its own descriptor, so a file another
+    // program moves there a moment later is never taken for it).
+    std::optional<FileIdentity> identity;
+    std::optional<FileError> error; // why, when it failed
+};
+
+// Writes `bytes` over `target` as writeAtomically() does, but only when the target is still `expected`
+// (when none is given, over whatever is there). A removed target counts as unchanged: nothing is lost
+// by writing where nothing is. The check comes as late as the file system allows: after the new file
+// is flushed, and where the file system can swap two files, by swapping and looking at what came out,
+// which is put back when it is not what was expected, so a version another program renames there at
+// any moment is never destroyed. Elsewhere a check just before the rename is the last moment there is.
+GuardedWrite writeUnlessChanged(const std::filesystem::path& target, std::string_view bytes,
+                                const std::optional<Expected>& expected, const MoveStep& move = {});
 
 // Makes a rename inside the folder durable; a failure loses nothing already written, so it is
 // ignored.
@@ -47,6 +105,9 @@ struct FileContents {
     std::optional<std::string> bytes; // none when nothing could be read
     std::string failure;              // why, when there is something that could not be read
     bool missing = false;             // nothing is there at all
+    // The file opened, as it was before its bytes were read: a change while reading shows as a change
+    // since.
+    std::optional<FileIdentity> identity;
 };
 
 // The whole of a regular file of at most `limit` bytes. A FIFO or a device is never opened, so a read

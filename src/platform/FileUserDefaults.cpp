@@ -58,17 +58,10 @@ std::vector<fs::path> entries(const fs::path& folder) {
     return paths;
 }
 
-// Removes a temporary file only when it is a plain file of the user's.
-bool removeIfOurs(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-           ::unlink(path.c_str()) == 0;
-}
-
 std::size_t removeTemporaries(const fs::path& folder, std::string_view base) {
     std::size_t removed = 0;
     for (const fs::path& path : entries(folder))
-        if (isTemporaryFileName(path.filename().string(), base) && removeIfOurs(path))
+        if (isTemporaryFileName(path.filename().string(), base) && removeInterruptedSave(path))
             ++removed;
     return removed;
 }
@@ -115,7 +108,7 @@ UserDefaults::Stored FileUserDefaults::read(std::string_view key) const {
         FileContents contents = readRegularFile(folder_ / name, maximumValueSize);
         if (contents.failure.empty())
             unreadable_.erase(name);
-        known_[name] = contents.missing ? std::nullopt : identityOf(folder_ / name);
+        known_[name] = contents.identity ? contents.identity : identityOf(folder_ / name);
         return {std::move(contents.bytes), std::move(contents.failure)};
     } catch (...) {
         return {std::nullopt, "out of memory"};
@@ -128,23 +121,48 @@ bool FileUserDefaults::setData(std::string_view key, std::string_view bytes) {
         if (name.empty())
             return false;
         std::lock_guard lock(mutex_);
-        // Something is stored that could not be read: replacing it would lose it unseen.
-        if (unreadable_.count(name) != 0 || makeFolder(folder_))
-            return false;
-        const auto target = writeTarget(folder_ / name);
-        if (!target || !writeReplacing(*target, bytes))
-            return false;
-        known_[name] = identityOf(folder_ / name);
-        return true;
+        return write(name, bytes, std::nullopt) == Write::written;
     } catch (...) {
         return false;
     }
 }
 
-bool FileUserDefaults::writeReplacing(const fs::path& target, std::string_view bytes) {
-    return !writeAtomically(target, bytes, [this](const fs::path& temporary, const fs::path& destination) {
-        return replace(temporary, destination);
-    });
+UserDefaults::Write FileUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes) {
+    try {
+        const std::string name = fileName(key);
+        if (name.empty())
+            return Write::refused;
+        std::lock_guard lock(mutex_);
+        const auto found = known_.find(name);
+        // Never read nor written here: there is nothing to compare with.
+        const auto expected = found == known_.end() ? std::nullopt : std::optional(Expected{found->second});
+        return write(name, bytes, expected);
+    } catch (...) {
+        return Write::refused;
+    }
+}
+
+UserDefaults::Write FileUserDefaults::write(const std::string& name, std::string_view bytes,
+                                            const std::optional<Expected>& expected) {
+    // Something is stored that could not be read: replacing it would lose it unseen.
+    if (unreadable_.count(name) != 0 || makeFolder(folder_))
+        return Write::refused;
+    const auto target = writeTarget(folder_ / name);
+    if (!target)
+        return Write::refused;
+    const GuardedWrite written = writeUnlessChanged(
+        *target, bytes, expected,
+        [this](const fs::path& from, const fs::path& to, Move how) { return move(from, to, how); });
+    switch (written.outcome) {
+    case GuardedWrite::Outcome::written:
+        known_[name] = written.identity;
+        return Write::written;
+    case GuardedWrite::Outcome::changedElsewhere:
+        return Write::changedElsewhere;
+    case GuardedWrite::Outcome::failed:
+        break;
+    }
+    return Write::refused;
 }
 
 bool FileUserDefaults::moveData(std::string_view from, std::string_view to) {
@@ -188,14 +206,6 @@ std::optional<UserDefaults::Stored> FileUserDefaults::changedElsewhere(std::stri
     }
 }
 
-std::optional<FileUserDefaults::Identity> FileUserDefaults::identityOf(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return Identity{info.st_dev, info.st_ino, info.st_size, static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                    info.st_mtim.tv_nsec};
-}
-
 std::size_t FileUserDefaults::removeInterruptedSaves() {
     try {
         std::lock_guard lock(mutex_);
@@ -212,8 +222,8 @@ std::size_t FileUserDefaults::removeInterruptedSaves() {
     }
 }
 
-bool FileUserDefaults::replace(const fs::path& temporary, const fs::path& destination) {
-    return std::rename(temporary.c_str(), destination.c_str()) == 0;
+bool FileUserDefaults::move(const fs::path& from, const fs::path& to, Move how) {
+    return moveFile(from, to, how);
 }
 
 } // namespace quillmar

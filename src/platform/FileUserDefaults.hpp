@@ -9,10 +9,10 @@
 // to a regular file of the user's (settings kept with other dotfiles): saves then replace the file
 // it points to and the link stays.
 
+#include "platform/AtomicFile.hpp"
 #include "platform/UserDefaults.hpp"
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -20,7 +20,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace quillmar {
 
@@ -51,38 +50,32 @@ public:
     // replaces settings that could not be read; refuses too a link that does not lead to a regular
     // file of the user's.
     bool setData(std::string_view key, std::string_view bytes) override;
+    // The same checks, and the one of writeUnlessChanged(): the file is still what this store last
+    // read or wrote, up to the moment the new one takes its place.
+    Write setDataUnlessChanged(std::string_view key, std::string_view bytes) override;
     // A rename inside the folder; a link moves as it is.
     bool moveData(std::string_view from, std::string_view to) override;
-    // Tells by the file's identity: its device and inode, size and modification time (a link is
-    // followed), against what they were after this store's last read or write of the key.
+    // Tells by the file's identity (a link is followed) against what it was when this store last read
+    // the key or right after it wrote it.
     std::optional<Stored> changedElsewhere(std::string_view key) const override;
     // Temporary files of our own naming, in the folder and beside the files its links lead to.
     std::size_t removeInterruptedSaves() override;
 
 protected:
-    // The last step of a save: moves the flushed temporary file over the key's file.
-    // Tests override it to stop a save just before the rename.
-    virtual bool replace(const std::filesystem::path& temporary, const std::filesystem::path& destination);
+    // The last step of a save: moves the flushed temporary file to the key's file (moveFile()).
+    // Tests override it to stop a save just before it, or to write as another program would.
+    virtual bool move(const std::filesystem::path& from, const std::filesystem::path& to, Move how);
 
 private:
-    // Writes a temporary file beside `target`, flushes it and renames it over `target`.
-    bool writeReplacing(const std::filesystem::path& target, std::string_view bytes);
-
-    // What a key's file was after this store last read or wrote it; none when it was missing.
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        std::int64_t modifiedSeconds = 0;
-        long modifiedNanoseconds = 0;
-        friend bool operator==(const Identity&, const Identity&) = default;
-    };
-    static std::optional<Identity> identityOf(const std::filesystem::path& path);
+    // Writes `bytes` to the key's file, over what is there when `expected` is none; the lock is held.
+    Write write(const std::string& name, std::string_view bytes, const std::optional<Expected>& expected);
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
     mutable std::set<std::string> unreadable_;
-    mutable std::map<std::string, std::optional<Identity>> known_;
+    // What each key's file was when this store last read it or right after it wrote it; none when there
+    // was none.
+    mutable std::map<std::string, std::optional<FileIdentity>> known_;
 };
 
 } // namespace quillmar

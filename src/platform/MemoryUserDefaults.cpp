@@ -4,6 +4,8 @@ namespace quillmar {
 
 UserDefaults::Stored MemoryUserDefaults::read(std::string_view key) const {
     std::lock_guard lock(mutex_);
+    if (const auto changed = changed_.find(key); changed != changed_.end())
+        changed_.erase(changed);
     auto found = values_.find(key);
     if (found == values_.end())
         return {};
@@ -12,19 +14,53 @@ UserDefaults::Stored MemoryUserDefaults::read(std::string_view key) const {
 
 bool MemoryUserDefaults::setData(std::string_view key, std::string_view bytes) {
     std::lock_guard lock(mutex_);
+    if (refused_.count(key) != 0)
+        return false;
+    if (const auto changed = changed_.find(key); changed != changed_.end())
+        changed_.erase(changed);
     values_.insert_or_assign(std::string(key), std::string(bytes));
     return true;
+}
+
+UserDefaults::Write MemoryUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    if (changed_.count(key) != 0)
+        return Write::changedElsewhere;
+    if (refused_.count(key) != 0)
+        return Write::refused;
+    values_.insert_or_assign(std::string(key), std::string(bytes));
+    return Write::written;
 }
 
 bool MemoryUserDefaults::moveData(std::string_view from, std::string_view to) {
     std::lock_guard lock(mutex_);
     auto found = values_.find(from);
-    if (found == values_.end())
+    if (found == values_.end() || refused_.count(to) != 0)
         return false;
     std::string bytes = std::move(found->second);
     values_.erase(found);
     values_.insert_or_assign(std::string(to), std::move(bytes));
     return true;
+}
+
+std::optional<UserDefaults::Stored> MemoryUserDefaults::changedElsewhere(std::string_view key) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (changed_.count(key) == 0)
+            return std::nullopt;
+    }
+    return read(key);
+}
+
+void MemoryUserDefaults::storeElsewhere(std::string_view key, std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    values_.insert_or_assign(std::string(key), std::string(bytes));
+    changed_.emplace(key);
+}
+
+void MemoryUserDefaults::refuseWrites(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    refused_.emplace(key);
 }
 
 std::map<std::string, std::string, std::less<>> MemoryUserDefaults::values() const {

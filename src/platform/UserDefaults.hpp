@@ -34,6 +34,19 @@ public:
     // needs no free space. False when it cannot; both keys then stay as they were.
     virtual bool moveData(std::string_view from, std::string_view to) = 0;
 
+    enum class Write {
+        written,
+        changedElsewhere, // nothing was written: the value is not what this store last read or wrote
+        refused,          // nothing was written; the previous value stays
+    };
+
+    // Replaces the value under `key` only when it is still what this store last read or wrote there
+    // (as changedElsewhere() tells), checking as late as the store can, so that a value another program
+    // stores meanwhile is not replaced unseen. A store that cannot tell writes as setData() does.
+    virtual Write setDataUnlessChanged(std::string_view key, std::string_view bytes) {
+        return setData(key, bytes) ? Write::written : Write::refused;
+    }
+
     // What is stored under `key` when it is no longer what this store last read or wrote there:
     // another program (or the user, by hand) replaced or changed it since. None when it is the same,
     // when it was removed, or when the store cannot tell.

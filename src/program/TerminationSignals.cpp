@@ -37,11 +37,17 @@ TerminationSignals::TerminationSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     installed_ = sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+    // A closed terminal ends the program as the others do, unless it was started to ignore that (nohup).
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        hangUpHandled_ = sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 TerminationSignals::~TerminationSignals() {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    if (hangUpHandled_)
+        std::signal(SIGHUP, SIG_DFL);
     notifier_.reset();
     for (int& end : signalPipe) {
         if (end >= 0)

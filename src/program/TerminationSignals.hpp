@@ -1,6 +1,7 @@
 #pragma once
 
-// SIGTERM and SIGINT end the program through its normal path. The handler only writes the signal's
+// SIGTERM, SIGINT and SIGHUP (unless ignored from the start, as under nohup) end the program through
+// its normal path, so that what it saves is saved. The handler only writes the signal's
 // number to a pipe; the main loop reads it and runs the callback, so nothing but that write happens
 // inside the handler.
 //
@@ -28,6 +29,7 @@ private:
     struct Notifier;
 
     bool installed_ = false;
+    bool hangUpHandled_ = false;
     std::unique_ptr<Notifier> notifier_;
     std::function<void(int)> handler_;
 };

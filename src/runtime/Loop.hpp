@@ -39,6 +39,10 @@ public:
     // Runs `fn` on a later turn, after everything posted before it.
     virtual void post(Callback fn) = 0;
 
+    // The one call that is safe from any thread: runs `fn` on the loop's thread, on a later turn, after
+    // what the same thread handed in before. The loop must outlive the threads that call it.
+    virtual void postFromAnyThread(Callback fn) = 0;
+
     // Runs `fn` once, `delay` from now, unless cancelled first. A zero delay queues it like post().
     virtual TimerId postAfter(Duration delay, Callback fn) = 0;
 

@@ -12,6 +12,26 @@ void VirtualLoop::post(Callback fn) {
     queue_.add(now_, Duration::zero(), std::move(fn));
 }
 
+void VirtualLoop::postFromAnyThread(Callback fn) {
+    std::lock_guard lock(inboxMutex_);
+    inbox_.push_back(std::move(fn));
+}
+
+void VirtualLoop::collect() {
+    std::vector<Callback> arrived;
+    {
+        std::lock_guard lock(inboxMutex_);
+        arrived.swap(inbox_);
+    }
+    for (Callback& fn : arrived)
+        post(std::move(fn));
+}
+
+bool VirtualLoop::hasOneShots() {
+    collect();
+    return queue_.oneShots() > 0;
+}
+
 TimerId VirtualLoop::postAfter(Duration delay, Callback fn) {
     return queue_.add(now_ + std::max(delay, Duration::zero()), Duration::zero(), std::move(fn));
 }
@@ -27,6 +47,7 @@ void VirtualLoop::cancelTimer(TimerId id) {
 }
 
 bool VirtualLoop::runNextDueBy(TimePoint limit) {
+    collect();
     auto event = queue_.take(limit, now_);
     if (!event) {
         return false;
@@ -46,13 +67,13 @@ void VirtualLoop::runReady() {
 }
 
 void VirtualLoop::runUntilIdle() {
-    while (queue_.oneShots() > 0 && runNextDueBy(TimePoint::max())) {
+    while (hasOneShots() && runNextDueBy(TimePoint::max())) {
     }
 }
 
 void VirtualLoop::runUntilIdle(Duration limit) {
     const TimePoint end = now_ + limit;
-    while (queue_.oneShots() > 0 && runNextDueBy(end)) {
+    while (hasOneShots() && runNextDueBy(end)) {
     }
 }
 

@@ -6,6 +6,9 @@
 #include "runtime/EventQueue.hpp"
 #include "runtime/Loop.hpp"
 
+#include <mutex>
+#include <vector>
+
 namespace quillmar {
 
 class VirtualLoop final : public Loop {
@@ -15,6 +18,8 @@ public:
 
     TimePoint now() const override { return now_; }
     void post(Callback fn) override;
+    // Waits until the loop next runs or looks for events.
+    void postFromAnyThread(Callback fn) override;
     TimerId postAfter(Duration delay, Callback fn) override;
     TimerId postRepeating(Duration interval, Callback fn) override;
     void cancelTimer(TimerId id) override;
@@ -52,9 +57,14 @@ public:
 
 private:
     bool runNextDueBy(TimePoint limit);
+    // Posts what other threads handed in, in the order they did.
+    void collect();
+    bool hasOneShots();
 
     TimePoint now_{};
     EventQueue queue_;
+    std::mutex inboxMutex_;
+    std::vector<Callback> inbox_;
 };
 
 } // namespace quillmar

@@ -18,11 +18,11 @@ Preferences SettingsStore::load() {
     try {
         return loadStored();
     } catch (const std::bad_alloc&) {
-        // Nothing is known of what is stored, so nothing may replace it.
-        keepStored_ = true;
         log_.write(category, LogLevel::error,
                    "Stored settings could not be read: out of memory. Defaults are used, and "
                    "settings are not saved over the stored ones.");
+        // Nothing is known of what is stored, so nothing may replace it.
+        stopSaving(SavingStopped::storedUnreadable);
         return Preferences{};
     }
 }
@@ -33,12 +33,14 @@ Preferences SettingsStore::loadStored() {
                    "Removed " + std::to_string(removed) + " temporary file(s) left by interrupted saves.");
     const auto stored = defaults_.read(key);
     if (!stored.bytes) {
-        // The defaults store itself refuses to replace what it could not read.
-        if (!stored.unreadable.empty())
+        if (!stored.unreadable.empty()) {
             log_.write(category, LogLevel::error,
                        "Stored settings could not be read (" + stored.unreadable +
                            "); defaults are used, and the stored settings are kept as they are: "
                            "settings are not saved over them.");
+            // The defaults store would refuse every save over them anyway.
+            stopSaving(SavingStopped::storedUnreadable);
+        }
         return Preferences{};
     }
     if (auto preferences = StoredForm::decodeEnvelope(*stored.bytes))
@@ -59,10 +61,10 @@ void SettingsStore::setAside(std::string_view bytes) {
                    "Stored settings could not be read, and no copy of them could be written; "
                    "defaults are used and the stored settings were moved to the backup key.");
     } else {
-        keepStored_ = true;
         log_.write(category, LogLevel::error,
                    "Stored settings could not be read, and could neither be copied nor moved to "
                    "the backup key; defaults are used, and settings are not saved over them.");
+        stopSaving(SavingStopped::storedUnreadable);
     }
 }
 
@@ -129,37 +131,56 @@ void SettingsStore::saveNow(const Preferences& preferences) {
                    "and are kept as they are.");
         return;
     }
-    if (!keepVersionSavedElsewhere())
-        return;
     const auto encoded = StoredForm::encodeEnvelope(preferences, StoredForm::EnvelopeStyle::compact);
     if (!encoded.text) {
         log_.write(category, LogLevel::error, "Settings not saved: " + encoded.failure);
         return;
     }
-    if (!defaults_.setData(key, *encoded.text))
-        log_.write(category, LogLevel::error,
-                   "Settings not saved: the user-defaults store refused the write.");
+    // Each version another program stores meanwhile is kept before the next attempt replaces it.
+    for (int attempt = 0; attempt < writeAttempts; ++attempt) {
+        switch (defaults_.setDataUnlessChanged(key, *encoded.text)) {
+        case UserDefaults::Write::written:
+            return;
+        case UserDefaults::Write::refused:
+            log_.write(category, LogLevel::error,
+                       "Settings not saved: the user-defaults store refused the write.");
+            return;
+        case UserDefaults::Write::changedElsewhere:
+            if (!keepVersionSavedElsewhere())
+                return;
+            break;
+        }
+    }
+    log_.write(category, LogLevel::error,
+               "Settings not saved: another program kept changing the stored settings meanwhile; each of "
+               "its versions is kept under the backup key, and the next change is saved again.");
 }
 
 bool SettingsStore::keepVersionSavedElsewhere() {
     const auto other = defaults_.changedElsewhere(key);
     if (!other)
-        return true;
+        return true; // gone again, or back as it was: nothing to keep
     if (other->bytes && defaults_.setData(backupKey, *other->bytes)) {
         log_.write(category, LogLevel::info,
                    "The stored settings were changed by another program since Quillmar read or saved "
                    "them; that version is kept under the backup key, and Quillmar's settings replace it.");
         return true;
     }
-    // Nothing may replace a version of which no copy exists, at this save or any later one.
-    keepStored_ = true;
     log_.write(
         category, LogLevel::error,
         "The stored settings were changed by another program since Quillmar read or saved them, "
         "and that version could not be " +
             std::string(other->bytes ? "copied to the backup key" : "read (" + other->unreadable + ")") +
             "; settings are not saved over it.");
+    // Nothing may replace a version of which no copy exists, at this save or any later one.
+    stopSaving(SavingStopped::otherVersionNotKept);
     return false;
+}
+
+void SettingsStore::stopSaving(SavingStopped why) {
+    keepStored_ = true;
+    if (savingStopped_)
+        savingStopped_(why);
 }
 
 std::optional<Preferences> SettingsStore::importData(std::string_view bytes) const {

@@ -2,16 +2,17 @@
 
 // Keeps the one settings record in the user-defaults store, and makes and reads export files.
 //
-// Both hold the record inside a versioned envelope. The store shows nothing to the user; it only
-// logs. Stored settings that cannot be read become the defaults, and nothing the user saved is lost:
-// their bytes are copied to the backup key, or moved there when no copy can be written, or else
-// left in place and never saved over.
+// Both hold the record inside a versioned envelope. The store shows nothing to the user; it logs, and
+// tells its owner when it stops saving. Stored settings that cannot be read become the defaults, and
+// nothing the user saved is lost: their bytes are copied to the backup key, or moved there when no copy
+// can be written, or else left in place and never saved over.
 
 #include "models/Preferences.hpp"
 #include "platform/Log.hpp"
 #include "platform/UserDefaults.hpp"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,7 +26,14 @@ public:
     static constexpr std::string_view key = "Quillmar.localConfiguration";
     static constexpr std::string_view backupKey = "Quillmar.localConfiguration.backup";
 
-    // Diagnostics (an unreadable stored record, a refused save) go to `log`; the user sees none.
+    // Why saving stopped for the rest of the run.
+    enum class SavingStopped {
+        storedUnreadable,    // the stored settings could not be read, and no copy of them could be made
+        otherVersionNotKept, // another program saved a version, and no copy of it could be made
+    };
+
+    // Diagnostics (an unreadable stored record, a refused save) go to `log`; the owner learns only that
+    // saving stopped (onSavingStopped()).
     SettingsStore(UserDefaults& defaults, Log& log) : defaults_(defaults), log_(log) {}
     // Ends after the last record handed over is saved.
     ~SettingsStore();
@@ -40,6 +48,11 @@ public:
     // Returns once every record handed over so far is saved.
     void flush();
 
+    // From now on, `handler` is called once saving stops for the rest of the run, on the thread that
+    // found out: the caller of load() or save(), or the store's own once it writes in the background.
+    // Set before load().
+    void onSavingStopped(std::function<void(SavingStopped)> handler) { savingStopped_ = std::move(handler); }
+
     // The stored record, or the defaults when there is none or it cannot be read. Called once at
     // start: it also clears away what interrupted saves left behind. Unreadable bytes are copied
     // to the backup key and left in place until the next save replaces them; when the copy cannot
@@ -48,9 +61,9 @@ public:
     Preferences load();
 
     // Writes the record (or hands it over, see writeInBackground()); on failure the previous stored
-    // value stays. A stored record that another
-    // program wrote since this store last read or wrote it is first copied to the backup key (and
-    // logged); when no copy can be made, nothing is saved over it.
+    // value stays. A stored record that another program wrote since this store last read or wrote it,
+    // up to the moment the new one takes its place, is first copied to the backup key (and logged);
+    // when no copy can be made, nothing is saved over it, then or later.
     void save(const Preferences& preferences);
 
     // The record in an export file, or none when the bytes are not a version-1 envelope.
@@ -61,17 +74,24 @@ public:
     std::optional<std::string> exportData(const Preferences& preferences) const;
 
 private:
+    // A save that finds a new version of another program's at each attempt gives up after this many;
+    // every version it found is kept, and the next save tries again.
+    static constexpr int writeAttempts = 3;
+
     void saveNow(const Preferences& preferences);
     void writeHandedOver();
     Preferences loadStored();
     void setAside(std::string_view bytes);
     // False when a version saved by another program is stored and could not be kept.
     bool keepVersionSavedElsewhere();
+    void stopSaving(SavingStopped why);
 
     UserDefaults& defaults_;
     Log& log_;
-    // Set when the stored settings could not be read and no backup of them could be made.
+    // Set once saving stopped: what is stored could not be read, or another program's version could
+    // not be kept, and no backup of it could be made.
     bool keepStored_ = false;
+    std::function<void(SavingStopped)> savingStopped_;
 
     // The background writer: the newest record not yet being written, and whether one is.
     std::mutex mutex_;

@@ -26,7 +26,7 @@ struct SettingsFilePart {
     int replaced = 0;
     Published<std::string> message;
     std::unique_ptr<CoordinatorSettingsFile> part = std::make_unique<CoordinatorSettingsFile>(
-        dialogs, files, store, localizer,
+        loop, dialogs, files, store, localizer,
         SettingsFileView{[this]() -> const Preferences& { return record; },
                          [this](Preferences value) {
                              record = std::move(value);

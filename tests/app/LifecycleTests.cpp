@@ -1,9 +1,16 @@
 #include "app/QuillmarApp.hpp"
+#include "platform/AtomicFile.hpp"
+#include "platform/FileUserDefaults.hpp"
 #include "platform/Log.hpp"
 #include "services/SettingsStore.hpp"
 #include "support/SimApp.hpp"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 namespace quillmar::testing {
 namespace {
@@ -118,6 +125,81 @@ TEST_F(SimAppTest, TheProgramsLastChangeIsStoredWhenItEnds) {
     }
     MemoryLog log;
     EXPECT_EQ(SettingsStore(sim.defaults, log).load().gap, 21);
+}
+
+// A settings folder whose saves, once armed, stay a while between writing the new file and moving
+// it into place, so that the program can end in the middle of one.
+struct SlowSaves : FileUserDefaults {
+    using FileUserDefaults::FileUserDefaults;
+    std::atomic<bool> slow{false};
+    std::atomic<bool> moving{false};
+
+protected:
+    bool move(const std::filesystem::path& from, const std::filesystem::path& to, Move how) override {
+        if (slow) {
+            moving = true;
+            std::this_thread::sleep_for(300ms);
+        }
+        return FileUserDefaults::move(from, to, how);
+    }
+};
+
+// The simulated desktop with the settings kept in `defaults`.
+Platform keepingSettingsIn(Platform p, UserDefaults& defaults) {
+    Platform changed{p.loop,
+                     p.accessibility,
+                     p.workspace,
+                     p.urls,
+                     p.log,
+                     p.windowList,
+                     p.processFront,
+                     p.screens,
+                     p.hotKeys,
+                     defaults,
+                     p.workspaceEvents,
+                     p.applications,
+                     p.pointer,
+                     p.permissions,
+                     p.loginItem,
+                     p.files,
+                     p.eventMonitors,
+                     p.capture,
+                     p.keyboardGrab,
+                     p.icons,
+                     p.installedApplications};
+    changed.keyTranslator = p.keyTranslator;
+    return changed;
+}
+
+// Qt ends the program with exit() when its own X connection breaks, and the program's objects are never
+// destroyed: the change being written is finished first, whole, and no temporary file is left.
+TEST_F(SimAppTest, AChangeBeingWrittenWhenTheProgramExitsIsFinishedFirst) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmar-exit-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = std::filesystem::path(pattern) / "quillmar";
+    EXPECT_EXIT(
+        {
+            SlowSaves defaults(folder);
+            QuillmarApp entry(keepingSettingsIn(sim.bundle(), defaults), ports());
+            entry.applicationDidFinishLaunching();
+            entry.coordinator().finishSavingSettings();
+            defaults.slow = true;
+            entry.coordinator().updatePreferences([](Preferences& p) { p.gap = 21; });
+            while (!defaults.moving)
+                std::this_thread::sleep_for(1ms);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+
+    FileUserDefaults after(folder);
+    MemoryLog log;
+    EXPECT_EQ(SettingsStore(after, log).load().gap, 21);
+    EXPECT_TRUE(log.lines.empty()); // no temporary file left to remove
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Quillmar.localConfiguration"});
+    std::filesystem::remove_all(pattern);
 }
 
 } // namespace

@@ -295,6 +295,54 @@ TEST_F(SimAppTest, ResetLeavesWhatLivesOutsideTheRecord) {
     EXPECT_EQ(sim.loginItem.state, LoginItemStatus::enabled);
 }
 
+// When the settings can no longer be saved (a version another program stored cannot be backed up, or
+// the stored settings could neither be read nor backed up at start), the settings window's banner says
+// so, and what is stored stays.
+TEST(SettingsFile, TheBannerSaysWhenSettingsAreNoLongerSaved) {
+    const std::string backupKey(SettingsStore::backupKey);
+    const std::string key(SettingsStore::key);
+    const struct {
+        const char* name;
+        std::function<void(SimApp&)> beforeStart;
+        std::function<void(SimApp&)> afterStart;
+        std::string stored; // what the key holds at the end
+        std::string message;
+    } cases[] = {
+        {"another program's version cannot be backed up", [](SimApp&) {},
+         [&](SimApp& s) {
+             s.sim.defaults.storeElsewhere(key, "theirs");
+             s.sim.defaults.refuseWrites(backupKey);
+         },
+         "theirs",
+         "Settings are not being saved: another program changed the settings file, and its version could "
+         "not be backed up."},
+        {"unreadable at start and no backup possible",
+         [&](SimApp& s) {
+             s.sim.defaults.setData(key, "not settings");
+             s.sim.defaults.refuseWrites(backupKey);
+         },
+         [](SimApp&) {}, "not settings",
+         "Settings are not being saved: the stored settings could not be read or backed up, and are kept "
+         "as they are."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimApp s;
+        c.beforeStart(s);
+        s.start();
+        c.afterStart(s);
+        s.app().updatePreferences([](Preferences& p) { p.gap = 17; });
+        s.loop.runUntilIdle();
+        EXPECT_EQ(s.app().message.get(), c.message);
+
+        s.app().message = ""; // dismissed: later changes are not saved either
+        s.app().updatePreferences([](Preferences& p) { p.gap = 18; });
+        s.loop.runUntilIdle();
+        EXPECT_EQ(s.app().message.get(), "");
+        EXPECT_EQ(s.sim.defaults.data(key), c.stored);
+    }
+}
+
 TEST_F(SimAppTest, LoginStatesAndTheirMessages) {
     start();
     const struct {

@@ -412,14 +412,21 @@ TEST_F(ProgramTest, ASocketPathThatCannotBeUsedSaysWhatToSet) {
 }
 
 TEST_F(ProgramTest, TerminationSignalsArriveOnTheLoop) {
+    struct sigaction hangUp {};
+    ASSERT_EQ(sigaction(SIGHUP, nullptr, &hangUp), 0);
+    const bool hangUpIgnored = hangUp.sa_handler == SIG_IGN; // run under nohup: it stays ignored
     TerminationSignals termination;
     ASSERT_TRUE(termination.installed());
     std::vector<int> received;
     std::raise(SIGTERM); // before watching: it waits in the pipe
     termination.watch([&](int number) { received.push_back(number); });
     std::raise(SIGINT);
-    EXPECT_TRUE(loop.runUntil([&] { return received.size() == 2; }, 2s));
-    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT}));
+    std::raise(SIGHUP); // a closed terminal
+    std::vector<int> expected{SIGTERM, SIGINT};
+    if (!hangUpIgnored)
+        expected.push_back(SIGHUP);
+    EXPECT_TRUE(loop.runUntil([&] { return received.size() == expected.size(); }, 2s));
+    EXPECT_EQ(received, expected);
 }
 
 TEST_F(ProgramTest, TheHostPostsReopenRunsTerminateOnceAndSetsTheLook) {

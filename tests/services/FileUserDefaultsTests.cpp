@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,7 +16,9 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace quillmar {
 namespace {
@@ -148,8 +151,8 @@ struct StopsBeforeRename : FileUserDefaults {
     bool stop = false;
 
 protected:
-    bool replace(const fs::path& temporary, const fs::path& destination) override {
-        return !stop && FileUserDefaults::replace(temporary, destination);
+    bool move(const fs::path& from, const fs::path& to, Move how) override {
+        return !stop && FileUserDefaults::move(from, to, how);
     }
 };
 
@@ -240,6 +243,122 @@ TEST_F(FileUserDefaultsTest, SettingsAnotherProgramSavedAreKeptUnderTheBackupKey
     store.save(mine);
     EXPECT_EQ(contents(file), theirs(30));
     EXPECT_EQ(changedLines(log), 1);
+}
+
+// A store whose save lets another program write at one moment of it: just before the flushed file is
+// moved into place (after every check a save made before it), or just after.
+struct AnotherProgramDuringASave : FileUserDefaults {
+    using FileUserDefaults::FileUserDefaults;
+    std::function<void()> beforeMove;
+    std::function<void()> afterMove;
+
+protected:
+    bool move(const fs::path& from, const fs::path& to, Move how) override {
+        if (const auto before = std::exchange(beforeMove, nullptr))
+            before();
+        const bool moved = FileUserDefaults::move(from, to, how);
+        if (const auto after = std::exchange(afterMove, nullptr))
+            after();
+        return moved;
+    }
+};
+
+// Whenever another program writes during a save, its version ends in the file or under the backup key,
+// with a log line: written as most programs save (a file renamed over the settings) or in place, and
+// rewritten in place at the same size with the old modification time put back, as `cp -p` does.
+TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost) {
+    const fs::path file = folder / "Quillmar.localConfiguration";
+    const fs::path backup = folder / "Quillmar.localConfiguration.backup";
+    const Preferences sample = testing::sampleSettings();
+    const auto encoded = [&](double gap) {
+        Preferences p = sample;
+        p.gap = gap;
+        return *StoredForm::encodeEnvelope(p, StoredForm::EnvelopeStyle::compact).text;
+    };
+    const std::string theirs = encoded(99);
+    const auto renameOver = [&] {
+        write(folder / "elsewhere", theirs);
+        fs::rename(folder / "elsewhere", file);
+    };
+    // Past a coarse file-system clock tick, so that a rewrite's times are later ones.
+    const auto afterATick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    const auto inPlace = [&] {
+        afterATick();
+        write(file, theirs);
+    };
+    const auto inPlaceKeepingTheTime = [&] {
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        afterATick();
+        write(file, theirs);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> after;
+        std::function<void()> betweenSaves;
+    } cases[] = {
+        {"renamed over it between the check and the move", renameOver, {}, {}},
+        {"rewritten in place between the check and the move", inPlace, {}, {}},
+        {"renamed over it right after the move", {}, renameOver, {}},
+        {"rewritten in place at the same size, the old modification time put back",
+         {},
+         {},
+         inPlaceKeepingTheTime},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        AnotherProgramDuringASave defaults(folder);
+        MemoryLog log;
+        SettingsStore store(defaults, log);
+        store.load();
+        Preferences mine = sample;
+        mine.gap = 11; // encodes to the size of theirs
+        store.save(mine);
+        ASSERT_EQ(contents(file).size(), theirs.size());
+
+        defaults.beforeMove = c.before;
+        defaults.afterMove = c.after;
+        mine.gap = 12;
+        store.save(mine);
+        if (c.betweenSaves)
+            c.betweenSaves();
+        if (contents(file) == theirs) {
+            mine.gap = 13; // theirs came last: the next save keeps it
+            store.save(mine);
+        }
+        // Compared whole, but not printed whole.
+        EXPECT_TRUE(contents(backup) == theirs);
+        EXPECT_TRUE(contents(file) == encoded(mine.gap));
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(!log.lines.empty() &&
+                    log.lines[0].message.find("changed by another program") != std::string::npos);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"Quillmar.localConfiguration",
+                                                       "Quillmar.localConfiguration.backup"}));
+    }
+}
+
+// Another instance sharing the folder (on another display) starts while a save runs: the save's
+// temporary file is not taken for a leftover, while one an interrupted save left is removed.
+TEST_F(FileUserDefaultsTest, AnotherInstancesStartLeavesASaveInProgressAlone) {
+    AnotherProgramDuringASave defaults(folder);
+    MemoryLog log;
+    SettingsStore store(defaults, log);
+    store.load();
+    std::size_t removedMeanwhile = 0;
+    defaults.beforeMove = [&] { removedMeanwhile = FileUserDefaults(folder).removeInterruptedSaves(); };
+    const Preferences saved = testing::sampleSettings();
+    store.save(saved);
+    EXPECT_EQ(removedMeanwhile, 0u);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(SettingsStore(defaults, log).load(), saved);
+
+    write(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "left by a crash");
+    EXPECT_EQ(FileUserDefaults(folder).removeInterruptedSaves(), 1u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
 }
 
 // Settings written by a later version: this store cannot read them, so they must survive.

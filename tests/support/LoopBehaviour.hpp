@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillmar::behaviour {
@@ -241,6 +242,23 @@ TYPED_TEST_P(LoopBehaviour, PostedWorkAndZeroDelayCallsRunTogetherInPostingOrder
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"a", "b", "c", "d", "zero by a", "posted by a"}));
 }
 
+TYPED_TEST_P(LoopBehaviour, WorkHandedInFromAnotherThreadRunsOnTheLoopsThreadInOrder) {
+    Trace trace;
+    std::vector<std::thread::id> ranOn;
+    Loop& loop = this->loop();
+    std::thread other([&] {
+        for (const char* name : {"first", "second", "third"})
+            loop.postFromAnyThread([&trace, &ranOn, name] {
+                trace.add(name);
+                ranOn.push_back(std::this_thread::get_id());
+            });
+    });
+    other.join();
+    ASSERT_TRUE(this->runUntil([&] { return trace.lines.size() == 3; }));
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(ranOn, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+}
+
 TYPED_TEST_P(LoopBehaviour, RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback) {
     const TimePoint start = this->loop().now();
     std::vector<Duration> firings;
@@ -362,6 +380,7 @@ REGISTER_TYPED_TEST_SUITE_P(
     CancellationReachesTheSleepOfAnAwaitedChild,
     StreamKeepsTheNewestElementsAndEndsWhenItsConsumerIsCancelled,
     DelayedCallsRunInDueOrderAndCancelledOnesNever, PostedWorkAndZeroDelayCallsRunTogetherInPostingOrder,
+    WorkHandedInFromAnotherThreadRunsOnTheLoopsThreadInOrder,
     RepeatingTimerFiresOnTimeUntilInvalidatedFromItsOwnCallback, DestroyedRepeatingTimerStops,
     OneShotEndsWithTheValueOnTimeoutOrOnCancellation, YieldLetsEarlierPostedWorkRunFirst,
     ACoroutineWhoseOwnerDiedDoesNothingAfterItsNextResumption);

@@ -100,7 +100,7 @@ FileContents readEntryText(const std::filesystem::path& path) {
     try {
         return readRegularFile(path, maximumEntrySize);
     } catch (const std::bad_alloc&) {
-        return {std::nullopt, "out of memory", false};
+        return {std::nullopt, "out of memory", false, std::nullopt};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -40,6 +41,12 @@ TimePoint QtLoop::now() const {
 
 void QtLoop::post(Callback fn) {
     schedule(now(), Duration::zero(), std::move(fn));
+}
+
+void QtLoop::postFromAnyThread(Callback fn) {
+    // Qt's own queue is the one that takes events from any thread; it hands them to ours.
+    QMetaObject::invokeMethod(
+        context_.get(), [this, fn = std::move(fn)]() mutable { post(std::move(fn)); }, Qt::QueuedConnection);
 }
 
 TimerId QtLoop::postAfter(Duration delay, Callback fn) {

@@ -29,6 +29,7 @@ public:
 
     TimePoint now() const override;
     void post(Callback fn) override;
+    void postFromAnyThread(Callback fn) override;
     TimerId postAfter(Duration delay, Callback fn) override;
     TimerId postRepeating(Duration interval, Callback fn) override;
     void cancelTimer(TimerId id) override;
