@@ -133,31 +133,6 @@ void saveSettingsPerChange(benchmark::State& state) {
 }
 BENCHMARK(saveSettingsPerChange)->Arg(0)->Arg(95)->Unit(benchmark::kMillisecond);
 
-// The platform with another user-defaults store in place of the simulated one.
-Platform withDefaults(const Platform& p, UserDefaults& defaults) {
-    return Platform{p.loop,
-                    p.accessibility,
-                    p.workspace,
-                    p.urls,
-                    p.log,
-                    p.windowList,
-                    p.processFront,
-                    p.screens,
-                    p.hotKeys,
-                    defaults,
-                    p.workspaceEvents,
-                    p.applications,
-                    p.pointer,
-                    p.permissions,
-                    p.loginItem,
-                    p.files,
-                    p.eventMonitors,
-                    p.capture,
-                    p.keyboardGrab,
-                    p.icons,
-                    p.installedApplications};
-}
-
 // The coordinator of a simulated desktop with its settings in the real window, saving to files in a
 // folder of its own (on the same disk as a user's settings).
 struct HostedSettings {
@@ -166,7 +141,7 @@ struct HostedSettings {
         files.emplace(folder.path);
         window = std::make_unique<SettingsWindow>(*files, s.localizer, MainMenuCommands{});
         coordinator = std::make_unique<AppCoordinator>(
-            withDefaults(s.sim.bundle(), *files),
+            s.sim.bundle().withDefaults(*files),
             AppPorts{s.program, *window,
                      [](AppCoordinator&) { return std::make_unique<RecordingStatusMenu>(true); }, s.features,
                      s.localizer, s.dialogs});

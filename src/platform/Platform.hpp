@@ -56,6 +56,34 @@ struct Platform {
     // For the views alone (the shortcut recorder); the coordinator does not need it.
     KeyTranslator* keyTranslator = nullptr;
 
+    // The same platform with its settings kept in `other`: references cannot be reseated, so a copy is
+    // built whole.
+    Platform withDefaults(UserDefaults& other) const {
+        Platform changed{loop,
+                         accessibility,
+                         workspace,
+                         urls,
+                         log,
+                         windowList,
+                         processFront,
+                         screens,
+                         hotKeys,
+                         other,
+                         workspaceEvents,
+                         applications,
+                         pointer,
+                         permissions,
+                         loginItem,
+                         files,
+                         eventMonitors,
+                         capture,
+                         keyboardGrab,
+                         icons,
+                         installedApplications};
+        changed.keyTranslator = keyTranslator;
+        return changed;
+    }
+
     // Whether every interface is there.
     bool complete() const {
         return workspaceEvents && applications && pointer && permissions && loginItem && files &&

@@ -144,33 +144,6 @@ protected:
     }
 };
 
-// The simulated desktop with the settings kept in `defaults`.
-Platform keepingSettingsIn(Platform p, UserDefaults& defaults) {
-    Platform changed{p.loop,
-                     p.accessibility,
-                     p.workspace,
-                     p.urls,
-                     p.log,
-                     p.windowList,
-                     p.processFront,
-                     p.screens,
-                     p.hotKeys,
-                     defaults,
-                     p.workspaceEvents,
-                     p.applications,
-                     p.pointer,
-                     p.permissions,
-                     p.loginItem,
-                     p.files,
-                     p.eventMonitors,
-                     p.capture,
-                     p.keyboardGrab,
-                     p.icons,
-                     p.installedApplications};
-    changed.keyTranslator = p.keyTranslator;
-    return changed;
-}
-
 // Qt ends the program with exit() when its own X connection breaks, and the program's objects are never
 // destroyed: the change being written is finished first, whole, and no temporary file is left.
 TEST_F(SimAppTest, AChangeBeingWrittenWhenTheProgramExitsIsFinishedFirst) {
@@ -180,7 +153,7 @@ TEST_F(SimAppTest, AChangeBeingWrittenWhenTheProgramExitsIsFinishedFirst) {
     EXPECT_EXIT(
         {
             SlowSaves defaults(folder);
-            QuillmarApp entry(keepingSettingsIn(sim.bundle(), defaults), ports());
+            QuillmarApp entry(sim.bundle().withDefaults(defaults), ports());
             entry.applicationDidFinishLaunching();
             entry.coordinator().finishSavingSettings();
             defaults.slow = true;
