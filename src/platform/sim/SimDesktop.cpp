@@ -630,23 +630,27 @@ AXError SimDesktop::pid(AXElement element, std::int32_t& pid) {
     return record(SimCallKind::pidQuery, element, {}, {}, result);
 }
 
-AXError SimDesktop::changeCount(AXElement element, std::uint64_t& count) {
-    count = 0;
-    AXError result = AXError::success;
+AXError SimDesktop::windowQuery(AXElement element) const {
     const Node* found = node(element);
     if (refused())
-        result = AXError::apiDisabled;
-    else if (!found)
-        result = AXError::illegalArgument;
-    else if (found->destroyed)
-        result = AXError::invalidUIElement;
-    else if (found->kind != Kind::window)
-        result = AXError::attributeUnsupported;
+        return AXError::apiDisabled;
+    if (!found)
+        return AXError::illegalArgument;
+    if (found->destroyed)
+        return AXError::invalidUIElement;
+    if (found->kind != Kind::window)
+        return AXError::attributeUnsupported;
+    return AXError::success;
+}
+
+AXError SimDesktop::changeCount(AXElement element, std::uint64_t& count) {
+    count = 0;
+    const AXError result = windowQuery(element);
     if (result == AXError::success) {
         // Everything a window's attributes answer from: its state, and whether it is its application's
         // main window.
         const SimWindow& window = windows_.at(element.token());
-        const App* app = appOf(found->pid);
+        const App* app = appOf(node(element)->pid);
         const bool main = app && app->main == element;
         auto [entry, added] = counted_.try_emplace(element.token());
         Counted& counted = entry->second;
@@ -659,15 +663,8 @@ AXError SimDesktop::changeCount(AXElement element, std::uint64_t& count) {
 
 AXError SimDesktop::sizeConstraints(AXElement element, AXSizeConstraints& constraints) {
     constraints = {};
-    AXError result = AXError::success;
-    const Node* found = node(element);
-    if (refused())
-        result = AXError::apiDisabled;
-    else if (!found)
-        result = AXError::illegalArgument;
-    else if (found->destroyed)
-        result = AXError::invalidUIElement;
-    else if (found->kind != Kind::window || !windows_.at(element.token()).reportsSizeConstraints)
+    AXError result = windowQuery(element);
+    if (result == AXError::success && !windows_.at(element.token()).reportsSizeConstraints)
         result = AXError::attributeUnsupported;
     if (result == AXError::success) {
         const SimWindow& window = windows_.at(element.token());

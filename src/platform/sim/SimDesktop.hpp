@@ -162,6 +162,8 @@ private:
     AXElement newElement(Node node);
     Node* node(AXElement element);
     const Node* node(AXElement element) const;
+    // Whether a query about a window of the element may be answered, or the error it gets instead.
+    AXError windowQuery(AXElement element) const;
     App* appOf(std::int32_t pid);
     // Charges the application's latency; false (with `cannotComplete`) when it exceeds the timeout.
     bool answers(std::int32_t pid);
