@@ -1,0 +1,170 @@
+#include "platform/x11/X11Redirection.hpp"
+
+#include <xcb/composite.h>
+#include <xcb/shape.h>
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace quillmar {
+
+namespace {
+
+// A request whose failure means only that a window went meanwhile: its error is dropped, not logged.
+void quietly(xcb_connection_t* c, xcb_void_cookie_t cookie) {
+    xcb_discard_reply(c, cookie.sequence);
+}
+
+bool overlaps(const X11ScreenWindow& w, const X11FrameWindow& f) {
+    return w.x < f.x + f.width && f.x < w.x + w.width && w.y < f.y + f.height && f.y < w.y + w.height;
+}
+
+bool onScreen(const X11FrameWindow& f, Size root) {
+    return f.x >= 0 && f.y >= 0 && f.x + f.width <= root.width && f.y + f.height <= root.height;
+}
+
+xcb_rectangle_t rectangle(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+            static_cast<std::uint16_t>(height)};
+}
+
+// Starts following what is drawn on `window` from now on.
+xcb_damage_damage_t follow(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_damage_damage_t damage = xcb_generate_id(c);
+    quietly(c, xcb_damage_create_checked(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY));
+    // A new Damage reports the whole window at once, drawn or not.
+    quietly(c, xcb_damage_subtract_checked(c, damage, XCB_NONE, XCB_NONE));
+    return damage;
+}
+
+} // namespace
+
+X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
+                               const std::vector<X11ScreenWindow>& above, Size root)
+    : x_(&x), frame_(frame.window) {
+    xcb_connection_t* c = x.xcb();
+    std::vector<const X11ScreenWindow*> over;
+    for (const X11ScreenWindow& w : above)
+        if (overlaps(w, frame))
+            over.push_back(&w);
+    if (over.empty() && onScreen(frame, root)) {
+        // The screen showed all of it: the copy is the frame's own.
+        xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        return;
+    }
+
+    if (frame.client != frame.window) {
+        client_ = frame.client;
+        clientX_ = frame.clientX;
+        clientY_ = frame.clientY;
+        frameDamage_ = follow(c, frame_);
+    }
+    xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    if (client_ != XCB_NONE)
+        quietly(c, xcb_composite_redirect_window_checked(c, client_, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    clientDamage_ = follow(c, frame.client);
+
+    // In the frame's coordinates (its origin inside the border), as Damage and the shapes are.
+    const std::int32_t originX = frame.x + frame.border, originY = frame.y + frame.border;
+    left_ = xcb_generate_id(c);
+    xcb_xfixes_create_region(c, left_, 0, nullptr);
+    const xcb_xfixes_region_t part = xcb_generate_id(c);
+    for (const X11ScreenWindow* w : over) {
+        // Its shape, not its rectangle: beside a shaped window the frame was not hidden.
+        quietly(c, xcb_xfixes_create_region_from_window_checked(c, part, w->window, XCB_SHAPE_SK_BOUNDING));
+        quietly(c, xcb_xfixes_translate_region_checked(
+                       c, part, static_cast<std::int16_t>(w->x + w->border - originX),
+                       static_cast<std::int16_t>(w->y + w->border - originY)));
+        quietly(c, xcb_xfixes_union_region_checked(c, left_, part, left_));
+        quietly(c, xcb_xfixes_destroy_region_checked(c, part));
+    }
+    const xcb_xfixes_region_t shape = xcb_generate_id(c);
+    quietly(c, xcb_xfixes_create_region_from_window_checked(c, shape, frame_, XCB_SHAPE_SK_BOUNDING));
+    const xcb_rectangle_t screen = rectangle(-originX, -originY, static_cast<std::int32_t>(root.width),
+                                             static_cast<std::int32_t>(root.height));
+    xcb_xfixes_create_region(c, part, 1, &screen);
+    quietly(c, xcb_xfixes_subtract_region_checked(c, shape, part, part));
+    xcb_xfixes_union_region(c, left_, part, left_);
+    xcb_xfixes_destroy_region(c, part);
+    // Only what belongs to the frame's shape is ever drawn.
+    quietly(c, xcb_xfixes_intersect_region_checked(c, left_, shape, left_));
+    quietly(c, xcb_xfixes_destroy_region_checked(c, shape));
+
+    const xcb_rectangle_t client = rectangle(clientX_, clientY_, frame.clientWidth, frame.clientHeight);
+    clientArea_ = xcb_generate_id(c);
+    xcb_xfixes_create_region(c, clientArea_, 1, &client);
+    drawnSince_ = xcb_generate_id(c);
+    xcb_xfixes_create_region(c, drawnSince_, 0, nullptr);
+}
+
+X11Redirection::X11Redirection(X11Redirection&& other) noexcept
+    : x_(other.x_), frame_(std::exchange(other.frame_, XCB_NONE)),
+      client_(std::exchange(other.client_, XCB_NONE)), clientX_(other.clientX_), clientY_(other.clientY_),
+      frameDamage_(std::exchange(other.frameDamage_, XCB_NONE)),
+      clientDamage_(std::exchange(other.clientDamage_, XCB_NONE)),
+      clientArea_(std::exchange(other.clientArea_, XCB_NONE)),
+      drawnSince_(std::exchange(other.drawnSince_, XCB_NONE)), left_(std::exchange(other.left_, XCB_NONE)),
+      asked_(std::exchange(other.asked_, std::nullopt)) {}
+
+X11Redirection::~X11Redirection() {
+    if (frame_ == XCB_NONE)
+        return;
+    stopFollowing();
+    quietly(x_->xcb(),
+            xcb_composite_unredirect_window_checked(x_->xcb(), frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+}
+
+void X11Redirection::stopFollowing() {
+    xcb_connection_t* c = x_->xcb();
+    if (asked_)
+        xcb_discard_reply(c, asked_->sequence);
+    asked_.reset();
+    for (xcb_damage_damage_t damage : {frameDamage_, clientDamage_})
+        if (damage != XCB_NONE)
+            quietly(c, xcb_damage_destroy_checked(c, damage));
+    for (xcb_xfixes_region_t region : {clientArea_, drawnSince_, left_})
+        if (region != XCB_NONE)
+            xcb_xfixes_destroy_region(c, region);
+    if (client_ != XCB_NONE)
+        quietly(c, xcb_composite_unredirect_window_checked(c, client_, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    frameDamage_ = clientDamage_ = XCB_NONE;
+    clientArea_ = drawnSince_ = left_ = XCB_NONE;
+    client_ = XCB_NONE;
+}
+
+bool X11Redirection::drawn() {
+    if (left_ == XCB_NONE)
+        return true;
+    xcb_connection_t* c = x_->xcb();
+    if (asked_) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(c, asked_->sequence, &reply, &error))
+            return false;
+        asked_.reset();
+        auto* region = static_cast<xcb_xfixes_fetch_region_reply_t*>(reply);
+        const bool nothingLeft = region && xcb_xfixes_fetch_region_rectangles_length(region) == 0;
+        std::free(reply);
+        std::free(error);
+        if (nothingLeft) {
+            stopFollowing();
+            return true;
+        }
+    }
+    // Outside the client: what the manager drew, or the server painted.
+    if (frameDamage_ != XCB_NONE) {
+        quietly(c, xcb_damage_subtract_checked(c, frameDamage_, XCB_NONE, drawnSince_));
+        xcb_xfixes_subtract_region(c, drawnSince_, clientArea_, drawnSince_);
+        xcb_xfixes_subtract_region(c, left_, drawnSince_, left_);
+    }
+    // Inside it: what the client drew itself.
+    quietly(c, xcb_damage_subtract_checked(c, clientDamage_, XCB_NONE, drawnSince_));
+    xcb_xfixes_translate_region(c, drawnSince_, static_cast<std::int16_t>(clientX_),
+                                static_cast<std::int16_t>(clientY_));
+    xcb_xfixes_subtract_region(c, left_, drawnSince_, left_);
+    asked_ = xcb_xfixes_fetch_region(c, left_);
+    return false;
+}
+
+} // namespace quillmar
