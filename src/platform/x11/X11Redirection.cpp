@@ -48,22 +48,35 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
     for (const X11ScreenWindow& w : above)
         if (overlaps(w, frame))
             over.push_back(&w);
-    if (over.empty() && onScreen(frame, root)) {
-        // The screen showed all of it: the copy is the frame's own.
+    // The screen showed all of it, so the copy is its own; or it is unmapped, has no pixmap yet, and is
+    // drawn anew when it maps.
+    if (!frame.viewable || (over.empty() && onScreen(frame, root))) {
         xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
         return;
     }
 
-    if (frame.client != frame.window) {
-        client_ = frame.client;
-        clientX_ = frame.clientX;
-        clientY_ = frame.clientY;
-        frameDamage_ = follow(c, frame_);
-    }
-    xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    if (client_ != XCB_NONE)
-        quietly(c, xcb_composite_redirect_window_checked(c, client_, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    // What the server paints of the client's hidden parts itself (its background) counts as drawn: it
+    // is whatever the client shows there until it draws more.
+    clientX_ = frame.clientX;
+    clientY_ = frame.clientY;
+    drawnSince_ = xcb_generate_id(c);
+    xcb_xfixes_create_region(c, drawnSince_, 0, nullptr);
     clientDamage_ = follow(c, frame.client);
+    if (frame.client != frame.window) {
+        // The client first, so that the manager's drawing on the frame lands in the frame's pixmap only.
+        client_ = frame.client;
+        quietly(c, xcb_composite_redirect_window_checked(c, client_, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+        quietly(c, xcb_damage_subtract_checked(c, clientDamage_, XCB_NONE, drawnSince_));
+        frameDamage_ = follow(c, frame_);
+        xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        // The frame's redirection reports the client's hidden parts again, drawn or not.
+        quietly(c, xcb_damage_subtract_checked(c, clientDamage_, XCB_NONE, XCB_NONE));
+    } else {
+        xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        quietly(c, xcb_damage_subtract_checked(c, clientDamage_, XCB_NONE, drawnSince_));
+    }
+    xcb_xfixes_translate_region(c, drawnSince_, static_cast<std::int16_t>(clientX_),
+                                static_cast<std::int16_t>(clientY_));
 
     // In the frame's coordinates (its origin inside the border), as Damage and the shapes are.
     const std::int32_t originX = frame.x + frame.border, originY = frame.y + frame.border;
@@ -90,12 +103,11 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
     // Only what belongs to the frame's shape is ever drawn.
     quietly(c, xcb_xfixes_intersect_region_checked(c, left_, shape, left_));
     quietly(c, xcb_xfixes_destroy_region_checked(c, shape));
+    xcb_xfixes_subtract_region(c, left_, drawnSince_, left_);
 
     const xcb_rectangle_t client = rectangle(clientX_, clientY_, frame.clientWidth, frame.clientHeight);
     clientArea_ = xcb_generate_id(c);
     xcb_xfixes_create_region(c, clientArea_, 1, &client);
-    drawnSince_ = xcb_generate_id(c);
-    xcb_xfixes_create_region(c, drawnSince_, 0, nullptr);
 }
 
 X11Redirection::X11Redirection(X11Redirection&& other) noexcept

@@ -8,10 +8,11 @@
 // and what is drawn there from then on (Damage) is taken off them: the pixmap is the frame's own once
 // nothing of them is left.
 //
-// The client is redirected too while that is followed: what the manager or the server draws on the frame
-// (a border, decorations laid out again) is reported over the client's area as well, and must not pass
-// for the client's drawing. The client's own drawing is followed from its redirection on; the frame's
-// outside the client from before, so that the backgrounds the server paints there count.
+// The client is redirected on its own too while that is followed, and first: what the manager or the
+// server draws on the frame (a border, decorations laid out again) is reported over the client's area as
+// well, and must not pass for the client's drawing. Inside the client counts what the server paints there
+// at its redirection (its background) and what the client draws since; outside it, what is painted on
+// the frame from the frame's redirection on.
 //
 // Nothing waits: questions go out on the connection and their answers are looked for on later calls.
 // Requests that fail only because a window went meanwhile are dropped without an error.

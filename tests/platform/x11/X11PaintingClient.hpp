@@ -1,7 +1,8 @@
 #pragma once
 
-// A client that draws its window itself, as toolkits do: its window has no background for the server to
-// paint, so what it shows after an exposure is whatever was there until the client fills it again.
+// A client that draws its window itself, as toolkits do: unless asked for one, its window has no
+// background for the server to paint, so what it shows after an exposure is whatever was there until the
+// client fills it again.
 
 #include <xcb/xcb.h>
 
@@ -23,6 +24,8 @@ struct PaintingOptions {
     bool repaints = true;
     // Shaped as an L: the lower right quarter is not part of the window.
     bool shaped = false;
+    // Its window's background is the colour, painted by the server wherever it is exposed.
+    bool background = false;
 };
 
 // In a process of its own (a fork of this one), until the object goes.

@@ -260,18 +260,43 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsWhatItDrewNotWhatCoveredIt) 
     }
 }
 
-TEST_F(X11CaptureOfDrawnWindows, AWindowThatNeverDrawsAgainGivesNoImageWhereItWasCovered) {
-    const xcb_window_t covered =
-        paint({.title = "Covered Once", .x = 200, .y = 200, .colour = 0x00C000, .repaints = false});
-    const xcb_window_t alone =
-        paint({.title = "Alone", .x = 1000, .y = 200, .colour = 0x0000C0, .repaints = false});
-    ASSERT_NE(covered, XCB_NONE);
-    ASSERT_NE(alone, XCB_NONE);
-    cover(400, 150, 400, 500);
-    EXPECT_FALSE(capture(covered, {205, 167})) << "what lies under the panel is not its own";
-    auto image = capture(alone, {205, 167});
-    ASSERT_TRUE(image) << "a window that nothing covers is whole without drawing again";
-    EXPECT_GT(shareOf(*image, 0x0000C0), 0.7);
+TEST_F(X11CaptureOfDrawnWindows, AWindowThatNeverDrawsAgainShowsOnlyWhatIsItsOwn) {
+    // None of them draws after it first showed; the panel lies over the right half of the first and the
+    // last.
+    const struct {
+        PaintingOptions client;
+        bool image;
+        const char* what;
+    } cases[] = {
+        {{.title = "Covered Once", .x = 200, .y = 150, .colour = 0x00C000, .repaints = false},
+         false,
+         "what lies under the panel is not its own"},
+        {{.title = "Alone", .x = 1000, .y = 150, .colour = 0x0000C0, .repaints = false},
+         true,
+         "nothing covers it: it is whole without drawing again"},
+        {{.title = "Background",
+          .x = 200,
+          .y = 600,
+          .colour = 0xC0C000,
+          .repaints = false,
+          .background = true},
+         true,
+         "the server paints its background where it was covered, as it does for many clients"},
+    };
+    std::vector<xcb_window_t> windows;
+    for (const auto& c : cases)
+        windows.push_back(paint(c.client));
+    cover(400, 100, 400, 900);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].client.title);
+        ASSERT_NE(windows[i], XCB_NONE);
+        auto image = capture(windows[i], {205, 167});
+        ASSERT_EQ(image.has_value(), cases[i].image) << cases[i].what;
+        if (image) {
+            EXPECT_GT(shareOf(*image, cases[i].client.colour), 0.7) << cases[i].what;
+            EXPECT_EQ(shareOf(*image, panelColour), 0);
+        }
+    }
 }
 
 TEST_F(X11CaptureOfDrawnWindows, AShapedWindowIsTransparentOutsideItsShape) {
