@@ -1,9 +1,12 @@
 #include "platform/x11/X11Redirection.hpp"
 
+#include "platform/x11/X11Replies.hpp"
+
 #include <xcb/composite.h>
 #include <xcb/shape.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -29,6 +32,21 @@ xcb_rectangle_t rectangle(std::int32_t x, std::int32_t y, std::int32_t width, st
             static_cast<std::uint16_t>(height)};
 }
 
+std::optional<xcb_rectangle_t> intersection(const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
+    const int left = std::max<int>(a.x, b.x), top = std::max<int>(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width),
+              bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    return rectangle(left, top, right - left, bottom - top);
+}
+
+bool sameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
+        return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
+    });
+}
+
 // Starts following what is drawn on `window` from now on.
 xcb_damage_damage_t follow(xcb_connection_t* c, xcb_window_t window) {
     const xcb_damage_damage_t damage = xcb_generate_id(c);
@@ -52,6 +70,7 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
     // drawn anew when it maps.
     if (!frame.viewable || (over.empty() && onScreen(frame, root))) {
         xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        progress_.complete = true;
         return;
     }
 
@@ -105,19 +124,22 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
     quietly(c, xcb_xfixes_destroy_region_checked(c, shape));
     xcb_xfixes_subtract_region(c, left_, drawnSince_, left_);
 
-    const xcb_rectangle_t client = rectangle(clientX_, clientY_, frame.clientWidth, frame.clientHeight);
+    clientRectangle_ = rectangle(clientX_, clientY_, frame.clientWidth, frame.clientHeight);
     clientArea_ = xcb_generate_id(c);
-    xcb_xfixes_create_region(c, clientArea_, 1, &client);
+    xcb_xfixes_create_region(c, clientArea_, 1, &clientRectangle_);
+    // What is left before anything more is drawn, to tell drawing from none.
+    asked_ = xcb_xfixes_fetch_region(c, left_);
 }
 
 X11Redirection::X11Redirection(X11Redirection&& other) noexcept
     : x_(other.x_), frame_(std::exchange(other.frame_, XCB_NONE)),
       client_(std::exchange(other.client_, XCB_NONE)), clientX_(other.clientX_), clientY_(other.clientY_),
-      frameDamage_(std::exchange(other.frameDamage_, XCB_NONE)),
+      clientRectangle_(other.clientRectangle_), frameDamage_(std::exchange(other.frameDamage_, XCB_NONE)),
       clientDamage_(std::exchange(other.clientDamage_, XCB_NONE)),
       clientArea_(std::exchange(other.clientArea_, XCB_NONE)),
       drawnSince_(std::exchange(other.drawnSince_, XCB_NONE)), left_(std::exchange(other.left_, XCB_NONE)),
-      asked_(std::exchange(other.asked_, std::nullopt)) {}
+      asked_(std::exchange(other.asked_, std::nullopt)), leftInClient_(std::move(other.leftInClient_)),
+      progress_(other.progress_) {}
 
 X11Redirection::~X11Redirection() {
     if (frame_ == XCB_NONE)
@@ -145,25 +167,45 @@ void X11Redirection::stopFollowing() {
     client_ = XCB_NONE;
 }
 
-bool X11Redirection::drawn() {
-    if (left_ == XCB_NONE)
-        return true;
+X11Redirection::Progress X11Redirection::progress() {
+    if (progress_.complete)
+        return progress_;
     xcb_connection_t* c = x_->xcb();
     if (asked_) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (!xcb_poll_for_reply(c, asked_->sequence, &reply, &error))
-            return false;
+            return progress_;
         asked_.reset();
-        auto* region = static_cast<xcb_xfixes_fetch_region_reply_t*>(reply);
-        const bool nothingLeft = region && xcb_xfixes_fetch_region_rectangles_length(region) == 0;
-        std::free(reply);
         std::free(error);
-        if (nothingLeft) {
-            stopFollowing();
-            return true;
+        XReply<xcb_xfixes_fetch_region_reply_t> region(static_cast<xcb_xfixes_fetch_region_reply_t*>(reply));
+        if (region) {
+            const xcb_rectangle_t* rectangles = xcb_xfixes_fetch_region_rectangles(region.get());
+            const int count = xcb_xfixes_fetch_region_rectangles_length(region.get());
+            if (count == 0) {
+                progress_.complete = progress_.begun = true;
+                progress_.lastDrawn = std::chrono::steady_clock::now();
+                stopFollowing();
+                return progress_;
+            }
+            // Only the client's drawing tells that it answers: the manager redraws the frame on its own.
+            std::vector<xcb_rectangle_t> inClient;
+            for (int i = 0; i < count; ++i)
+                if (auto part = intersection(rectangles[i], clientRectangle_))
+                    inClient.push_back(*part);
+            if (leftInClient_ && !sameRectangles(inClient, *leftInClient_)) {
+                progress_.begun = true;
+                progress_.lastDrawn = std::chrono::steady_clock::now();
+            }
+            leftInClient_ = std::move(inClient);
         }
     }
+    ask();
+    return progress_;
+}
+
+void X11Redirection::ask() {
+    xcb_connection_t* c = x_->xcb();
     // Outside the client: what the manager drew, or the server painted.
     if (frameDamage_ != XCB_NONE) {
         quietly(c, xcb_damage_subtract_checked(c, frameDamage_, XCB_NONE, drawnSince_));
@@ -176,7 +218,6 @@ bool X11Redirection::drawn() {
                                 static_cast<std::int16_t>(clientY_));
     xcb_xfixes_subtract_region(c, left_, drawnSince_, left_);
     asked_ = xcb_xfixes_fetch_region(c, left_);
-    return false;
 }
 
 } // namespace quillmar

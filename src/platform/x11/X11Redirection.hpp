@@ -24,6 +24,7 @@
 #include <xcb/damage.h>
 #include <xcb/xfixes.h>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -45,11 +46,20 @@ public:
 
     xcb_window_t frame() const { return frame_; }
 
-    // Whether everything the pixmap holds was drawn by the frame's windows. While that is not known, asks
-    // the server what is left unless a question is out already, and answers false.
-    bool drawn();
+    struct Progress {
+        // Nothing hidden at the redirection is left to draw: the pixmap is all the frame's own.
+        bool complete = false;
+        // Some of it was drawn since the redirection, the last of it then.
+        bool begun = false;
+        std::chrono::steady_clock::time_point lastDrawn{};
+    };
+    // What the server answered last. Until the pixmap is complete, asks it again unless a question is out.
+    Progress progress();
+    // What is left to draw, in the frame's coordinates (origin inside its border); none once complete.
+    xcb_xfixes_region_t undrawn() const { return left_; }
 
 private:
+    void ask();
     void stopFollowing();
 
     X11Connection* x_;
@@ -60,12 +70,17 @@ private:
     xcb_window_t client_ = XCB_NONE;
     std::int32_t clientX_ = 0;
     std::int32_t clientY_ = 0;
+    xcb_rectangle_t clientRectangle_{};
     xcb_damage_damage_t frameDamage_ = XCB_NONE;
     xcb_damage_damage_t clientDamage_ = XCB_NONE;
     xcb_xfixes_region_t clientArea_ = XCB_NONE;
     xcb_xfixes_region_t drawnSince_ = XCB_NONE;
     xcb_xfixes_region_t left_ = XCB_NONE;
     std::optional<xcb_xfixes_fetch_region_cookie_t> asked_;
+    // What the answers said: what was left of the client's area at the last one (none before the first),
+    // and the progress.
+    std::optional<std::vector<xcb_rectangle_t>> leftInClient_;
+    Progress progress_;
 };
 
 } // namespace quillmar

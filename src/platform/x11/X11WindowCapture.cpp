@@ -27,6 +27,10 @@ constexpr auto collectEvery = std::chrono::milliseconds(1);
 // and how long a capture waits for that: a client that is slow to draw, or never does, costs no more.
 constexpr auto repaintAskEvery = std::chrono::milliseconds(5);
 constexpr auto repaintWait = std::chrono::milliseconds(1000);
+// A client draws what it is asked to in one go: once it has drawn some of what was hidden and then nothing
+// more of it for this long, the rest is taken as never coming (a clock that draws its face only) and is
+// left out of the image.
+constexpr auto repaintSettle = std::chrono::milliseconds(100);
 // X's coordinates are 16-bit.
 constexpr std::int32_t largestSide = 32767;
 constexpr char filter[] = "bilinear";
@@ -349,15 +353,27 @@ void X11WindowCapture::proceed() {
     const auto now = std::chrono::steady_clock::now();
     std::vector<Waiting> still;
     for (Waiting& waiting : waiting_) {
-        auto redirection = redirected_.find(waiting.number);
         if (x.broken()) {
             refused.push_back(std::move(waiting.completion));
-        } else if (redirection == redirected_.end() || redirection->second.drawn()) {
-            if (auto flight = sendCapture(waiting))
+            continue;
+        }
+        // Set once the capture may go: what it leaves out, if anything.
+        std::optional<xcb_xfixes_region_t> undrawn;
+        if (auto redirection = redirected_.find(waiting.number); redirection == redirected_.end()) {
+            undrawn = XCB_NONE;
+        } else if (const X11Redirection::Progress progress = redirection->second.progress();
+                   progress.complete) {
+            undrawn = XCB_NONE;
+        } else if (progress.begun && (now - progress.lastDrawn >= repaintSettle || now >= waiting.until)) {
+            undrawn = redirection->second.undrawn();
+        }
+        if (undrawn) {
+            if (auto flight = sendCapture(waiting, *undrawn))
                 inFlight_.push_back(std::move(*flight));
             else
                 refused.push_back(std::move(waiting.completion));
         } else if (now >= waiting.until) {
+            // It never drew what was hidden.
             refused.push_back(std::move(waiting.completion));
         } else {
             still.push_back(std::move(waiting));
@@ -386,7 +402,8 @@ void X11WindowCapture::proceed() {
     }
 }
 
-std::optional<X11WindowCapture::InFlight> X11WindowCapture::sendCapture(Waiting& waiting) {
+std::optional<X11WindowCapture::InFlight> X11WindowCapture::sendCapture(Waiting& waiting,
+                                                                        xcb_xfixes_region_t undrawn) {
     const Extensions& ext = extensions();
     const X11FrameWindow& frame = waiting.frame;
     auto format = ext.formats.find(frame.visual);
@@ -418,7 +435,8 @@ std::optional<X11WindowCapture::InFlight> X11WindowCapture::sendCapture(Waiting&
     xcb_render_set_picture_transform(c, source, transform);
     xcb_render_set_picture_filter(c, source, static_cast<std::uint16_t>(sizeof filter - 1), filter, 0,
                                   nullptr);
-    const xcb_render_picture_t mask = waiting.shaped ? sendShapeMask(frame, transform) : XCB_NONE;
+    const xcb_render_picture_t mask =
+        waiting.shaped || undrawn != XCB_NONE ? sendMask(frame, undrawn, transform) : XCB_NONE;
 
     const xcb_pixmap_t scaled = xcb_generate_id(c);
     xcb_create_pixmap(c, 32, scaled, x.root(), static_cast<std::uint16_t>(size.width),
@@ -442,8 +460,8 @@ std::optional<X11WindowCapture::InFlight> X11WindowCapture::sendCapture(Waiting&
     return flight;
 }
 
-xcb_render_picture_t X11WindowCapture::sendShapeMask(const X11FrameWindow& frame,
-                                                     const xcb_render_transform_t& transform) {
+xcb_render_picture_t X11WindowCapture::sendMask(const X11FrameWindow& frame, xcb_xfixes_region_t undrawn,
+                                                const xcb_render_transform_t& transform) {
     xcb_connection_t* c = desktop_.requests().xcb();
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, 8, pixmap, desktop_.requests().root(), static_cast<std::uint16_t>(frame.width),
@@ -455,19 +473,22 @@ xcb_render_picture_t X11WindowCapture::sendShapeMask(const X11FrameWindow& frame
     const xcb_rectangle_t all{0, 0, static_cast<std::uint16_t>(frame.width),
                               static_cast<std::uint16_t>(frame.height)};
     xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, mask, xcb_render_color_t{0, 0, 0, 0}, 1, &all);
-    // The shape is in the window's coordinates, whose origin lies inside the border; the pixmap's at its
-    // outer corner. A window gone meanwhile leaves the mask unclipped; its capture fails anyway.
-    const xcb_xfixes_region_t shape = xcb_generate_id(c);
+    // Opaque where the frame shows its own: its shape, less what it has not drawn. The regions are in the
+    // window's coordinates, whose origin lies inside the border; the pixmap's at its outer corner. A
+    // window gone meanwhile leaves the mask unclipped; its capture fails anyway.
+    const xcb_xfixes_region_t own = xcb_generate_id(c);
     xcb_discard_reply(
         c,
-        xcb_xfixes_create_region_from_window_checked(c, shape, frame.window, XCB_SHAPE_SK_BOUNDING).sequence);
-    xcb_discard_reply(c, xcb_xfixes_set_picture_clip_region_checked(c, mask, shape,
+        xcb_xfixes_create_region_from_window_checked(c, own, frame.window, XCB_SHAPE_SK_BOUNDING).sequence);
+    if (undrawn != XCB_NONE)
+        xcb_discard_reply(c, xcb_xfixes_subtract_region_checked(c, own, undrawn, own).sequence);
+    xcb_discard_reply(c, xcb_xfixes_set_picture_clip_region_checked(c, mask, own,
                                                                     static_cast<std::int16_t>(frame.border),
                                                                     static_cast<std::int16_t>(frame.border))
                              .sequence);
     xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, mask, xcb_render_color_t{0, 0, 0, 0xFFFF}, 1, &all);
     xcb_xfixes_set_picture_clip_region(c, mask, XCB_NONE, 0, 0);
-    xcb_discard_reply(c, xcb_xfixes_destroy_region_checked(c, shape).sequence);
+    xcb_discard_reply(c, xcb_xfixes_destroy_region_checked(c, own).sequence);
     xcb_render_set_picture_transform(c, mask, transform);
     xcb_render_set_picture_filter(c, mask, static_cast<std::uint16_t>(sizeof filter - 1), filter, 0, nullptr);
     return mask;

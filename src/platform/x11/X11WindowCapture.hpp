@@ -7,8 +7,9 @@
 // window is redirected already, and nothing is redirected here.
 //
 // A frame redirected just now holds what covered it until it has drawn those parts again
-// (X11Redirection): a capture of it waits for that, a bounded time, and one that never comes gives no
-// image. A shaped frame's outside comes out transparent.
+// (X11Redirection): a capture of it waits for that, a bounded time. What the window leaves undrawn once it
+// has drawn the rest comes out transparent, and a window that draws none of it gives no image. So does
+// a shaped frame's outside.
 //
 // Nothing waits inside a call: captures and watches asked for during one loop turn are sent together
 // on the next one (one batch of reads finds their frames), and the images are collected on the loop
@@ -98,10 +99,13 @@ private:
     // too long, and drops the redirections nothing needs any more.
     void proceed();
     void proceedSoon();
-    // The requests of one capture; none when it cannot be asked for.
-    std::optional<InFlight> sendCapture(Waiting& waiting);
-    // A picture of the frame's shape, opaque inside and transparent outside, transformed as its contents.
-    xcb_render_picture_t sendShapeMask(const X11FrameWindow& frame, const xcb_render_transform_t& transform);
+    // The requests of one capture, leaving out what the frame has not drawn (none: nothing); none when it
+    // cannot be asked for.
+    std::optional<InFlight> sendCapture(Waiting& waiting, xcb_xfixes_region_t undrawn);
+    // A picture opaque where the frame shows its own contents and transparent elsewhere (outside its shape,
+    // where it has not drawn), transformed as its contents.
+    xcb_render_picture_t sendMask(const X11FrameWindow& frame, xcb_xfixes_region_t undrawn,
+                                  const xcb_render_transform_t& transform);
     void collectSoon();
     void collect();
     void later(std::function<void()> fn);

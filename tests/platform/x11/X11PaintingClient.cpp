@@ -59,9 +59,9 @@ namespace {
         if (!exposed || (painted && !o.repaints))
             continue;
         std::this_thread::sleep_for(o.delay);
-        const xcb_rectangle_t all{0, 0, static_cast<std::uint16_t>(o.width),
-                                  static_cast<std::uint16_t>(o.height)};
-        xcb_poly_fill_rectangle(c, w, gc, 1, &all);
+        const xcb_rectangle_t filled{0, 0, static_cast<std::uint16_t>(o.width * o.fills),
+                                     static_cast<std::uint16_t>(o.height)};
+        xcb_poly_fill_rectangle(c, w, gc, 1, &filled);
         xcb_flush(c);
         painted = true;
     }

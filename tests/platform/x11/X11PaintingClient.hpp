@@ -26,6 +26,8 @@ struct PaintingOptions {
     bool shaped = false;
     // Its window's background is the colour, painted by the server wherever it is exposed.
     bool background = false;
+    // The share of its width it fills, from the left; the rest it never draws.
+    double fills = 1;
 };
 
 // In a process of its own (a fork of this one), until the object goes.

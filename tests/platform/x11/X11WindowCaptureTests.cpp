@@ -217,18 +217,18 @@ protected:
     std::vector<std::unique_ptr<PaintingClient>> painters;
 };
 
-// The share of the image's pixels right of `fromX` (a fraction of its width) that are opaque and within a
-// few levels of that colour.
-double shareOf(const WindowImage& image, std::uint32_t rgb, double fromX = 0) {
+// The share of the image's pixels between `fromX` and `toX` (fractions of its width) that are opaque and
+// within a few levels of that colour; with none, that are fully transparent.
+double shareOf(const WindowImage& image, std::optional<std::uint32_t> rgb, double fromX = 0, double toX = 1) {
     int counted = 0, matching = 0;
     for (int y = 0; y < image.height; ++y)
-        for (int x = static_cast<int>(image.width * fromX); x < image.width; ++x) {
+        for (int x = static_cast<int>(image.width * fromX); x < static_cast<int>(image.width * toX); ++x) {
             const std::uint32_t p = image.pixel(x, y);
             ++counted;
-            bool near = (p >> 24) == 0xFF;
+            bool near = rgb ? (p >> 24) == 0xFF : p == 0;
             for (int shift : {0, 8, 16})
-                near = near && std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                                        static_cast<int>((rgb >> shift) & 0xFF)) <= 8;
+                near = near && (!rgb || std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                                 static_cast<int>((*rgb >> shift) & 0xFF)) <= 8);
             matching += near;
         }
     return counted ? static_cast<double>(matching) / counted : 0;
@@ -260,42 +260,53 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsWhatItDrewNotWhatCoveredIt) 
     }
 }
 
-TEST_F(X11CaptureOfDrawnWindows, AWindowThatNeverDrawsAgainShowsOnlyWhatIsItsOwn) {
-    // None of them draws after it first showed; the panel lies over the right half of the first and the
-    // last.
+TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPainted) {
+    // The panel lies over the right half of all but the second.
     const struct {
         PaintingOptions client;
+        // Whether there is an image, and whether its right edge shows the window's colour or nothing.
         bool image;
+        bool rightEdge;
         const char* what;
     } cases[] = {
-        {{.title = "Covered Once", .x = 200, .y = 150, .colour = 0x00C000, .repaints = false},
+        {{.title = "Never Again", .x = 200, .y = 100, .colour = 0x00C000, .repaints = false},
          false,
-         "what lies under the panel is not its own"},
-        {{.title = "Alone", .x = 1000, .y = 150, .colour = 0x0000C0, .repaints = false},
+         false,
+         "it never draws what lay under the panel"},
+        {{.title = "Alone", .x = 1000, .y = 100, .colour = 0x0000C0, .repaints = false},
+         true,
          true,
          "nothing covers it: it is whole without drawing again"},
         {{.title = "Background",
           .x = 200,
-          .y = 600,
+          .y = 450,
           .colour = 0xC0C000,
           .repaints = false,
           .background = true},
          true,
+         true,
          "the server paints its background where it was covered, as it does for many clients"},
+        {{.title = "Partly", .x = 200, .y = 760, .height = 250, .colour = 0x00C0C0, .fills = 0.75},
+         true,
+         false,
+         "it draws only part of its window: the rest is left out"},
     };
     std::vector<xcb_window_t> windows;
     for (const auto& c : cases)
         windows.push_back(paint(c.client));
-    cover(400, 100, 400, 900);
+    cover(400, 50, 400, 1000);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].client.title);
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.client.title);
         ASSERT_NE(windows[i], XCB_NONE);
         auto image = capture(windows[i], {205, 167});
-        ASSERT_EQ(image.has_value(), cases[i].image) << cases[i].what;
-        if (image) {
-            EXPECT_GT(shareOf(*image, cases[i].client.colour), 0.7) << cases[i].what;
-            EXPECT_EQ(shareOf(*image, panelColour), 0);
-        }
+        ASSERT_EQ(image.has_value(), c.image) << c.what;
+        if (!image)
+            continue;
+        EXPECT_GT(shareOf(*image, c.client.colour, 0, 0.5), 0.7) << c.what;
+        const std::optional<std::uint32_t> edge = c.rightEdge ? std::optional(c.client.colour) : std::nullopt;
+        EXPECT_GT(shareOf(*image, edge, 0.9), 0.7) << c.what;
+        EXPECT_EQ(shareOf(*image, panelColour), 0);
     }
 }
 
