@@ -74,10 +74,21 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
         return;
     }
 
+    redirectFollowing(frame);
+    noteHidden(frame, over, root);
+    // What is left before anything more is drawn, to tell drawing from none.
+    asked_ = xcb_xfixes_fetch_region(c, left_);
+}
+
+void X11Redirection::redirectFollowing(const X11FrameWindow& frame) {
+    xcb_connection_t* c = x_->xcb();
     // What the server paints of the client's hidden parts itself (its background) counts as drawn: it
     // is whatever the client shows there until it draws more.
     clientX_ = frame.clientX;
     clientY_ = frame.clientY;
+    clientRectangle_ = rectangle(clientX_, clientY_, frame.clientWidth, frame.clientHeight);
+    clientArea_ = xcb_generate_id(c);
+    xcb_xfixes_create_region(c, clientArea_, 1, &clientRectangle_);
     drawnSince_ = xcb_generate_id(c);
     xcb_xfixes_create_region(c, drawnSince_, 0, nullptr);
     clientDamage_ = follow(c, frame.client);
@@ -96,7 +107,11 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
     }
     xcb_xfixes_translate_region(c, drawnSince_, static_cast<std::int16_t>(clientX_),
                                 static_cast<std::int16_t>(clientY_));
+}
 
+void X11Redirection::noteHidden(const X11FrameWindow& frame, const std::vector<const X11ScreenWindow*>& over,
+                                Size root) {
+    xcb_connection_t* c = x_->xcb();
     // In the frame's coordinates (its origin inside the border), as Damage and the shapes are.
     const std::int32_t originX = frame.x + frame.border, originY = frame.y + frame.border;
     left_ = xcb_generate_id(c);
@@ -122,13 +137,8 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
     // Only what belongs to the frame's shape is ever drawn.
     quietly(c, xcb_xfixes_intersect_region_checked(c, left_, shape, left_));
     quietly(c, xcb_xfixes_destroy_region_checked(c, shape));
+    // Less what the server painted already.
     xcb_xfixes_subtract_region(c, left_, drawnSince_, left_);
-
-    clientRectangle_ = rectangle(clientX_, clientY_, frame.clientWidth, frame.clientHeight);
-    clientArea_ = xcb_generate_id(c);
-    xcb_xfixes_create_region(c, clientArea_, 1, &clientRectangle_);
-    // What is left before anything more is drawn, to tell drawing from none.
-    asked_ = xcb_xfixes_fetch_region(c, left_);
 }
 
 X11Redirection::X11Redirection(X11Redirection&& other) noexcept

@@ -59,6 +59,10 @@ public:
     xcb_xfixes_region_t undrawn() const { return left_; }
 
 private:
+    // Redirects the client and the frame, following what is drawn on each from then on.
+    void redirectFollowing(const X11FrameWindow& frame);
+    // Notes as left to draw what `over` and the screen's edges hid of the frame.
+    void noteHidden(const X11FrameWindow& frame, const std::vector<const X11ScreenWindow*>& over, Size root);
     void ask();
     void stopFollowing();
 
