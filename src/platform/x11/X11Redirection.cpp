@@ -59,7 +59,7 @@ xcb_damage_damage_t follow(xcb_connection_t* c, xcb_window_t window) {
 } // namespace
 
 X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
-                               const std::vector<X11ScreenWindow>& above, Size root)
+                               const std::vector<X11ScreenWindow>& above, Size root, bool keptElsewhere)
     : x_(&x), frame_(frame.window) {
     xcb_connection_t* c = x.xcb();
     std::vector<const X11ScreenWindow*> over;
@@ -67,8 +67,8 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
         if (overlaps(w, frame))
             over.push_back(&w);
     // The screen showed all of it, so the copy is its own; or it is unmapped, has no pixmap yet, and is
-    // drawn anew when it maps.
-    if (!frame.viewable || (over.empty() && onScreen(frame, root))) {
+    // drawn anew when it maps; or its pixmap is kept already.
+    if (!frame.viewable || keptElsewhere || (over.empty() && onScreen(frame, root))) {
         xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
         progress_.complete = true;
         return;

@@ -33,9 +33,9 @@ namespace quillmar {
 class X11Redirection {
 public:
     // Redirects `frame` now. `above`: the windows that draw on the screen stacked over it; `root` the
-    // root's size.
+    // root's size; `keptElsewhere`: another client keeps the frame redirected, so its pixmap is its own.
     X11Redirection(X11Connection& x, const X11FrameWindow& frame, const std::vector<X11ScreenWindow>& above,
-                   Size root);
+                   Size root, bool keptElsewhere);
     // Drops the redirection and what followed it.
     ~X11Redirection();
 

@@ -327,13 +327,26 @@ void X11WindowCapture::redirect(const std::vector<std::uint32_t>& numbers,
     if (numbers.empty())
         return;
     X11Connection& x = desktop_.requests();
+    xcb_connection_t* c = x.xcb();
+    // Naming a window's pixmap fails unless some client keeps it redirected: one that another client
+    // keeps so has contents of its own already, and ours changes nothing on it.
     std::vector<xcb_window_t> windows;
-    for (const X11FrameWindow& frame : frames)
+    std::vector<std::pair<xcb_pixmap_t, xcb_void_cookie_t>> named;
+    for (const X11FrameWindow& frame : frames) {
         windows.push_back(frame.window);
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        named.emplace_back(pixmap, xcb_composite_name_window_pixmap_checked(c, frame.window, pixmap));
+    }
     const X11WindowsAbove above = readWindowsAbove(x, windows);
     const Size root{static_cast<double>(above.rootWidth), static_cast<double>(above.rootHeight)};
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        redirected_.emplace(numbers[i], X11Redirection(x, frames[i], above.above[i], root));
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        xcb_generic_error_t* error = xcb_request_check(c, named[i].second);
+        const bool keptElsewhere = !error;
+        if (keptElsewhere)
+            xcb_free_pixmap(c, named[i].first);
+        std::free(error);
+        redirected_.emplace(numbers[i], X11Redirection(x, frames[i], above.above[i], root, keptElsewhere));
+    }
 }
 
 void X11WindowCapture::proceedSoon() {

@@ -3,7 +3,10 @@
 #include "X11LoopFixture.hpp"
 #include "X11PaintingClient.hpp"
 
+#include "platform/x11/X11FrameWindows.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
+
+#include <xcb/composite.h>
 
 #include <cstring>
 #include <map>
@@ -261,9 +264,11 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsWhatItDrewNotWhatCoveredIt) 
 }
 
 TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPainted) {
-    // The panel lies over the right half of all but the second.
+    // Panels lie over the right half of all but "Alone".
     const struct {
         PaintingOptions client;
+        // Another client redirects its frame before the panels map.
+        bool keptByAnother;
         // Whether there is an image, and whether its right edge shows the window's colour or nothing.
         bool image;
         bool rightEdge;
@@ -272,8 +277,10 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPai
         {{.title = "Never Again", .x = 200, .y = 100, .colour = 0x00C000, .repaints = false},
          false,
          false,
+         false,
          "it never draws what lay under the panel"},
         {{.title = "Alone", .x = 1000, .y = 100, .colour = 0x0000C0, .repaints = false},
+         false,
          true,
          true,
          "nothing covers it: it is whole without drawing again"},
@@ -283,18 +290,29 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPai
           .colour = 0xC0C000,
           .repaints = false,
           .background = true},
+         false,
          true,
          true,
          "the server paints its background where it was covered, as it does for many clients"},
         {{.title = "Partly", .x = 200, .y = 760, .height = 250, .colour = 0x00C0C0, .fills = 0.75},
+         false,
          true,
          false,
          "it draws only part of its window: the rest is left out"},
+        {{.title = "Kept", .x = 1000, .y = 450, .colour = 0xC000C0, .repaints = false},
+         true,
+         true,
+         true,
+         "another client keeps its frame redirected: the pixmap holds what it drew"},
     };
     std::vector<xcb_window_t> windows;
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         windows.push_back(paint(c.client));
+        if (auto frame = readFrameWindows(*x, {windows.back()}).front(); frame && c.keptByAnother)
+            xcb_composite_redirect_window(x->xcb(), frame->window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
     cover(400, 50, 400, 1000);
+    cover(1200, 480, 400, 400);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.client.title);
