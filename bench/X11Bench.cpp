@@ -76,8 +76,10 @@ int runClient(const char* title, int count = 1) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     for (int i = 0; i < count; ++i) {
         const xcb_window_t w = xcb_generate_id(c);
+        // A background the server paints: a window that never draws anything gives no image.
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 40, 40, 300, 200, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                          &screen->white_pixel);
         const std::string name = i == 0 ? std::string(title) : std::string(title) + " #" + std::to_string(i);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(name.size()), name.data());

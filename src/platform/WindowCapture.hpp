@@ -20,8 +20,11 @@
 //   contents named with CompositeNameWindowPixmap, scaled down with an XRender picture transform (a
 //   good filter) into a 32-bit pixmap of `size`, read with one GetImage (ZPixmap), then every pixmap and
 //   picture freed, and a redirection taken just for this capture dropped again unless the window is
-//   watched. A window that is unmapped (minimized, on another desktop), unknown or gone, and any X
-//   error, give none. An image that comes back empty is handed up as it is; the caller drops it;
+//   watched. A window redirected just now is captured once it has drawn again what others hid of it
+//   then (a bounded wait): what it leaves undrawn comes out transparent, as a shaped window's outside
+//   does, and one that draws none of it gives none. A window that is unmapped (minimized, on another
+//   desktop), unknown or gone, and any X error, give none. An image that comes back empty is handed up
+//   as it is; the caller drops it;
 // - watch: keep these windows redirected until the token is unwatched, so that windows covered by
 //   others keep their contents for capture (X11 without a compositing manager: CompositeRedirectWindow
 //   per window, counted per window across tokens; dropped again when the last token naming it goes or

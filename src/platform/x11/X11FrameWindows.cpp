@@ -2,6 +2,8 @@
 
 #include "platform/x11/X11Replies.hpp"
 
+#include <algorithm>
+
 namespace quillmar {
 
 namespace {
@@ -12,6 +14,11 @@ constexpr int maximumDepth = 8;
 struct Climb {
     std::size_t index = 0;
     xcb_window_t current = XCB_NONE;
+    // The client's origin in the current window's coordinates, and its size, once read.
+    std::int32_t clientX = 0;
+    std::int32_t clientY = 0;
+    std::int32_t clientWidth = -1;
+    std::int32_t clientHeight = -1;
 };
 
 } // namespace
@@ -22,7 +29,7 @@ std::vector<std::optional<X11FrameWindow>> readFrameWindows(X11Connection& x,
     std::vector<std::optional<X11FrameWindow>> frames(clients.size());
     std::vector<Climb> climbing;
     for (std::size_t i = 0; i < clients.size(); ++i)
-        climbing.push_back(Climb{i, clients[i]});
+        climbing.push_back(Climb{i, clients[i], 0, 0, -1, -1});
     for (int level = 0; level < maximumDepth && !climbing.empty(); ++level) {
         // Each window's parent, size and visual together: the last level's answers are the frame's.
         struct Asked {
@@ -43,15 +50,34 @@ std::vector<std::optional<X11FrameWindow>> readFrameWindows(X11Connection& x,
                                                                          xcb_get_window_attributes_reply);
             if (!tree || !geometry || !attributes)
                 continue;
+            Climb climb = climbing[i];
+            if (climb.clientWidth < 0) {
+                climb.clientWidth = geometry->width;
+                climb.clientHeight = geometry->height;
+            }
+            const std::int32_t border = geometry->border_width;
             if (tree->parent != x.root() && tree->parent != XCB_NONE) {
-                next.push_back(Climb{climbing[i].index, tree->parent});
+                // Into the parent's coordinates, whose origin lies inside its border.
+                climb.clientX += geometry->x + border;
+                climb.clientY += geometry->y + border;
+                climb.current = tree->parent;
+                next.push_back(climb);
                 continue;
             }
-            const std::int32_t border = 2 * geometry->border_width;
-            frames[climbing[i].index] =
-                X11FrameWindow{climbing[i].current,       geometry->width + border,
-                               geometry->height + border, geometry->depth,
-                               attributes->visual,        attributes->map_state == XCB_MAP_STATE_VIEWABLE};
+            frames[climb.index] = X11FrameWindow{climb.current,
+                                                 clients[climb.index],
+                                                 climb.clientX,
+                                                 climb.clientY,
+                                                 climb.clientWidth,
+                                                 climb.clientHeight,
+                                                 geometry->x,
+                                                 geometry->y,
+                                                 geometry->width + 2 * border,
+                                                 geometry->height + 2 * border,
+                                                 border,
+                                                 geometry->depth,
+                                                 attributes->visual,
+                                                 attributes->map_state == XCB_MAP_STATE_VIEWABLE};
         }
         climbing = std::move(next);
     }
@@ -89,6 +115,57 @@ readAncestors(X11Connection& x, const std::vector<xcb_window_t>& clients) {
         climbing = std::move(next);
     }
     return chains;
+}
+
+X11WindowsAbove readWindowsAbove(X11Connection& x, const std::vector<xcb_window_t>& children) {
+    xcb_connection_t* c = x.xcb();
+    X11WindowsAbove result;
+    result.above.resize(children.size());
+    auto rootCookie = xcb_get_geometry(c, x.root());
+    auto tree = replyOf<xcb_query_tree_reply_t>(c, xcb_query_tree(c, x.root()), xcb_query_tree_reply);
+    if (auto root = replyOf<xcb_get_geometry_reply_t>(c, rootCookie, xcb_get_geometry_reply)) {
+        result.rootWidth = root->width;
+        result.rootHeight = root->height;
+    }
+    if (!tree)
+        return result;
+    // Bottom to top.
+    const xcb_window_t* stacked = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<int> positions;
+    int lowest = count;
+    for (xcb_window_t child : children) {
+        const int at = static_cast<int>(std::find(stacked, stacked + count, child) - stacked);
+        positions.push_back(at == count ? -1 : at);
+        lowest = std::min(lowest, positions.back());
+    }
+
+    struct Asked {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Asked> asked;
+    for (int i = lowest + 1; i < count; ++i)
+        asked.push_back(Asked{xcb_get_geometry(c, stacked[i]), xcb_get_window_attributes(c, stacked[i])});
+    std::vector<std::pair<int, X11ScreenWindow>> drawing;
+    for (int i = lowest + 1; i < count; ++i) {
+        const Asked& a = asked[static_cast<std::size_t>(i - lowest - 1)];
+        auto geometry = replyOf<xcb_get_geometry_reply_t>(c, a.geometry, xcb_get_geometry_reply);
+        auto attributes =
+            replyOf<xcb_get_window_attributes_reply_t>(c, a.attributes, xcb_get_window_attributes_reply);
+        if (!geometry || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        const std::int32_t border = geometry->border_width;
+        drawing.emplace_back(i, X11ScreenWindow{stacked[i], geometry->x, geometry->y,
+                                                geometry->width + 2 * border, geometry->height + 2 * border,
+                                                border});
+    }
+    for (std::size_t k = 0; k < children.size(); ++k)
+        for (const auto& [at, window] : drawing)
+            if (at > positions[k])
+                result.above[k].push_back(window);
+    return result;
 }
 
 } // namespace quillmar

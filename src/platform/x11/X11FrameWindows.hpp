@@ -2,7 +2,7 @@
 
 // The window manager's frame around each client: the child of the root that holds it, whose contents
 // (decorations included) are what a picture of the window shows. Found for many clients at once, one
-// level of the tree per round trip.
+// level of the tree per round trip. And what lies over such a frame on the screen.
 
 #include "platform/x11/X11Connection.hpp"
 
@@ -14,9 +14,20 @@ namespace quillmar {
 
 struct X11FrameWindow {
     xcb_window_t window = XCB_NONE;
+    // The client it holds (the frame itself when not reparented), its rectangle in the frame's coordinates
+    // (whose origin lies inside the frame's border), its own border left out.
+    xcb_window_t client = XCB_NONE;
+    std::int32_t clientX = 0;
+    std::int32_t clientY = 0;
+    std::int32_t clientWidth = 0;
+    std::int32_t clientHeight = 0;
+    // The outer corner (border included) in root coordinates.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
     // Border included: the size of the window's pixmap.
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::int32_t border = 0;
     std::uint8_t depth = 0;
     xcb_visualid_t visual = 0;
     bool viewable = false;
@@ -32,5 +43,29 @@ std::vector<std::optional<X11FrameWindow>> readFrameWindows(X11Connection& conne
 // that is gone, and empty for one the manager has not reparented.
 std::vector<std::optional<std::vector<xcb_window_t>>> readAncestors(X11Connection& connection,
                                                                     const std::vector<xcb_window_t>& clients);
+
+// A child of the root that draws on the screen (mapped, not input-only), with its outer rectangle in
+// root coordinates, border included.
+struct X11ScreenWindow {
+    xcb_window_t window = XCB_NONE;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t border = 0;
+};
+
+struct X11WindowsAbove {
+    // The root's size now.
+    std::int32_t rootWidth = 0;
+    std::int32_t rootHeight = 0;
+    // Per child asked for, the windows that draw on the screen stacked over it, lowest first; for one that
+    // is no child of the root (any more), every such window.
+    std::vector<std::vector<X11ScreenWindow>> above;
+};
+
+// What lies over each of these children of the root. One read of the root and its children, and one
+// batch of reads of the windows over the lowest.
+X11WindowsAbove readWindowsAbove(X11Connection& connection, const std::vector<xcb_window_t>& children);
 
 } // namespace quillmar

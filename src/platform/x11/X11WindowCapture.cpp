@@ -4,7 +4,10 @@
 #include "platform/x11/X11RootState.hpp"
 
 #include <xcb/composite.h>
+#include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/xcbext.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <bit>
@@ -20,6 +23,14 @@ namespace {
 
 // How soon the replies of the captures in flight are looked for again.
 constexpr auto collectEvery = std::chrono::milliseconds(1);
+// How soon a frame redirected for a waiting capture is asked again whether it has drawn what was hidden,
+// and how long a capture waits for that: a client that is slow to draw, or never does, costs no more.
+constexpr auto repaintAskEvery = std::chrono::milliseconds(5);
+constexpr auto repaintWait = std::chrono::milliseconds(1000);
+// A client draws what it is asked to in one go: once it has drawn some of what was hidden and then nothing
+// more of it for this long, the rest is taken as never coming (a clock that draws its face only) and is
+// left out of the image.
+constexpr auto repaintSettle = std::chrono::milliseconds(100);
 // X's coordinates are 16-bit.
 constexpr std::int32_t largestSide = 32767;
 constexpr char filter[] = "bilinear";
@@ -76,9 +87,10 @@ X11WindowCapture::~X11WindowCapture() {
     desktop_.removeChangeListener(destroyListener_);
     if (collectTimer_ && desktop_.loop())
         desktop_.loop()->cancelTimer(collectTimer_);
+    if (proceedTimer_ && desktop_.loop())
+        desktop_.loop()->cancelTimer(proceedTimer_);
     X11Connection& x = desktop_.requests();
-    for (const auto& [number, frame] : redirected_)
-        xcb_composite_unredirect_window(x.xcb(), frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    redirected_.clear();
     for (const InFlight& flight : inFlight_)
         xcb_discard_reply(x.xcb(), flight.image.sequence);
     x.flush();
@@ -98,6 +110,9 @@ const X11WindowCapture::Extensions& X11WindowCapture::extensions() {
     auto atomCookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(selection.size()), selection.c_str());
     auto compositeCookie = xcb_composite_query_version(c, 0, 4);
     auto renderCookie = xcb_render_query_version(c, 0, 11);
+    // Both must be asked before their other requests may be used.
+    auto damageCookie = xcb_damage_query_version(c, 1, 1);
+    auto fixesCookie = xcb_xfixes_query_version(c, 5, 0);
     auto formatsCookie = xcb_render_query_pict_formats(c);
 
     auto atom = replyOf<xcb_intern_atom_reply_t>(c, atomCookie, xcb_intern_atom_reply);
@@ -107,12 +122,18 @@ const X11WindowCapture::Extensions& X11WindowCapture::extensions() {
         replyOf<xcb_render_query_version_reply_t>(c, renderCookie, xcb_render_query_version_reply);
     auto formats =
         replyOf<xcb_render_query_pict_formats_reply_t>(c, formatsCookie, xcb_render_query_pict_formats_reply);
-    if (!atom || !compositeVersion || !renderVersion || !formats)
+    auto damageVersion =
+        replyOf<xcb_damage_query_version_reply_t>(c, damageCookie, xcb_damage_query_version_reply);
+    auto fixesVersion =
+        replyOf<xcb_xfixes_query_version_reply_t>(c, fixesCookie, xcb_xfixes_query_version_reply);
+    if (!atom || !compositeVersion || !renderVersion || !formats || !damageVersion || !fixesVersion)
         return *extensions_;
     extensions_->compositingManager = atom->atom;
     // Naming a window's pixmap needs Composite 0.2; picture transforms and filters need Render 0.6.
     const bool compositeNew = compositeVersion->major_version > 0 || compositeVersion->minor_version >= 2;
     const bool renderNew = renderVersion->major_version > 0 || renderVersion->minor_version >= 6;
+    // Regions made from a window's shape and set as a picture's clip need XFixes 2.
+    const bool fixesNew = fixesVersion->major_version >= 2;
 
     for (auto it = xcb_render_query_pict_formats_formats_iterator(formats.get()); it.rem;
          xcb_render_pictforminfo_next(&it)) {
@@ -122,6 +143,9 @@ const X11WindowCapture::Extensions& X11WindowCapture::extensions() {
             f.direct.green_mask == 0xFF && f.direct.green_shift == 8 && f.direct.blue_mask == 0xFF &&
             f.direct.blue_shift == 0)
             extensions_->argb32 = f.id;
+        if (f.type == XCB_RENDER_PICT_TYPE_DIRECT && f.depth == 8 && f.direct.alpha_mask == 0xFF &&
+            f.direct.red_mask == 0 && f.direct.green_mask == 0 && f.direct.blue_mask == 0)
+            extensions_->a8 = f.id;
     }
     for (auto screens = xcb_render_query_pict_formats_screens_iterator(formats.get()); screens.rem;
          xcb_render_pictscreen_next(&screens))
@@ -130,7 +154,8 @@ const X11WindowCapture::Extensions& X11WindowCapture::extensions() {
             for (auto visuals = xcb_render_pictdepth_visuals_iterator(depths.data); visuals.rem;
                  xcb_render_pictvisual_next(&visuals))
                 extensions_->formats.emplace(visuals.data->visual, visuals.data->format);
-    extensions_->usable = compositeNew && renderNew && extensions_->argb32 != 0;
+    extensions_->usable =
+        compositeNew && renderNew && fixesNew && extensions_->argb32 != 0 && extensions_->a8 != 0;
     return *extensions_;
 }
 
@@ -216,7 +241,6 @@ void X11WindowCapture::send() {
     std::vector<Asked> asked = std::exchange(asked_, {});
     X11Connection& x = desktop_.requests();
     const Extensions& ext = extensions();
-    std::vector<std::function<void(std::optional<WindowImage>)>> refused;
     if (x.broken() || !ext.usable) {
         for (Asked& a : asked)
             a.completion(std::nullopt);
@@ -257,55 +281,152 @@ void X11WindowCapture::send() {
                                                wanted.begin())];
     };
 
-    // In this order on the connection: new watches' redirections, the captures, then the redirections no
-    // watch needs any more, so that none is dropped under a capture asked in the same turn.
-    if (!composited)
-        for (const auto& [number, count] : watchCounts_) {
-            if (redirected_.contains(number) || !listed.contains(number))
-                continue;
-            if (const auto& frame = frameOf(number)) {
-                xcb_composite_redirect_window(c, frame->window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-                redirected_.emplace(number, frame->window);
-            }
-        }
+    // The captures that can be sent, and whether their frames are shaped, asked beside the reads that
+    // redirections need.
+    std::vector<std::optional<xcb_shape_query_extents_cookie_t>> shapes(asked.size());
+    std::set<std::uint32_t> toCapture;
     for (std::size_t i = 0; i < asked.size(); ++i) {
-        std::optional<InFlight> flight;
-        if (capturable[i])
-            if (const auto& frame = frameOf(asked[i].number); frame && frame->viewable)
-                flight = sendCapture(asked[i], *frame, !composited && !redirected_.contains(asked[i].number));
-        if (flight)
-            inFlight_.push_back(std::move(*flight));
-        else
-            refused.push_back(std::move(asked[i].completion));
+        if (!capturable[i])
+            continue;
+        if (const auto& frame = frameOf(asked[i].number); frame && frame->viewable) {
+            shapes[i] = xcb_shape_query_extents(c, frame->window);
+            toCapture.insert(asked[i].number);
+        }
     }
-    for (auto it = redirected_.begin(); it != redirected_.end();) {
-        if (watchCounts_.contains(it->first)) {
-            ++it;
+    if (!composited) {
+        std::vector<std::uint32_t> numbers;
+        std::vector<X11FrameWindow> toRedirect;
+        for (std::uint32_t number : wanted)
+            if (const auto& frame = frameOf(number);
+                frame && !redirected_.contains(number) &&
+                (watchCounts_.contains(number) || toCapture.contains(number))) {
+                numbers.push_back(number);
+                toRedirect.push_back(*frame);
+            }
+        redirect(numbers, toRedirect);
+    }
+
+    std::vector<std::function<void(std::optional<WindowImage>)>> refused;
+    const auto until = std::chrono::steady_clock::now() + repaintWait;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (!shapes[i]) {
+            refused.push_back(std::move(asked[i].completion));
             continue;
         }
-        xcb_composite_unredirect_window(c, it->second, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-        it = redirected_.erase(it);
+        auto extents = replyOf<xcb_shape_query_extents_reply_t>(c, *shapes[i], xcb_shape_query_extents_reply);
+        waiting_.push_back(Waiting{asked[i].number, asked[i].size, std::move(asked[i].completion),
+                                   *frameOf(asked[i].number), extents && extents->bounding_shaped, until});
     }
-    x.flush();
-    if (!inFlight_.empty())
-        collectSoon();
+    proceed();
     for (auto& completion : refused)
         completion(std::nullopt);
 }
 
-std::optional<X11WindowCapture::InFlight>
-X11WindowCapture::sendCapture(Asked& asked, const X11FrameWindow& frame, bool redirect) {
+void X11WindowCapture::redirect(const std::vector<std::uint32_t>& numbers,
+                                const std::vector<X11FrameWindow>& frames) {
+    if (numbers.empty())
+        return;
+    X11Connection& x = desktop_.requests();
+    xcb_connection_t* c = x.xcb();
+    // Naming a window's pixmap fails unless some client keeps it redirected: one that another client
+    // keeps so has contents of its own already, and ours changes nothing on it.
+    std::vector<xcb_window_t> windows;
+    std::vector<std::pair<xcb_pixmap_t, xcb_void_cookie_t>> named;
+    for (const X11FrameWindow& frame : frames) {
+        windows.push_back(frame.window);
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        named.emplace_back(pixmap, xcb_composite_name_window_pixmap_checked(c, frame.window, pixmap));
+    }
+    const X11WindowsAbove above = readWindowsAbove(x, windows);
+    const Size root{static_cast<double>(above.rootWidth), static_cast<double>(above.rootHeight)};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        xcb_generic_error_t* error = xcb_request_check(c, named[i].second);
+        const bool keptElsewhere = !error;
+        if (keptElsewhere)
+            xcb_free_pixmap(c, named[i].first);
+        std::free(error);
+        redirected_.emplace(numbers[i], X11Redirection(x, frames[i], above.above[i], root, keptElsewhere));
+    }
+}
+
+void X11WindowCapture::proceedSoon() {
+    if (proceedTimer_ || !desktop_.loop())
+        return;
+    proceedTimer_ = desktop_.loop()->postAfter(repaintAskEvery, [this, alive = alive_.weak()] {
+        if (!alive)
+            return;
+        proceedTimer_ = 0;
+        proceed();
+    });
+}
+
+void X11WindowCapture::proceed() {
+    X11Connection& x = desktop_.requests();
+    std::vector<std::function<void(std::optional<WindowImage>)>> refused;
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Waiting> still;
+    for (Waiting& waiting : waiting_) {
+        if (x.broken()) {
+            refused.push_back(std::move(waiting.completion));
+            continue;
+        }
+        // Set once the capture may go: what it leaves out, if anything.
+        std::optional<xcb_xfixes_region_t> undrawn;
+        if (auto redirection = redirected_.find(waiting.number); redirection == redirected_.end()) {
+            undrawn = XCB_NONE;
+        } else if (const X11Redirection::Progress progress = redirection->second.progress();
+                   progress.complete) {
+            undrawn = XCB_NONE;
+        } else if (progress.begun && (now - progress.lastDrawn >= repaintSettle || now >= waiting.until)) {
+            undrawn = redirection->second.undrawn();
+        }
+        if (undrawn) {
+            if (auto flight = sendCapture(waiting, *undrawn))
+                inFlight_.push_back(std::move(*flight));
+            else
+                refused.push_back(std::move(waiting.completion));
+        } else if (now >= waiting.until) {
+            // It never drew what was hidden.
+            refused.push_back(std::move(waiting.completion));
+        } else {
+            still.push_back(std::move(waiting));
+        }
+    }
+    waiting_ = std::move(still);
+    // After the captures' requests, which the connection carries in order.
+    for (auto it = redirected_.begin(); it != redirected_.end();) {
+        const bool needed = watchCounts_.contains(it->first) ||
+                            std::any_of(waiting_.begin(), waiting_.end(),
+                                        [&](const Waiting& waiting) { return waiting.number == it->first; });
+        it = needed ? std::next(it) : redirected_.erase(it);
+    }
+    if (!x.broken()) {
+        x.flush();
+        if (!inFlight_.empty())
+            collectSoon();
+        if (!waiting_.empty())
+            proceedSoon();
+    }
+    WeakGuard alive = alive_.weak();
+    for (auto& completion : refused) {
+        completion(std::nullopt);
+        if (!alive)
+            return;
+    }
+}
+
+std::optional<X11WindowCapture::InFlight> X11WindowCapture::sendCapture(Waiting& waiting,
+                                                                        xcb_xfixes_region_t undrawn) {
     const Extensions& ext = extensions();
+    const X11FrameWindow& frame = waiting.frame;
     auto format = ext.formats.find(frame.visual);
     if (format == ext.formats.end() || frame.width <= 0 || frame.height <= 0)
         return std::nullopt;
     X11Connection& x = desktop_.requests();
     xcb_connection_t* c = x.xcb();
-    const PixelSize size = asked.size;
-    InFlight flight{size, std::move(asked.completion), {}, {}};
+    const PixelSize size = waiting.size;
+    InFlight flight{size, std::move(waiting.completion), {}, {}};
 
-    if (redirect)
-        xcb_composite_redirect_window(c, frame.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     const xcb_pixmap_t contents = xcb_generate_id(c);
     flight.checked.push_back(xcb_composite_name_window_pixmap_checked(c, frame.window, contents).sequence);
     const xcb_render_picture_t source = xcb_generate_id(c);
@@ -327,14 +448,16 @@ X11WindowCapture::sendCapture(Asked& asked, const X11FrameWindow& frame, bool re
     xcb_render_set_picture_transform(c, source, transform);
     xcb_render_set_picture_filter(c, source, static_cast<std::uint16_t>(sizeof filter - 1), filter, 0,
                                   nullptr);
+    const xcb_render_picture_t mask =
+        waiting.shaped || undrawn != XCB_NONE ? sendMask(frame, undrawn, transform) : XCB_NONE;
 
     const xcb_pixmap_t scaled = xcb_generate_id(c);
     xcb_create_pixmap(c, 32, scaled, x.root(), static_cast<std::uint16_t>(size.width),
                       static_cast<std::uint16_t>(size.height));
     const xcb_render_picture_t target = xcb_generate_id(c);
     xcb_render_create_picture(c, target, scaled, ext.argb32, 0, nullptr);
-    flight.checked.push_back(xcb_render_composite_checked(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, target,
-                                                          0, 0, 0, 0, 0, 0,
+    flight.checked.push_back(xcb_render_composite_checked(c, XCB_RENDER_PICT_OP_SRC, source, mask, target, 0,
+                                                          0, 0, 0, 0, 0,
                                                           static_cast<std::uint16_t>(size.width),
                                                           static_cast<std::uint16_t>(size.height))
                                  .sequence);
@@ -342,12 +465,46 @@ X11WindowCapture::sendCapture(Asked& asked, const X11FrameWindow& frame, bool re
         xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, scaled, 0, 0, static_cast<std::uint16_t>(size.width),
                       static_cast<std::uint16_t>(size.height), ~0u);
     xcb_render_free_picture(c, source);
+    if (mask != XCB_NONE)
+        xcb_render_free_picture(c, mask);
     xcb_render_free_picture(c, target);
     xcb_free_pixmap(c, contents);
     xcb_free_pixmap(c, scaled);
-    if (redirect)
-        xcb_composite_unredirect_window(c, frame.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     return flight;
+}
+
+xcb_render_picture_t X11WindowCapture::sendMask(const X11FrameWindow& frame, xcb_xfixes_region_t undrawn,
+                                                const xcb_render_transform_t& transform) {
+    xcb_connection_t* c = desktop_.requests().xcb();
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 8, pixmap, desktop_.requests().root(), static_cast<std::uint16_t>(frame.width),
+                      static_cast<std::uint16_t>(frame.height));
+    const xcb_render_picture_t mask = xcb_generate_id(c);
+    const std::uint32_t pad = XCB_RENDER_REPEAT_PAD;
+    xcb_render_create_picture(c, mask, pixmap, extensions().a8, XCB_RENDER_CP_REPEAT, &pad);
+    xcb_free_pixmap(c, pixmap);
+    const xcb_rectangle_t all{0, 0, static_cast<std::uint16_t>(frame.width),
+                              static_cast<std::uint16_t>(frame.height)};
+    xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, mask, xcb_render_color_t{0, 0, 0, 0}, 1, &all);
+    // Opaque where the frame shows its own: its shape, less what it has not drawn. The regions are in the
+    // window's coordinates, whose origin lies inside the border; the pixmap's at its outer corner. A
+    // window gone meanwhile leaves the mask unclipped; its capture fails anyway.
+    const xcb_xfixes_region_t own = xcb_generate_id(c);
+    xcb_discard_reply(
+        c,
+        xcb_xfixes_create_region_from_window_checked(c, own, frame.window, XCB_SHAPE_SK_BOUNDING).sequence);
+    if (undrawn != XCB_NONE)
+        xcb_discard_reply(c, xcb_xfixes_subtract_region_checked(c, own, undrawn, own).sequence);
+    xcb_discard_reply(c, xcb_xfixes_set_picture_clip_region_checked(c, mask, own,
+                                                                    static_cast<std::int16_t>(frame.border),
+                                                                    static_cast<std::int16_t>(frame.border))
+                             .sequence);
+    xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, mask, xcb_render_color_t{0, 0, 0, 0xFFFF}, 1, &all);
+    xcb_xfixes_set_picture_clip_region(c, mask, XCB_NONE, 0, 0);
+    xcb_discard_reply(c, xcb_xfixes_destroy_region_checked(c, own).sequence);
+    xcb_render_set_picture_transform(c, mask, transform);
+    xcb_render_set_picture_filter(c, mask, static_cast<std::uint16_t>(sizeof filter - 1), filter, 0, nullptr);
+    return mask;
 }
 
 void X11WindowCapture::collectSoon() {

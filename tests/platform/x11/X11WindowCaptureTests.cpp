@@ -1,9 +1,14 @@
 // Window images on the private server: covered windows show their own contents, unmapped ones none.
 
 #include "X11LoopFixture.hpp"
+#include "X11PaintingClient.hpp"
 
+#include "platform/x11/X11FrameWindows.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
+#include <xcb/composite.h>
+
+#include <cstring>
 #include <map>
 
 namespace quillmar {
@@ -11,6 +16,15 @@ namespace {
 
 using namespace x11test;
 using namespace std::chrono_literals;
+
+std::optional<WindowImage> captureOn(Platform& bundle, QtLoop& loop, xcb_window_t window, PixelSize size) {
+    std::optional<std::optional<WindowImage>> result;
+    bundle.capture->capture(window, size,
+                            [&](std::optional<WindowImage> image) { result = std::move(image); });
+    EXPECT_FALSE(result) << "never inside the call";
+    EXPECT_TRUE(loop.runUntil([&] { return result.has_value(); }, 3s));
+    return result ? *result : std::nullopt;
+}
 
 // Three xlogo windows of distinct colours, each one covering part of the one before.
 class X11Capture : public LoopTest {
@@ -42,12 +56,7 @@ protected:
     }
 
     std::optional<WindowImage> capture(xcb_window_t window, PixelSize size) {
-        std::optional<std::optional<WindowImage>> result;
-        bundle->capture->capture(window, size,
-                                 [&](std::optional<WindowImage> image) { result = std::move(image); });
-        EXPECT_FALSE(result) << "never inside the call";
-        EXPECT_TRUE(loop->runUntil([&] { return result.has_value(); }, 3s));
-        return result ? *result : std::nullopt;
+        return captureOn(*bundle, *loop, window, size);
     }
 
     std::vector<std::unique_ptr<ExternalClient>> logos;
@@ -111,6 +120,12 @@ TEST_F(X11Capture, UnmappedUnknownAndEmptyAsksGiveNoImage) {
     const xcb_window_t green = windowOf(logos[1]->pid()), blue = windowOf(logos[2]->pid());
     ASSERT_EQ(run({"xdotool", "windowminimize", std::to_string(green)}), 0);
     ASSERT_EQ(run({"xdotool", "set_desktop_for_window", std::to_string(blue), "1"}), 0);
+    // Not every manager answers the barrier in order with what it does for another client's requests.
+    for (xcb_window_t w : {green, blue})
+        ASSERT_TRUE(waitUntil([&] {
+            auto info = readWindow(*x, w, X11Fields::status);
+            return info && !info->viewable;
+        })) << "taken off the screen";
     barrier();
     const struct {
         const char* what;
@@ -150,6 +165,185 @@ TEST_F(X11Capture, ListsEveryManagedWindowWithTheWindowListsFrames) {
     ASSERT_TRUE(main);
     EXPECT_EQ(main->frame, Rect(0, 0, 1920, 1080));
     EXPECT_EQ(main->backingScale, 1);
+}
+
+// Clients that draw their windows themselves, as toolkits do, and a window of our own laid over them as the
+// switcher's panel is: what the server showed there before a window was redirected is not the window's.
+class X11CaptureOfDrawnWindows : public LoopTest {
+protected:
+    static constexpr std::uint32_t panelColour = 0xFF00FF;
+
+    // Starts a client and waits until the screen shows its colour.
+    xcb_window_t paint(const PaintingOptions& options) {
+        painters.push_back(std::make_unique<PaintingClient>(options));
+        xcb_window_t window = XCB_NONE;
+        EXPECT_TRUE(waitUntil([&] {
+            auto listed = clientsTitled(*x, options.title);
+            window = listed.empty() ? XCB_NONE : listed.front();
+            return window != XCB_NONE && screenPixel(options.x + options.width / 4,
+                                                     options.y + options.height / 4) == options.colour;
+        })) << options.title;
+        return window;
+    }
+
+    // An override-redirect window of one colour over that part of the screen, mapped above the others.
+    void cover(int left, int top, int width, int height) {
+        xcb_connection_t* c = x->xcb();
+        const xcb_window_t panel = xcb_generate_id(c);
+        const std::uint32_t values[] = {panelColour, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, x->root(), static_cast<std::int16_t>(left),
+                          static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, panel);
+        barrier();
+    }
+
+    std::uint32_t screenPixel(int px, int py) {
+        xcb_connection_t* c = x->xcb();
+        XReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), static_cast<std::int16_t>(px),
+                          static_cast<std::int16_t>(py), 1, 1, ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < 4)
+            return 0;
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
+        return pixel & 0xFFFFFF;
+    }
+
+    std::optional<WindowImage> capture(xcb_window_t window, PixelSize size) {
+        return captureOn(*bundle, *loop, window, size);
+    }
+
+    std::vector<std::unique_ptr<PaintingClient>> painters;
+};
+
+// The share of the image's pixels between `fromX` and `toX` (fractions of its width) that are opaque and
+// within a few levels of that colour; with none, that are fully transparent.
+double shareOf(const WindowImage& image, std::optional<std::uint32_t> rgb, double fromX = 0, double toX = 1) {
+    int counted = 0, matching = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = static_cast<int>(image.width * fromX); x < static_cast<int>(image.width * toX); ++x) {
+            const std::uint32_t p = image.pixel(x, y);
+            ++counted;
+            bool near = rgb ? (p >> 24) == 0xFF : p == 0;
+            for (int shift : {0, 8, 16})
+                near = near && (!rgb || std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                                 static_cast<int>((*rgb >> shift) & 0xFF)) <= 8);
+            matching += near;
+        }
+    return counted ? static_cast<double>(matching) / counted : 0;
+}
+
+TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsWhatItDrewNotWhatCoveredIt) {
+    // It answers exposures late, as a busy application does.
+    const xcb_window_t drawn = paint({.title = "Drawn",
+                                      .x = 200,
+                                      .y = 200,
+                                      .width = 400,
+                                      .height = 300,
+                                      .colour = 0x00C000,
+                                      .delay = 150ms});
+    ASSERT_NE(drawn, XCB_NONE);
+    // Over its right half and beyond.
+    cover(400, 150, 700, 500);
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched from just before" : "redirected for the capture only");
+        std::optional<CaptureWatchToken> token;
+        if (watched)
+            token = bundle->capture->watch({drawn});
+        auto image = capture(drawn, PixelSize{205, 167});
+        ASSERT_TRUE(image);
+        EXPECT_GT(shareOf(*image, 0x00C000, 0.6), 0.8) << "its own colour where the panel lies over it";
+        EXPECT_EQ(shareOf(*image, panelColour), 0) << "nothing of the panel";
+        if (token)
+            bundle->capture->unwatch(*token);
+    }
+}
+
+TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPainted) {
+    // Panels lie over the right half of all but "Alone".
+    const struct {
+        PaintingOptions client;
+        // Another client redirects its frame before the panels map.
+        bool keptByAnother;
+        // Whether there is an image, and whether its right edge shows the window's colour or nothing.
+        bool image;
+        bool rightEdge;
+        const char* what;
+    } cases[] = {
+        {{.title = "Never Again", .x = 200, .y = 100, .colour = 0x00C000, .repaints = false},
+         false,
+         false,
+         false,
+         "it never draws what lay under the panel"},
+        {{.title = "Alone", .x = 1000, .y = 100, .colour = 0x0000C0, .repaints = false},
+         false,
+         true,
+         true,
+         "nothing covers it: it is whole without drawing again"},
+        {{.title = "Background",
+          .x = 200,
+          .y = 450,
+          .colour = 0xC0C000,
+          .repaints = false,
+          .background = true},
+         false,
+         true,
+         true,
+         "the server paints its background where it was covered, as it does for many clients"},
+        {{.title = "Partly", .x = 200, .y = 760, .height = 250, .colour = 0x00C0C0, .fills = 0.75},
+         false,
+         true,
+         false,
+         "it draws only part of its window: the rest is left out"},
+        {{.title = "Kept", .x = 1000, .y = 450, .colour = 0xC000C0, .repaints = false},
+         true,
+         true,
+         true,
+         "another client keeps its frame redirected: the pixmap holds what it drew"},
+    };
+    std::vector<xcb_window_t> windows;
+    for (const auto& c : cases) {
+        windows.push_back(paint(c.client));
+        if (auto frame = readFrameWindows(*x, {windows.back()}).front(); frame && c.keptByAnother)
+            xcb_composite_redirect_window(x->xcb(), frame->window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    }
+    cover(400, 50, 400, 1000);
+    cover(1200, 480, 400, 400);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.client.title);
+        ASSERT_NE(windows[i], XCB_NONE);
+        auto image = capture(windows[i], {205, 167});
+        ASSERT_EQ(image.has_value(), c.image) << c.what;
+        if (!image)
+            continue;
+        EXPECT_GT(shareOf(*image, c.client.colour, 0, 0.5), 0.7) << c.what;
+        const std::optional<std::uint32_t> edge = c.rightEdge ? std::optional(c.client.colour) : std::nullopt;
+        EXPECT_GT(shareOf(*image, edge, 0.9), 0.7) << c.what;
+        EXPECT_EQ(shareOf(*image, panelColour), 0);
+    }
+}
+
+TEST_F(X11CaptureOfDrawnWindows, AShapedWindowIsTransparentOutsideItsShape) {
+    const xcb_window_t shaped = paint({.title = "Shaped",
+                                       .x = 300,
+                                       .y = 300,
+                                       .width = 400,
+                                       .height = 300,
+                                       .colour = 0xC00000,
+                                       .shaped = true});
+    ASSERT_NE(shaped, XCB_NONE);
+    auto image = capture(shaped, {205, 167});
+    ASSERT_TRUE(image);
+    // The lower right quarter of the client is not part of it; the upper left is.
+    const std::uint32_t outside = image->pixel(image->width * 17 / 20, image->height * 17 / 20);
+    const std::uint32_t inside = image->pixel(image->width / 4, image->height * 2 / 5);
+    EXPECT_EQ(outside, 0u) << std::hex << outside;
+    EXPECT_EQ(inside, 0xFFC00000u) << std::hex << inside;
 }
 
 } // namespace
