@@ -88,6 +88,25 @@ protected:
         return info ? info->frame().offsetBy(-origin.x, -origin.y) : Rect::null();
     }
 
+    // The client's own size, as the server has it.
+    Size clientSizeOf(xcb_window_t w) {
+        const auto info = readWindow(*x, w, X11Fields::geometry);
+        return info ? info->client.size : Size{};
+    }
+
+    // Activates the started window by another client, as a user's click would, and waits until the
+    // coordinator knows its application is in front and lists the window.
+    bool activateListed(const Started& started, const std::string& title) {
+        if (run({"xdotool", "windowactivate", "--sync", std::to_string(started.window)}) != 0)
+            return false;
+        return loop->runUntil(
+            [&] {
+                return coordinator->externalApp && coordinator->externalApp->pid == started.process->pid() &&
+                       listed(title);
+            },
+            std::chrono::seconds(2));
+    }
+
     xcb_window_t active() { return readRootState(*x).active; }
     std::optional<std::uint32_t> desktop() { return readRootState(*x).currentDesktop; }
 

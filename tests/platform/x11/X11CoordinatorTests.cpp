@@ -237,18 +237,9 @@ TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
     Started logo = start(*x, {"xlogo", "-title", "Kept Logo", "-geometry", "500x376+200+150"}, "Kept Logo");
     ASSERT_NE(logo.window, XCB_NONE);
     startCoordinator();
-    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(logo.window)}), 0);
-    ASSERT_TRUE(loop->runUntil(
-        [&] {
-            return coordinator->externalApp && coordinator->externalApp->pid == logo.process->pid() &&
-                   listed("Kept Logo");
-        },
-        2s));
+    ASSERT_TRUE(activateListed(logo, "Kept Logo"));
     const DisplayInfo display = coordinator->displays.get().front();
-    auto clientSize = [&] {
-        const auto info = readWindow(*x, logo.window, X11Fields::geometry);
-        return info ? info->client.size : Size{};
-    };
+    auto clientSize = [&] { return clientSizeOf(logo.window); };
     ASSERT_EQ(clientSize(), (Size{500, 376}));
 
     struct Step {
@@ -288,17 +279,8 @@ TEST_F(X11Coordinator, AMoveKeepsTheSizeAnotherProgramGaveBackAfterOurResize) {
     Started logo = start(*x, {"xlogo", "-title", "Given Back", "-geometry", "500x400+300+200"}, "Given Back");
     ASSERT_NE(logo.window, XCB_NONE);
     startCoordinator();
-    ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(logo.window)}), 0);
-    ASSERT_TRUE(loop->runUntil(
-        [&] {
-            return coordinator->externalApp && coordinator->externalApp->pid == logo.process->pid() &&
-                   listed("Given Back");
-        },
-        2s));
-    auto clientSize = [&] {
-        const auto info = readWindow(*x, logo.window, X11Fields::geometry);
-        return info ? info->client.size : Size{};
-    };
+    ASSERT_TRUE(activateListed(logo, "Given Back"));
+    auto clientSize = [&] { return clientSizeOf(logo.window); };
     const Size original{500, 400};
     ASSERT_EQ(clientSize(), original);
     const DisplayInfo display = coordinator->displays.get().front();
