@@ -350,13 +350,17 @@ void X11WindowCapture::redirect(const std::vector<std::uint32_t>& numbers,
 }
 
 void X11WindowCapture::proceedSoon() {
-    if (proceedTimer_ || !desktop_.loop())
+    runOnce(proceedTimer_, repaintAskEvery, &X11WindowCapture::proceed);
+}
+
+void X11WindowCapture::runOnce(TimerId& timer, Duration delay, void (X11WindowCapture::*step)()) {
+    if (timer || !desktop_.loop())
         return;
-    proceedTimer_ = desktop_.loop()->postAfter(repaintAskEvery, [this, alive = alive_.weak()] {
+    timer = desktop_.loop()->postAfter(delay, [this, &timer, step, alive = alive_.weak()] {
         if (!alive)
             return;
-        proceedTimer_ = 0;
-        proceed();
+        timer = 0;
+        (this->*step)();
     });
 }
 
@@ -508,14 +512,7 @@ xcb_render_picture_t X11WindowCapture::sendMask(const X11FrameWindow& frame, xcb
 }
 
 void X11WindowCapture::collectSoon() {
-    if (collectTimer_ || !desktop_.loop())
-        return;
-    collectTimer_ = desktop_.loop()->postAfter(collectEvery, [this, alive = alive_.weak()] {
-        if (!alive)
-            return;
-        collectTimer_ = 0;
-        collect();
-    });
+    runOnce(collectTimer_, collectEvery, &X11WindowCapture::collect);
 }
 
 void X11WindowCapture::collect() {

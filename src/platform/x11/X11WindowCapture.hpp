@@ -99,6 +99,8 @@ private:
     // too long, and drops the redirections nothing needs any more.
     void proceed();
     void proceedSoon();
+    // Runs `step` after `delay` unless `timer` already stands for a run; `timer` is cleared as it runs.
+    void runOnce(TimerId& timer, Duration delay, void (X11WindowCapture::*step)());
     // The requests of one capture, leaving out what the frame has not drawn (none: nothing); none when it
     // cannot be asked for.
     std::optional<InFlight> sendCapture(Waiting& waiting, xcb_xfixes_region_t undrawn);
