@@ -47,6 +47,18 @@ bool sameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb
     });
 }
 
+// Holds back every other client's requests while it lives.
+class ServerGrab {
+public:
+    explicit ServerGrab(xcb_connection_t* c) : c_(c) { xcb_grab_server(c_); }
+    ~ServerGrab() { xcb_ungrab_server(c_); }
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    xcb_connection_t* c_;
+};
+
 // Starts following what is drawn on `window` from now on.
 xcb_damage_damage_t follow(xcb_connection_t* c, xcb_window_t window) {
     const xcb_damage_damage_t damage = xcb_generate_id(c);
@@ -93,6 +105,11 @@ void X11Redirection::redirectFollowing(const X11FrameWindow& frame) {
     xcb_xfixes_create_region(c, drawnSince_, 0, nullptr);
     clientDamage_ = follow(c, frame.client);
     if (frame.client != frame.window) {
+        // The client's redirection asks it to draw again, and the frame's reports the client's area as
+        // drawn, which is dropped: whatever the client drew in between would go with it (Damage does not
+        // say who drew), and it is not asked twice. Holding the server over these few requests, which
+        // wait on nothing, puts all its drawing after them.
+        const ServerGrab grab(c);
         // The client first, so that the manager's drawing on the frame lands in the frame's pixmap only.
         client_ = frame.client;
         quietly(c, xcb_composite_redirect_window_checked(c, client_, XCB_COMPOSITE_REDIRECT_AUTOMATIC));

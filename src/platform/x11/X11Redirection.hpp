@@ -12,7 +12,8 @@
 // server draws on the frame (a border, decorations laid out again) is reported over the client's area as
 // well, and must not pass for the client's drawing. Inside the client counts what the server paints there
 // at its redirection (its background) and what the client draws since; outside it, what is painted on
-// the frame from the frame's redirection on.
+// the frame from the frame's redirection on. The two redirections are taken with the server held, so all
+// the client draws after them counts, however soon it answers.
 //
 // Nothing waits: questions go out on the connection and their answers are looked for on later calls.
 // Requests that fail only because a window went meanwhile are dropped without an error.

@@ -328,6 +328,46 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPai
     }
 }
 
+TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts) {
+    // The client answers the exposure its redirection brings at once or late, and fills all or part of
+    // its window; the panel lies over the right half of each. The server may take the client's drawing
+    // between any two of the redirection's own requests, so each is captured many times over.
+    const struct {
+        std::chrono::milliseconds delay;
+        double fills;
+    } cases[] = {{0ms, 1}, {0ms, 0.75}, {150ms, 1}, {150ms, 0.75}};
+    constexpr int rounds = 10;
+    std::vector<xcb_window_t> windows;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        windows.push_back(paint({.title = "Redraws " + std::to_string(i),
+                                 .x = 200,
+                                 .y = 40 + 260 * static_cast<int>(i),
+                                 .width = 400,
+                                 .height = 220,
+                                 .colour = 0x00C0C0,
+                                 .delay = cases[i].delay,
+                                 .fills = cases[i].fills}));
+    cover(400, 0, 400, 1080);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "answers after " << c.delay.count() << " ms, fills " << c.fills);
+        ASSERT_NE(windows[i], XCB_NONE);
+        int missing = 0;
+        for (int round = 0; round < rounds; ++round) {
+            auto image = capture(windows[i], {205, 113});
+            if (!image) {
+                ++missing;
+                continue;
+            }
+            EXPECT_GT(shareOf(*image, 0x00C0C0, 0, 0.5), 0.7);
+            const std::optional<std::uint32_t> edge = c.fills == 1 ? std::optional(0x00C0C0u) : std::nullopt;
+            EXPECT_GT(shareOf(*image, edge, 0.9), 0.7) << "its colour where it drew, nothing where not";
+            EXPECT_EQ(shareOf(*image, panelColour), 0);
+        }
+        EXPECT_EQ(missing, 0) << "of " << rounds << " captures";
+    }
+}
+
 TEST_F(X11CaptureOfDrawnWindows, AShapedWindowIsTransparentOutsideItsShape) {
     const xcb_window_t shaped = paint({.title = "Shaped",
                                        .x = 300,

@@ -5,8 +5,9 @@
 #
 # Alt+Tab (the default binding) held maps the panel; Tab moves, releasing Alt activates the chosen window;
 # a window on another desktop is listed after this desktop's and choosing it switches desktops; Escape
-# and a click elsewhere close the panel; the tiles of windows on screen show their images. Which entry is
-# which follows from the stacking order the script sets up. Screenshots are left in ARTEFACT_FOLDER.
+# and a click elsewhere close the panel; the tiles of windows on screen show their images, at every
+# opening also that of a clock the tray's Cascade Windows laid at the back. Which entry is which follows
+# from the stacking order the script sets up. Screenshots are left in ARTEFACT_FOLDER.
 set -uo pipefail
 quillmar=$1
 artefacts=$2
@@ -208,6 +209,59 @@ xdotool keyup alt
 check "choosing the other desktop's window switches to its desktop" wait_for 5 on_desktop 1
 check "and activates it" wait_for 5 is_active "$away"
 screenshot "$artefacts/switched.png"
+
+# After the tray's Cascade Windows a clock lies covered at the back: it redraws its face at once on every
+# exposure, and its tile shows that face at each opening, not its icon.
+xdotool set_desktop 0
+check "back on the first desktop" wait_for 5 on_desktop 0
+start clock xclock -bg "#FF8000" -geometry 300x300+700+500 -title "Switcher Clock"
+wait_for 5 window_named "Switcher Clock"
+clock=$(window_named "Switcher Clock")
+orange="255 128 0"
+colour_of[$clock]=$orange
+# geometry_of ID: its client's left, top, width and height on the root.
+geometry_of() {
+    xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' |
+        tr '\n' ' '
+}
+# cascaded: the five windows stand at five different left edges, the clock grown to the cascade's size.
+cascaded() {
+    local w left width lefts=""
+    for w in "$clock" "$green_w" "$blue_w" "$red_w" "$term"; do
+        read -r left _ <<<"$(geometry_of "$w")"
+        lefts+="$left"$'\n'
+    done
+    read -r _ _ width _ <<<"$(geometry_of "$clock")"
+    [ "$(sort -u <<<"${lefts%$'\n'}" | wc -l)" = 5 ] && ((width > 1000))
+}
+# clock_covered: the screen shows another window over a point well inside the clock.
+clock_covered() {
+    local left top width height
+    read -r left top width height <<<"$(geometry_of "$clock")"
+    [ "$(xwd -root -silent | xwdtopnm 2>/dev/null | pamdepth 255 |
+        pamcut -left $((left + width / 4)) -top $((top + height / 4)) -width 1 -height 1 |
+        pnmtoplainpnm | tail -1 | xargs)" != "$orange" ]
+}
+xdotool windowactivate --sync "$term"
+wait_idle
+choose_from_tray_menu Up Up Up Up Up Up Up Return # "Cascade Windows", seventh from the bottom
+check "the tray's Cascade Windows lays the windows out" wait_for 10 cascaded
+wait_idle
+# The clock under all the others, whichever place the cascade gave it.
+for w in "$green_w" "$blue_w" "$red_w" "$term"; do
+    xdotool windowactivate --sync "$w"
+done
+check "the clock lies covered" wait_for 5 clock_covered
+screenshot "$artefacts/cascaded.png"
+for opening in 1 2 3; do
+    xdotool keydown alt key Tab
+    check "the panel opens over the cascade ($opening)" wait_for 10 panel_shown
+    check "the covered clock's tile shows its face ($opening)" within 5 thumbnails_in "$clock"
+    screenshot "$artefacts/cascade-$opening.png"
+    sleep 0.3
+    xdotool key Escape keyup alt
+    check "and closes ($opening)" wait_for 5 panel_gone
+done
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
