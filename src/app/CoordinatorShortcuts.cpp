@@ -113,7 +113,7 @@ void CoordinatorShortcuts::setRecording(bool recording) {
             if (alive)
                 view_.recordedKeys(key);
         },
-        [] {});
+        [] {}, KeyboardGrab::wholeScreen);
 }
 
 } // namespace quillmar
