@@ -91,10 +91,10 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
                           process(std::move(discovered), force, hiddenPids);
                       }})),
       shortcuts_(std::make_unique<CoordinatorShortcuts>(
-          platform.hotKeys, *platform.keyboardGrab, platform.log, ports_.localizer,
+          platform.loop, platform.hotKeys, *platform.keyboardGrab, platform.log, ports_.localizer,
           ShortcutsView{[this]() -> const Preferences& { return preferences(); },
                         [this](const std::function<void(Preferences&)>& edit) { updatePreferences(edit); },
-                        message, shortcutErrors, recordingShortcut, recordedKeys,
+                        message, shortcutErrors, recordingShortcut, recordedKeys, recorderWindow,
                         [this] { presentation_->applyPresentation(); }})),
       presentation_(std::make_unique<ProgramPresentation>(
           ports_.program, ports_.settings, platform.log,

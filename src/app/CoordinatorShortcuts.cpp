@@ -3,11 +3,13 @@
 #include "models/ShortcutText.hpp"
 #include "models/TextArgument.hpp"
 
+#include <utility>
+
 namespace quillmar {
 
-CoordinatorShortcuts::CoordinatorShortcuts(HotKeys& hotKeys, KeyboardGrab& keyboard, Log& log,
+CoordinatorShortcuts::CoordinatorShortcuts(Loop& loop, HotKeys& hotKeys, KeyboardGrab& keyboard, Log& log,
                                            const Localizer& localizer, ShortcutsView view)
-    : keyboard_(keyboard), log_(log), localizer_(localizer), view_(std::move(view)),
+    : loop_(loop), keyboard_(keyboard), log_(log), localizer_(localizer), view_(std::move(view)),
       manager_(hotKeys, localizer) {}
 
 void CoordinatorShortcuts::start(std::function<void(const std::string& action)> run) {
@@ -25,7 +27,7 @@ void CoordinatorShortcuts::start(std::function<void(const std::string& action)> 
 void CoordinatorShortcuts::stop() {
     stopped_ = true;
     if (view_.recording)
-        keyboard_.release();
+        letGoOfKeyboard();
     manager_.invalidate();
 }
 
@@ -100,20 +102,53 @@ void CoordinatorShortcuts::setRecording(bool recording) {
         return;
     view_.recording = recording;
     if (!recording) {
-        keyboard_.release();
+        letGoOfKeyboard();
         configure();
         return;
     }
     manager_.clear();
+    holdKeyboard();
+}
+
+void CoordinatorShortcuts::holdKeyboard() {
     // The window manager's passive grabs would act on its combinations (switching the workspace from
     // under the sheet) before the sheet saw them; an active grab of our own comes first. Should the
-    // keyboard be refused or taken away, the sheet still has the presses that reach its window.
+    // keyboard be refused, taken away or let go when idle, or the sheet's window leave the screen, the
+    // sheet still has the presses that reach its window; nothing grabs again behind the user's back.
     keyboard_.grab(
         [alive = guard_.weak(), this](const KeyPress& key) {
-            if (alive)
-                view_.recordedKeys(key);
+            if (!alive)
+                return;
+            // First: the press may end the recording.
+            keyboardUsed();
+            view_.recordedKeys(key);
         },
-        [] {});
+        [alive = guard_.weak(), this] {
+            if (alive)
+                cancelIdleTimer();
+        },
+        view_.recorderWindow);
+    keyboardUsed();
+}
+
+void CoordinatorShortcuts::letGoOfKeyboard() {
+    cancelIdleTimer();
+    keyboard_.release();
+}
+
+void CoordinatorShortcuts::keyboardUsed() {
+    cancelIdleTimer();
+    idleTimer_ = loop_.postAfter(keyboardIdleLimit, [alive = guard_.weak(), this] {
+        if (!alive)
+            return;
+        idleTimer_ = 0;
+        keyboard_.release();
+    });
+}
+
+void CoordinatorShortcuts::cancelIdleTimer() {
+    if (idleTimer_)
+        loop_.cancelTimer(std::exchange(idleTimer_, 0));
 }
 
 } // namespace quillmar

@@ -2,8 +2,8 @@
 
 // The user's shortcuts as hot keys: it owns the registration, lists the actions a shortcut can run,
 // checks a new binding against the others, and while the shortcut sheet records one, holds the hot keys
-// back and the keyboard for the sheet. What an action does is the coordinator's: each press is handed to
-// it by identifier.
+// back and the keyboard for the sheet, until the sheet has gone a while without a key press. What an
+// action does is the coordinator's: each press is handed to it by identifier.
 
 #include "models/Localizer.hpp"
 #include "models/Preferences.hpp"
@@ -12,12 +12,15 @@
 #include "platform/HotKeys.hpp"
 #include "platform/KeyboardGrab.hpp"
 #include "platform/Log.hpp"
+#include "runtime/Loop.hpp"
 #include "runtime/OwnedCallback.hpp"
 #include "runtime/Published.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakGuard.hpp"
 #include "services/ShortcutManager.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -39,14 +42,16 @@ struct ShortcutsView {
     bool& recording;
     // Where the keys go while a shortcut is being recorded.
     OwnedCallback<const KeyPress&>& recordedKeys;
+    // The recorder's own window, which the keyboard is held for.
+    const std::uint64_t& recorderWindow;
     // The bindings were registered afresh; whether the settings shortcut works may have changed.
     std::function<void()> registered;
 };
 
 class CoordinatorShortcuts {
 public:
-    CoordinatorShortcuts(HotKeys& hotKeys, KeyboardGrab& keyboard, Log& log, const Localizer& localizer,
-                         ShortcutsView view);
+    CoordinatorShortcuts(Loop& loop, HotKeys& hotKeys, KeyboardGrab& keyboard, Log& log,
+                         const Localizer& localizer, ShortcutsView view);
 
     // Registers the stored bindings (unless a recording holds them back), logs those that could not be,
     // and hands every press to `run`.
@@ -62,10 +67,14 @@ public:
     // naming the holder, when another action holds the same combination.
     bool assign(const std::optional<Shortcut>& shortcut, const std::string& action);
     // While recording no hot key is registered and the keyboard is held, so that every combination
-    // reaches the sheet, those another program binds too; ending registers them again.
+    // reaches the sheet, those another program binds too; ending registers them again. The keyboard is
+    // let go after `keyboardIdleLimit` without a key press, and not taken again for that recording.
     void setRecording(bool recording);
 
     static constexpr std::string_view category = "Shortcuts";
+    // A recorder left open must not keep the keyboard from everyone else (a screen locker that starts
+    // when the user is away); the sheet still records what reaches its own window.
+    static constexpr auto keyboardIdleLimit = std::chrono::seconds(10);
 
     ShortcutManager& manager() { return manager_; }
 
@@ -74,7 +83,13 @@ private:
     void logUnregistered() const;
     std::string actionTitle(const std::string& action) const;
     std::string text(std::string_view key) const { return localizer_.text(key); }
+    void holdKeyboard();
+    void letGoOfKeyboard();
+    // A key reached the recorder: the keyboard is held for another while.
+    void keyboardUsed();
+    void cancelIdleTimer();
 
+    Loop& loop_;
     KeyboardGrab& keyboard_;
     Log& log_;
     const Localizer& localizer_;
@@ -83,6 +98,8 @@ private:
     Subscription actions_;
     // Once stopped, nothing is registered or grabbed again.
     bool stopped_ = false;
+    // Lets go of the keyboard when it fires.
+    TimerId idleTimer_ = 0;
 
     LifetimeGuard guard_; // last: expires first
 };

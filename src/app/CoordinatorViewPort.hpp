@@ -98,6 +98,9 @@ public:
 
     // While set, the settings window stays open when this program resigns active.
     bool keepSettingsOpen = false;
+    // The shortcut recorder's own window, by the window system's id, set by the recorder before it
+    // starts recording: the keyboard is held for that window, never beyond its leaving the screen.
+    std::uint64_t recorderWindow = KeyboardGrab::wholeScreen;
     // The last frontmost regular application other than this one.
     std::optional<RunningApp> externalApp;
 

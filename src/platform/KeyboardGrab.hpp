@@ -14,15 +14,21 @@
 //   Tab with the shift flag, however the keyboard names it (X11: ISO_Left_Tab is Tab). Key releases
 //   and presses of modifier keys alone are not delivered; a key held down arrives again, flagged as a
 //   repeat; each press carries the text its key types without modifiers, as KeyTranslator.hpp says;
+// - `window` is `wholeScreen` (the switcher's grab) or a window of this program's own by the window
+//   system's id (the recorder's sheet): that grab never outlives the window being shown, whoever takes
+//   it from the screen, and a window not shown yet (its manager maps it a moment later) is waited for;
 // - take the grab on the connection that holds the hot-key grabs, so that it succeeds while the
-//   switcher's shortcut is still held down (X11: XGrabKeyboard on the event connection's root window;
-//   when it answers AlreadyGrabbed because the hot key's passive grab is just ending, try again on
-//   later loop turns for up to 200 ms, never sleeping on the loop thread);
+//   switcher's shortcut is still held down (X11: XGrabKeyboard on the event connection, on the root
+//   window or on the given window, whose grab the server ends the moment that window stops being
+//   viewable; when it answers AlreadyGrabbed because the hot key's passive grab is just ending, try
+//   again on later loop turns for up to 200 ms, and NotViewable for up to 3 s, never sleeping on the
+//   loop thread);
 // - call `onLost` once, on the main loop, when the keyboard is taken away from this program or could
-//   not be taken at all (X11: a FocusOut with mode NotifyGrab on the grab window, or the grab refused
-//   after the retries); after that no handler is called until the next grab;
-// - grab while a grab is held replaces the handlers; release is harmless when nothing is held and
-//   calls neither handler.
+//   not be taken at all (X11: a FocusOut with mode NotifyGrab on the grab window, the grab window
+//   unmapped, or the grab refused after the retries); after that no handler is called until the next
+//   grab;
+// - grab while a grab is held replaces the handlers (not the window); release is harmless when
+//   nothing is held and calls neither handler.
 
 #include <cstdint>
 #include <functional>
@@ -44,7 +50,11 @@ class KeyboardGrab {
 public:
     virtual ~KeyboardGrab() = default;
 
-    virtual void grab(std::function<void(const KeyPress&)> onKey, std::function<void()> onLost) = 0;
+    // The `window` of a grab that is for no window of ours in particular.
+    static constexpr std::uint64_t wholeScreen = 0;
+
+    virtual void grab(std::function<void(const KeyPress&)> onKey, std::function<void()> onLost,
+                      std::uint64_t window) = 0;
     virtual void release() = 0;
 };
 

@@ -87,7 +87,8 @@ void WindowSwitcherController::build(const std::vector<WindowServer::VisibleWind
         [alive = guard_.weak(), this] {
             if (alive)
                 dismiss();
-        });
+        },
+        KeyboardGrab::wholeScreen);
     grabbing_ = true;
     watchClicks();
     if (platform_.capture.captureGranted())

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace quillmar::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The part alone, over a record and flags of its own.
 struct ShortcutsPart {
@@ -24,17 +28,18 @@ struct ShortcutsPart {
     Published<std::map<std::string, std::string>> errors;
     bool recording = false;
     OwnedCallback<const KeyPress&> recordedKeys;
+    std::uint64_t recorderWindow = 0x2C00007;
     int registrations = 0;
     std::vector<std::string> ran;
     std::unique_ptr<CoordinatorShortcuts> part = std::make_unique<CoordinatorShortcuts>(
-        hotKeys, keyboard, log, localizer,
+        loop, hotKeys, keyboard, log, localizer,
         ShortcutsView{[this]() -> const Preferences& { return record; },
                       [this](const std::function<void(Preferences&)>& edit) {
                           edit(record);
                           ++changes;
                           part->bindingsChanged();
                       },
-                      message, errors, recording, recordedKeys, [this] { ++registrations; }});
+                      message, errors, recording, recordedKeys, recorderWindow, [this] { ++registrations; }});
 
     void start() {
         part->start([this](const std::string& action) { ran.push_back(action); });
@@ -96,9 +101,10 @@ TEST(CoordinatorShortcuts, ARecordingHoldsTheKeyboardForTheRecorderUntilItEnds) 
 
     f.part->setRecording(true);
     EXPECT_TRUE(f.keyboard.held());
+    EXPECT_EQ(f.keyboard.window(), f.recorderWindow) << "held for the recorder's window";
     f.keyboard.press(controlOptionLeft);
     f.keyboard.press(controlOptionP);
-    f.loop.runUntilIdle();
+    f.loop.runFor(1s);
     EXPECT_EQ(keys, (std::vector<KeyPress>{controlOptionLeft, controlOptionP}));
     f.part->setRecording(true);
     EXPECT_EQ(f.keyboard.grabs(), 1u) << "one grab per recording";
@@ -106,17 +112,26 @@ TEST(CoordinatorShortcuts, ARecordingHoldsTheKeyboardForTheRecorderUntilItEnds) 
     f.part->setRecording(false);
     EXPECT_FALSE(f.keyboard.held());
     f.keyboard.press(controlOptionLeft);
-    f.loop.runUntilIdle();
+    f.loop.runFor(1s);
     EXPECT_EQ(keys.size(), 2u) << "nothing once the recording ended";
 
-    // Another program takes the keyboard: the recording goes on, with the presses of the sheet's window.
-    f.part->setRecording(true);
-    f.keyboard.takeAway();
-    f.loop.runUntilIdle();
-    EXPECT_TRUE(f.recording);
-    EXPECT_TRUE(f.hotKeys.registrations().empty());
-    f.part->setRecording(false);
-    EXPECT_EQ(f.hotKeys.registrations().size(), 1u);
+    // Another program takes the keyboard, or the recorder's window from the screen: the recording goes
+    // on, with the presses that reach the sheet's window, and nothing grabs again.
+    for (const auto& [how, lose] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"keyboard taken", [&] { f.keyboard.takeAway(); }},
+             {"window unmapped", [&] { f.keyboard.unmapWindow(); }}}) {
+        SCOPED_TRACE(how);
+        const std::size_t grabs = f.keyboard.grabs();
+        f.part->setRecording(true);
+        lose();
+        f.loop.runFor(CoordinatorShortcuts::keyboardIdleLimit * 2);
+        EXPECT_FALSE(f.keyboard.held());
+        EXPECT_EQ(f.keyboard.grabs(), grabs + 1);
+        EXPECT_TRUE(f.recording);
+        EXPECT_TRUE(f.hotKeys.registrations().empty());
+        f.part->setRecording(false);
+        EXPECT_EQ(f.hotKeys.registrations().size(), 1u);
+    }
 
     // Stopped while recording: the keyboard is let go, and nothing is registered or grabbed after.
     f.part->setRecording(true);
@@ -128,6 +143,41 @@ TEST(CoordinatorShortcuts, ARecordingHoldsTheKeyboardForTheRecorderUntilItEnds) 
     EXPECT_FALSE(f.hotKeys.handlerInstalled());
     f.part->setRecording(true);
     EXPECT_FALSE(f.keyboard.held());
+}
+
+TEST(CoordinatorShortcuts, TheKeyboardIsLetGoAfterTenSecondsWithoutAKeyAndTheRecordingGoesOn) {
+    ShortcutsPart f;
+    f.record.shortcuts = {{"undo", undoKeys}};
+    f.start();
+    std::vector<KeyPress> keys;
+    const Subscription recorder = f.recordedKeys.own([&](const KeyPress& key) { keys.push_back(key); });
+    const auto limit = CoordinatorShortcuts::keyboardIdleLimit;
+
+    f.part->setRecording(true);
+    f.loop.runFor(limit - 100ms);
+    EXPECT_TRUE(f.keyboard.held());
+    // A key, even one the recorder refuses, starts the wait again.
+    f.keyboard.press(KeyPress{0, EventModifier::shift, false, "a"});
+    f.loop.runFor(limit - 100ms);
+    EXPECT_TRUE(f.keyboard.held());
+    EXPECT_EQ(keys.size(), 1u);
+    f.loop.runFor(200ms);
+    EXPECT_FALSE(f.keyboard.held());
+
+    // Still recording, through the sheet's window only: the hot keys stay off, nothing grabs again.
+    f.loop.runFor(limit * 3);
+    EXPECT_TRUE(f.recording);
+    EXPECT_TRUE(f.hotKeys.registrations().empty());
+    EXPECT_EQ(f.keyboard.grabs(), 1u);
+    f.part->setRecording(false);
+    EXPECT_EQ(f.hotKeys.registrations().size(), 1u);
+
+    // The next recording holds it again, for its own ten seconds.
+    f.part->setRecording(true);
+    EXPECT_TRUE(f.keyboard.held());
+    f.loop.runFor(limit);
+    EXPECT_FALSE(f.keyboard.held());
+    EXPECT_EQ(f.keyboard.grabs(), 2u);
 }
 
 TEST(CoordinatorShortcuts, ARecordingHoldsTheHotKeysBackUntilItEnds) {

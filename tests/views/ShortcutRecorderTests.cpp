@@ -1,3 +1,4 @@
+#include "app/CoordinatorShortcuts.hpp"
 #include "platform/EventMonitors.hpp"
 #include "support/SimApp.hpp"
 #include "views/SettingsWindow.hpp"
@@ -164,9 +165,10 @@ struct ShortcutSheetTest : ::testing::Test, SimApp {
         coordinator.reset();
     }
 
+    // What is due now and shortly after, not the keyboard's idle end ten seconds on.
     void settle() {
         for (int i = 0; i < 3; ++i) {
-            loop.runUntilIdle();
+            loop.runUntilIdle(std::chrono::seconds(1));
             QApplication::processEvents();
         }
     }
@@ -319,6 +321,24 @@ TEST_F(ShortcutSheetTest, ACombinationAnotherProgramHoldsIsRecordedThroughTheKey
     for (const QLabel* label : shown->parentWidget()->findChildren<QLabel*>())
         row.push_back(label->text());
     EXPECT_NE(std::find(row.begin(), row.end(), "Top Left"), row.end()) << "on the command's own row";
+}
+
+TEST_F(ShortcutSheetTest, TheKeyboardIsHeldForTheSheetsWindowAndLetGoWhenItIsLeftAlone) {
+    ShortcutSheet* sheet = record("settings", "Open Quillmar Settings");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sim.keyboardGrab.held());
+    EXPECT_EQ(sim.keyboardGrab.window(), static_cast<std::uint64_t>(sheet->winId()));
+
+    loop.runFor(CoordinatorShortcuts::keyboardIdleLimit);
+    settle();
+    EXPECT_FALSE(sim.keyboardGrab.held());
+    EXPECT_EQ(window.sheet(), sheet) << "still open";
+    EXPECT_TRUE(app().recordingShortcut);
+    // What reaches the sheet's own window is recorded.
+    press(captureField(), keyY, control | option);
+    settle();
+    EXPECT_EQ(app().preferences().shortcuts.at("settings").label, "⌃⌥Y");
+    expectEnded();
 }
 
 TEST_F(ShortcutSheetTest, ResigningActiveClosesTheSheetAndKeepsTheWindow) {

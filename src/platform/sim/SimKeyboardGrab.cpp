@@ -4,8 +4,10 @@
 
 namespace quillmar {
 
-void SimKeyboardGrab::grab(std::function<void(const KeyPress&)> onKey, std::function<void()> onLost) {
+void SimKeyboardGrab::grab(std::function<void(const KeyPress&)> onKey, std::function<void()> onLost,
+                           std::uint64_t window) {
     ++grabs_;
+    window_ = window;
     held_ = std::make_shared<Held>(Held{std::move(onKey), std::move(onLost)});
     if (refuse)
         lose(held_);
@@ -26,6 +28,11 @@ void SimKeyboardGrab::press(KeyPress key) {
 
 void SimKeyboardGrab::takeAway() {
     if (held_)
+        lose(held_);
+}
+
+void SimKeyboardGrab::unmapWindow() {
+    if (held_ && window_ != wholeScreen)
         lose(held_);
 }
 

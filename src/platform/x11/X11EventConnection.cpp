@@ -21,6 +21,8 @@ constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVE
 // A container inside a frame that moves, goes or is unmapped moves or hides its client without any event
 // of the client's own (icewm keeps each client in one).
 constexpr std::uint32_t ancestorEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+// A window of our own whose unmapping matters.
+constexpr std::uint32_t watchedEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 // Never SubstructureRedirect: that belongs to the window manager. Focus changes on the root tell when
 // a keyboard grab on it ends. The root's own configure events tell of RandR monitors set or deleted,
 // which send no RandR event.
@@ -130,6 +132,14 @@ bool X11EventConnection::holdWaiting() {
 void X11EventConnection::requestsMade() {
     if (onQueued)
         onQueued();
+}
+
+void X11EventConnection::watchUnmap(xcb_window_t window) {
+    // A client has one event mask per window: that of a window followed already holds the structure
+    // events, and setting ours would take its other events away.
+    if (known_.contains(window) || waiting_.contains(window) || ancestors_.contains(window))
+        return;
+    xcb_change_window_attributes(connection_->xcb(), window, XCB_CW_EVENT_MASK, &watchedEvents);
 }
 
 void X11EventConnection::noteTime(xcb_generic_event_t* event) {
@@ -288,8 +298,11 @@ void X11EventConnection::handle(xcb_generic_event_t* event, bool marked) {
             onMappingNotify(reinterpret_cast<xcb_mapping_notify_event_t*>(event));
         break;
     case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY:
         // The memory's mark is all.
+        break;
+    case XCB_UNMAP_NOTIFY:
+        if (onUnmapped)
+            onUnmapped(*reinterpret_cast<xcb_unmap_notify_event_t*>(event));
         break;
     default:
         if (onOtherEvent)

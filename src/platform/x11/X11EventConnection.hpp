@@ -84,6 +84,10 @@ public:
     // the descriptor no longer shows them: call this after such requests.
     void requestsMade();
 
+    // Reports through onUnmapped whenever anyone unmaps this window of the program's own (the one a
+    // keyboard grab is taken on), besides what it is followed for should it be a managed window.
+    void watchUnmap(xcb_window_t window);
+
     OwnedCallback<const X11Change&> onChange;
     // Monitors were added, removed, moved or resized, or a dock's reserved space changed.
     OwnedCallback<> onScreensChanged;
@@ -92,6 +96,8 @@ public:
     OwnedCallback<xcb_mapping_notify_event_t*> onMappingNotify;
     // Focus leaving the root; the flag is set when another client sent the event rather than the server.
     OwnedCallback<const xcb_focus_out_event_t&, bool> onFocusOut;
+    // A window was unmapped: a child of the root, a followed window or one given to watchUnmap().
+    OwnedCallback<const xcb_unmap_notify_event_t&> onUnmapped;
     // Once per dispatch that read any event or settles what earlier ones left, before the changes it
     // makes.
     OwnedCallback<> onEvents;

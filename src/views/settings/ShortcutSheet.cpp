@@ -9,7 +9,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <utility>
 
 namespace quillmar {
 
@@ -84,10 +88,13 @@ void ShortcutSheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!recording_) {
         recording_ = true;
-        // While recording, the keyboard is held for us and the presses come from there rather than
-        // through this window.
+        // While recording, the keyboard is held for this window and the presses come from there rather
+        // than through it.
         grabbedKeys_ = app_.recordedKeys.own([this](const KeyPress& key) { grabbed(key); });
+        app_.recorderWindow = static_cast<std::uint64_t>(winId());
         app_.setRecording(true);
+        if (QWindow* window = windowHandle())
+            window->installEventFilter(this);
     }
 }
 
@@ -96,12 +103,37 @@ void ShortcutSheet::hideEvent(QHideEvent* event) {
     endRecording();
 }
 
+bool ShortcutSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        exposureChanged();
+    return QDialog::eventFilter(watched, event);
+}
+
+// Another program that unmaps this window (or a manager that takes it from the screen) leaves it shown
+// as far as the toolkit knows: no hide, the settings window blocked under a sheet nobody sees, the hot
+// keys off. Gone from the screen, the sheet is cancelled.
+void ShortcutSheet::exposureChanged() {
+    if (windowHandle()->isExposed()) {
+        exposed_ = true;
+        return;
+    }
+    if (!std::exchange(exposed_, false))
+        return;
+    // On a later turn: the sheet's own closing takes its window from the screen too, and a manager may
+    // put it back at once.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !exposed_)
+            reject();
+    });
+}
+
 void ShortcutSheet::endRecording() {
     if (!recording_)
         return;
     recording_ = false;
     grabbedKeys_.cancel();
     app_.setRecording(false);
+    app_.recorderWindow = KeyboardGrab::wholeScreen;
 }
 
 void ShortcutSheet::grabbed(const KeyPress& key) {

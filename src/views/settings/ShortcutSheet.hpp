@@ -1,10 +1,10 @@
 #pragma once
 
 // The sheet that records one key combination for one command. Global hot keys are off and the keyboard
-// is held while it is shown, so the combination reaches the sheet even when another program (the window
-// manager) binds it; every way it closes turns them on again. It closes
-// itself when the user takes a combination, clears the binding, cancels, or switches to another
-// program; the settings window under it stays.
+// is held for its window while it is shown, so the combination reaches the sheet even when another
+// program (the window manager) binds it; every way it closes turns them on again. It closes itself when
+// the user takes a combination, clears the binding, cancels, or switches to another program, and when
+// another program takes its window from the screen; the settings window under it stays.
 
 #include "models/Localizer.hpp"
 #include "models/ShortcutAction.hpp"
@@ -37,6 +37,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void captured(const CaptureResult& result);
@@ -44,6 +45,7 @@ private:
     void clearShortcut();
     void showProblem(const std::string& text);
     void endRecording();
+    void exposureChanged();
 
     CoordinatorViewPort& app_;
     ShortcutAction action_;
@@ -51,6 +53,8 @@ private:
     KeyCapture* capture_ = nullptr;
     QLabel* problem_ = nullptr;
     bool recording_ = false;
+    // Whether the window system last said the window is on screen.
+    bool exposed_ = false;
     Subscription grabbedKeys_;
 };
 

@@ -1,4 +1,5 @@
-// The switcher's keyboard grab on the private server, taken while its shortcut is held.
+// The keyboard grab on the private server: the switcher's, taken while its shortcut is held, and the
+// recorder's, held for a window.
 
 #include "X11LoopSession.hpp"
 
@@ -17,8 +18,24 @@ constexpr std::uint32_t tabKey = 48, escapeKey = 53, option = 0x800;
 
 class X11Grab : public LoopSessionTest {
 public:
-    void grab() {
-        bundle->keyboardGrab->grab([this](const KeyPress& key) { keys.push_back(key); }, [this] { ++lost; });
+    void grab(std::uint64_t window = KeyboardGrab::wholeScreen) {
+        bundle->keyboardGrab->grab([this](const KeyPress& key) { keys.push_back(key); }, [this] { ++lost; },
+                                   window);
+    }
+
+    // Whether another client (a screen locker) is given the keyboard now; it lets go at once.
+    bool anotherClientGrabs() {
+        auto* reply = xcb_grab_keyboard_reply(x->xcb(),
+                                              xcb_grab_keyboard(x->xcb(), 0, x->root(), XCB_CURRENT_TIME,
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                              nullptr);
+        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (granted) {
+            xcb_ungrab_keyboard(x->xcb(), XCB_CURRENT_TIME);
+            x->flush();
+        }
+        return granted;
     }
 
     std::vector<KeyPress> keys;
@@ -147,6 +164,43 @@ TEST_F(X11Grab, AKeyboardHeldByAnotherClientIsAskedForAgainThenLost) {
             other.flush();
         }
     }
+}
+
+TEST_F(X11Grab, HeldForAWindowItWaitsForTheWindowToShowAndEndsTheMomentAnotherClientUnmapsIt) {
+    // The window stands for the recorder's sheet; another client unmaps it, as `xdotool windowunmap`.
+    X11Connection& owner = client.connection();
+    const xcb_window_t window = xcb_generate_id(owner.xcb());
+    xcb_create_window(owner.xcb(), XCB_COPY_FROM_PARENT, window, owner.root(), 100, 100, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const auto roundTrip = [&owner] {
+        std::free(xcb_get_input_focus_reply(owner.xcb(), xcb_get_input_focus(owner.xcb()), nullptr));
+    };
+    roundTrip();
+
+    grab(window);
+    loop->runFor(X11KeyboardGrab::retryFor + 100ms);
+    EXPECT_FALSE(platform->keyboardGrab().held());
+    EXPECT_EQ(lost, 0) << "a window not shown yet is waited for";
+    xcb_map_window(owner.xcb(), window);
+    owner.flush();
+    ASSERT_TRUE(loop->runUntil([&] { return platform->keyboardGrab().held(); }, 3s));
+    EXPECT_FALSE(anotherClientGrabs());
+    run({"xdotool", "key", "ctrl+alt+p"});
+    ASSERT_TRUE(loop->runUntil([&] { return !keys.empty(); }, 2s));
+
+    xcb_unmap_window(owner.xcb(), window);
+    roundTrip();
+    EXPECT_TRUE(anotherClientGrabs()) << "free as the window went, before this program saw the unmap";
+    ASSERT_TRUE(loop->runUntil([&] { return lost > 0; }, 2s));
+    EXPECT_FALSE(platform->keyboardGrab().held());
+    xcb_map_window(owner.xcb(), window);
+    roundTrip();
+    barrier();
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(platform->keyboardGrab().held()) << "not taken again when the window comes back";
+    bundle->keyboardGrab->release();
+    xcb_destroy_window(owner.xcb(), window);
+    owner.flush();
 }
 
 TEST(X11GrabEnd, OnlyTheServersFocusChangesAfterTheGrabEndIt) {

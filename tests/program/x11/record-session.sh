@@ -3,15 +3,19 @@
 # settings command's button opens the recording sheet, a combination typed into it is stored and closes
 # the sheet, and the same keys then open the settings window. A combination another client binds (as
 # window managers bind Ctrl+Alt+arrows) is reported at start, recorded all the same without reaching that
-# client, and shown as a conflict. Prints the key-to-result latencies.
+# client, and shown as a conflict. The keyboard is the sheet's only while it shows and is typed into:
+# another client (a screen locker) can have it after a while without a key press, and as soon as another
+# client unmaps the sheet, which also ends the recording. Prints the key-to-result latencies and how many
+# of another client's keyboard grabs were given.
 #
-#   record-session.sh QUILLMAR ARTEFACT_FOLDER GRAB_KEY
+#   record-session.sh QUILLMAR ARTEFACT_FOLDER GRAB_KEY GRAB_KEYBOARD
 #
 # Screenshots of the sheet are left in ARTEFACT_FOLDER; the logs too when a check fails.
 set -uo pipefail
 quillmar=$1
 artefacts=$2
 grab_key=$3
+grab_keyboard=$4
 left=0xff51 ctrl_alt=0x0c
 here=$(dirname "$0")
 # shellcheck source=desktop.sh
@@ -224,6 +228,39 @@ screenshot "$artefacts/conflict.png"
 shown=$(orange_pixels "$window")
 echo "orange pixels of the settings window: without a conflict $free, with one $shown"
 check "the Shortcuts page shows the conflict" test "$shown" -gt $((free + 20))
+
+# Left alone, the sheet lets go of the keyboard and goes on with what reaches its own window.
+xdotool key space
+check "the sheet opens again" wait_for 10 sheet_for "Left Half"
+check "while the sheet holds the keyboard, another client cannot have it" \
+    wait_for 5 eval '! "$grab_keyboard" 1 0'
+sleep 10.5
+idle=$("$grab_keyboard" 30 3)
+echo "another client's keyboard grabs from 10.5 s after the sheet took the keyboard, over 3 s: $idle"
+check "after 10 s without a key, another client has the keyboard" test "$idle" = "given 30 of 30"
+check "the sheet still shows" sheet_for "Left Half"
+xdotool key ctrl+alt+j
+check "Ctrl+Alt+J typed into the sheet's window is stored for Left Half" \
+    wait_for 10 stored_key "snap.Left Half" 38
+check "and closes the sheet" wait_for 10 eval '! sheet_for "Left Half"'
+
+# Another client unmaps the sheet: the keyboard is free at once, and the recording ends as if the sheet
+# were cancelled, so the settings window is not left waiting for a sheet nobody sees.
+xdotool key space
+check "the sheet opens again" wait_for 10 sheet_for "Left Half"
+check "and holds the keyboard" wait_for 5 eval '! "$grab_keyboard" 1 0'
+sheet=$(sheet_for "Left Half" | head -1)
+xdotool windowunmap "$sheet"
+unmapped=$("$grab_keyboard" 30 3)
+echo "another client's keyboard grabs after it unmapped the sheet, over 3 s: $unmapped"
+check "once another client unmapped the sheet, another client has the keyboard" \
+    test "$unmapped" = "given 30 of 30"
+xdotool windowactivate --sync "$window"
+xdotool key space
+check "the settings window answers again: its button opens the sheet" wait_for 10 sheet_for "Left Half"
+xdotool key Escape
+check "and Escape cancels it" wait_for 10 eval '! sheet_for "Left Half"'
+check "Left Half keeps the binding recorded last" stored_key "snap.Left Half" 38
 
 echo "latency: Ctrl+Alt+Y pressed to the sheet closed with the binding stored: ${recorded:-none} ms"
 echo "latency: Ctrl+Alt+Y pressed to the settings window shown: ${opened:-none} ms"
