@@ -30,7 +30,8 @@ AppCoordinator::AppCoordinator(Platform platform, AppPorts ports)
       settingsFile_(std::make_unique<CoordinatorSettingsFile>(
           platform.loop, ports_.dialogs, *platform.files, store_, ports_.localizer,
           SettingsFileView{[this]() -> const Preferences& { return preferences(); },
-                           [this](Preferences value) { setPreferences(std::move(value)); }, message})),
+                           [this](Preferences value) { setPreferences(std::move(value)); }, message,
+                           savingNotice})),
       detachments_(std::make_unique<Detachments>()),
       placementQueue_(std::make_unique<PlacementQueue>(
           platform.loop, ax_, *detachments_, ports_.localizer,

@@ -72,12 +72,12 @@ void CoordinatorSettingsFile::importFrom(const std::filesystem::path& path) {
 void CoordinatorSettingsFile::savingStopped(SettingsStore::SavingStopped why) {
     switch (why) {
     case SettingsStore::SavingStopped::storedUnreadable:
-        view_.message = text("Settings are not being saved: the stored settings could not be read or "
-                             "backed up, and are kept as they are.");
+        view_.savingNotice = text("Settings are not being saved: the stored settings could not be read or "
+                                  "backed up, and are kept as they are.");
         return;
     case SettingsStore::SavingStopped::otherVersionNotKept:
-        view_.message = text("Settings are not being saved: another program changed the settings file, "
-                             "and its version could not be backed up.");
+        view_.savingNotice = text("Settings are not being saved: another program changed the settings file, "
+                                  "and its version could not be backed up.");
         return;
     }
 }

@@ -3,7 +3,8 @@
 // The settings commands that go through a file panel or the reset alert: export, import and reset.
 // It owns the one flag that keeps a second panel from opening while one waits for the user, as a
 // modal window would. The panels answer later, through completions that hold this part weakly.
-// It also tells the user when the store stops saving, so that changes are not lost unnoticed.
+// It also tells the user when the store stops saving, for as long as it does, so that changes are not
+// lost unnoticed.
 
 #include "app/Dialogs.hpp"
 #include "models/Localizer.hpp"
@@ -26,6 +27,7 @@ struct SettingsFileView {
     // Replaces the record, with the coordinator's reaction to the change.
     std::function<void(Preferences)> replace;
     Published<std::string>& message;
+    Published<std::string>& savingNotice;
 };
 
 class CoordinatorSettingsFile {

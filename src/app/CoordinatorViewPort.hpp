@@ -87,6 +87,9 @@ public:
     Published<LoginItemStatus> loginStatus{LoginItemStatus::notRegistered};
     // The last status text for the user, localized; empty when there is none.
     Published<std::string> message;
+    // Why settings are not being saved, localized; empty while they are. Not a status: no later one
+    // replaces it and nothing dismisses it, since every change is lost for as long as it holds.
+    Published<std::string> savingNotice;
     Published<std::unordered_set<WindowID>> selection;
     Published<SettingsSection> settingsSection{SettingsSection::general};
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -38,13 +39,25 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string temporaryPattern(const fs::path& target) {
+// The temporary file's name for `target` with these random letters.
+std::string temporaryName(const fs::path& target, std::string_view random) {
     // Appended piece by piece: g++ 12 at -O3 takes `"." + string` for an overlapping copy (-Wrestrict).
     std::string name = ".";
     name += target.filename().string();
     name += temporaryFileMark;
-    name.append(temporaryRandom, 'X');
+    name += random;
     return (target.parent_path() / name).string();
+}
+
+std::string randomLetters() {
+    static constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string random;
+    for (std::size_t i = 0; i < temporaryRandom; ++i)
+        random.push_back(letters[pick(source)]);
+    return random;
 }
 
 FileContents unreadable(std::string why) {
@@ -141,6 +154,8 @@ void syncFolder(const fs::path& folder) {
 }
 
 bool moveFile(const fs::path& from, const fs::path& to, Move how) {
+    if (how == Move::naming)
+        return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
     unsigned flags = 0;
     if (how == Move::whereNone)
         flags = RENAME_NOREPLACE;
@@ -203,23 +218,25 @@ bool step(const MoveStep& move, const std::string& from, const fs::path& to, Mov
     return move(from, to, how);
 }
 
-Moved moveUnlessChanged(const std::string& temporary, const fs::path& target,
-                        const std::optional<FileIdentity>& expected, const MoveStep& move) {
+Moved moveUnlessChanged(const std::string& temporary, const fs::path& target, const Expected& expected,
+                        const MoveStep& move) {
     const std::optional<FileIdentity> present = identityOf(target);
-    if (present && present != expected)
+    if (present && present != expected.identity)
         return moved(GuardedWrite::Outcome::changedElsewhere, true);
     if (present) {
         // Swapped in one step, what comes out is what was there at that instant, whatever was written
         // since the check.
         if (step(move, temporary, target, Move::exchanging)) {
-            if (isExpected(identityOf(temporary), expected))
+            if (isExpected(identityOf(temporary), expected.identity))
                 return moved(GuardedWrite::Outcome::written, true);
             // Written in between: theirs goes back in place, ours comes out.
             if (step(move, temporary, target, Move::exchanging) ||
                 step(move, temporary, target, Move::replacing))
                 return moved(GuardedWrite::Outcome::changedElsewhere, true);
-            // Theirs stays under the temporary name rather than be removed with it.
-            return {GuardedWrite::Outcome::failed, errno != 0 ? errno : EIO, false};
+            // Ours stays in place; theirs must not stay where leftovers are cleaned away.
+            if (!expected.keepOtherAt.empty() && step(move, temporary, expected.keepOtherAt, Move::replacing))
+                return moved(GuardedWrite::Outcome::writtenOtherKept, false);
+            return moved(GuardedWrite::Outcome::writtenOtherLeft, false);
         }
         if (errno != ENOENT && !unsupported(errno))
             return failedWith(errno);
@@ -238,48 +255,116 @@ Moved moveUnlessChanged(const std::string& temporary, const fs::path& target,
     return failedWith(errno);
 }
 
+// A temporary file, open and locked, and its name; or why there is none.
+struct Temporary {
+    int fd = -1;
+    std::string path;
+    int error = 0;
+};
+
+// Names, each tried until one is free; six random letters collide about never.
+constexpr int namingAttempts = 8;
+
+Temporary noTemporary(int error) {
+    return {-1, {}, error != 0 ? error : EIO};
+}
+
+// Locks a new file for as long as it is open; when it cannot, closes it, errno kept.
+bool lockOrClose(int fd) {
+    if (::flock(fd, LOCK_EX) == 0)
+        return true;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+}
+
+// Made without a name and locked before it gets one, so that nobody sees it unlocked.
+Temporary makeUnnamed(const fs::path& target, const MoveStep& move) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return noTemporary(errno);
+    if (!lockOrClose(fd))
+        return noTemporary(errno);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < namingAttempts && error == EEXIST; ++attempt) {
+        std::string path = temporaryName(target, randomLetters());
+        if (step(move, self, path, Move::naming))
+            return {fd, std::move(path), 0};
+        error = errno;
+    }
+    ::close(fd);
+    return noTemporary(error);
+}
+
+// Where a file cannot be made without a name: made with one and locked at once. A clean-up of another
+// instance can take it in between; another is made then.
+Temporary makeNamed(const fs::path& target) {
+    for (int attempt = 0; attempt < namingAttempts; ++attempt) {
+        std::string path = temporaryName(target, std::string(temporaryRandom, 'X'));
+        const int fd = ::mkstemp(path.data());
+        if (fd < 0)
+            return noTemporary(errno);
+        if (!lockOrClose(fd))
+            return noTemporary(errno);
+        if (isNamed(path, fd))
+            return {fd, std::move(path), 0};
+        ::close(fd);
+    }
+    return noTemporary(ENOENT);
+}
+
+Temporary makeTemporary(const fs::path& target, const MoveStep& move) {
+    Temporary made = makeUnnamed(target, move);
+    // No unnamed files on this file system or kernel (EISDIR before 3.11), or no /proc to name them by.
+    if (made.fd < 0 && (unsupported(made.error) || made.error == EISDIR || made.error == ENOENT))
+        made = makeNamed(target);
+    return made;
+}
+
 } // namespace
 
 GuardedWrite writeUnlessChanged(const fs::path& target, std::string_view bytes,
                                 const std::optional<Expected>& expected, const MoveStep& move) {
+    using Outcome = GuardedWrite::Outcome;
     if (target.filename().empty())
-        return {GuardedWrite::Outcome::failed, std::nullopt, FileError{describe(EISDIR)}};
-    std::string temporary = temporaryPattern(target);
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return {GuardedWrite::Outcome::failed, std::nullopt, FileError{describe(errno)}};
+        return {Outcome::failed, std::nullopt, FileError{describe(EISDIR)}};
     const MoveStep& mover = move ? move : MoveStep(moveFile);
+    const Temporary temporary = makeTemporary(target, mover);
+    if (temporary.fd < 0)
+        return {Outcome::failed, std::nullopt, FileError{describe(temporary.error)}};
+    const int fd = temporary.fd;
     Moved result;
-    if (::flock(fd, LOCK_EX) != 0)
-        result = failedWith(errno);
-    else if (!isNamed(temporary, fd))
-        result = failedWith(ENOENT); // taken for a leftover before it was locked
-    else if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
         result = failedWith(errno);
     else if (expected)
-        result = moveUnlessChanged(temporary, target, expected->identity, mover);
-    else if (step(mover, temporary, target, Move::replacing))
-        result = moved(GuardedWrite::Outcome::written, false);
+        result = moveUnlessChanged(temporary.path, target, *expected, mover);
+    else if (step(mover, temporary.path, target, Move::replacing))
+        result = moved(Outcome::written, false);
     else
         result = failedWith(errno);
     // Read from the file itself right after its move: a file moved over it since is not taken for it.
     std::optional<FileIdentity> identity;
-    if (result.outcome == GuardedWrite::Outcome::written)
+    if (result.outcome != Outcome::failed && result.outcome != Outcome::changedElsewhere)
         identity = identityOfOpen(fd);
     // Flushed already, so closing has nothing left to fail on.
     ::close(fd);
     if (result.removeTemporary)
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.path.c_str());
     switch (result.outcome) {
-    case GuardedWrite::Outcome::written:
+    case Outcome::written:
+    case Outcome::writtenOtherKept:
+    case Outcome::writtenOtherLeft:
         syncFolder(target.parent_path());
-        return {GuardedWrite::Outcome::written, identity, std::nullopt};
-    case GuardedWrite::Outcome::changedElsewhere:
-        return {GuardedWrite::Outcome::changedElsewhere, std::nullopt, std::nullopt};
-    case GuardedWrite::Outcome::failed:
+        return {result.outcome, identity, std::nullopt};
+    case Outcome::changedElsewhere:
+        return {Outcome::changedElsewhere, std::nullopt, std::nullopt};
+    case Outcome::failed:
         break;
     }
-    return {GuardedWrite::Outcome::failed, std::nullopt, FileError{describe(result.error)}};
+    return {Outcome::failed, std::nullopt, FileError{describe(result.error)}};
 }
 
 std::optional<FileError> writeAtomically(const fs::path& target, std::string_view bytes,

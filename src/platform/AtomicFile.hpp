@@ -5,7 +5,8 @@
 //
 // A replacement never leaves a half-written file where the old one was: the bytes go to a temporary
 // file beside the target (owner-only permissions, since settings name windows and documents), which
-// is flushed and then renamed over the target.
+// is flushed and then renamed over the target. The temporary file is locked before it has a name, so
+// another process's clean-up of leftovers never takes it.
 
 #include "platform/FileError.hpp"
 
@@ -21,11 +22,12 @@
 namespace quillmar {
 
 // How the flushed temporary file is moved to the target: over whatever is there, only where nothing is,
-// or swapped with what is there, which then stays under the temporary name.
-enum class Move { replacing, whereNone, exchanging };
+// or swapped with what is there, which then stays under the temporary name. `naming` gives a file made
+// without a name its temporary name: a link of `from` (a link followed) where nothing is.
+enum class Move { replacing, whereNone, exchanging, naming };
 
-// The step that moves a file: renameat2(2), unless a test steps in (to stop a save just before it, or
-// to write as another program would). False with errno set when it did not move.
+// The step that moves a file: renameat2(2), or linkat(2) for naming, unless a test steps in (to stop a
+// save, or to act as another program or instance would). False with errno set when it did not move.
 using MoveStep =
     std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to, Move how)>;
 
@@ -57,8 +59,8 @@ inline constexpr std::string_view temporaryFileMark = ".saving-";
 bool isTemporaryFileName(std::string_view name, std::string_view base);
 
 // Removes such a temporary file when an interrupted save left it: a plain file of the user's that no save
-// holds. A save holds its temporary file locked from its making to its move, so another instance that
-// shares the folder (one on another display) never takes a save in progress for a leftover.
+// holds. A save holds its temporary file locked from before it has a name to its move, so another instance
+// that shares the folder (one on another display) never takes a save in progress for a leftover.
 bool removeInterruptedSave(const std::filesystem::path& path);
 
 // Writes `bytes` over `target` atomically. None on success; otherwise what failed, in words for the
@@ -69,6 +71,9 @@ std::optional<FileError> writeAtomically(const std::filesystem::path& target, st
 // What a replacement expects at its target: the file as it was last read or written (none: no file).
 struct Expected {
     std::optional<FileIdentity> identity;
+    // Where a file another program moved to the target at the very moment of the swap goes when it
+    // cannot be put back (moved there, over what is there; the same file system); empty: nowhere.
+    std::filesystem::path keepOtherAt;
 };
 
 struct GuardedWrite {
@@ -76,6 +81,11 @@ struct GuardedWrite {
         written,
         changedElsewhere, // the target is no longer as expected: nothing was written
         failed,
+        // Written, but the swap brought out another program's file, which could not be put back: it is
+        // now at `keepOtherAt`, or, when it could not be moved there either, left under the temporary
+        // name (which a later clean-up of leftovers removes).
+        writtenOtherKept,
+        writtenOtherLeft,
     };
     Outcome outcome = Outcome::failed;
     // The file written, as it was right after its move (from its own descriptor, so a file another
@@ -90,6 +100,7 @@ struct GuardedWrite {
 // is flushed, and where the file system can swap two files, by swapping and looking at what came out,
 // which is put back when it is not what was expected, so a version another program renames there at
 // any moment is never destroyed. Elsewhere a check just before the rename is the last moment there is.
+// Where putting it back fails, it goes to `keepOtherAt` rather than stay where leftovers are removed.
 GuardedWrite writeUnlessChanged(const std::filesystem::path& target, std::string_view bytes,
                                 const std::optional<Expected>& expected, const MoveStep& move = {});
 

@@ -127,7 +127,8 @@ bool FileUserDefaults::setData(std::string_view key, std::string_view bytes) {
     }
 }
 
-UserDefaults::Write FileUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes) {
+UserDefaults::Write FileUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes,
+                                                           std::string_view keepOtherUnder) {
     try {
         const std::string name = fileName(key);
         if (name.empty())
@@ -135,21 +136,27 @@ UserDefaults::Write FileUserDefaults::setDataUnlessChanged(std::string_view key,
         std::lock_guard lock(mutex_);
         const auto found = known_.find(name);
         // Never read nor written here: there is nothing to compare with.
-        const auto expected = found == known_.end() ? std::nullopt : std::optional(Expected{found->second});
-        return write(name, bytes, expected);
+        const auto expected =
+            found == known_.end() ? std::nullopt : std::optional(Expected{found->second, {}});
+        return write(name, bytes, expected, fileName(keepOtherUnder));
     } catch (...) {
         return Write::refused;
     }
 }
 
 UserDefaults::Write FileUserDefaults::write(const std::string& name, std::string_view bytes,
-                                            const std::optional<Expected>& expected) {
+                                            std::optional<Expected> expected, const std::string& keepName) {
     // Something is stored that could not be read: replacing it would lose it unseen.
     if (unreadable_.count(name) != 0 || makeFolder(folder_))
         return Write::refused;
     const auto target = writeTarget(folder_ / name);
     if (!target)
         return Write::refused;
+    std::optional<fs::path> keep;
+    if (expected && !keepName.empty() && keepName != name && unreadable_.count(keepName) == 0)
+        keep = writeTarget(folder_ / keepName);
+    if (keep)
+        expected->keepOtherAt = *keep;
     const GuardedWrite written = writeUnlessChanged(
         *target, bytes, expected,
         [this](const fs::path& from, const fs::path& to, Move how) { return move(from, to, how); });
@@ -157,6 +164,13 @@ UserDefaults::Write FileUserDefaults::write(const std::string& name, std::string
     case GuardedWrite::Outcome::written:
         known_[name] = written.identity;
         return Write::written;
+    case GuardedWrite::Outcome::writtenOtherKept:
+        known_[name] = written.identity;
+        known_[keepName] = identityOf(*keep);
+        return Write::writtenOtherKept;
+    case GuardedWrite::Outcome::writtenOtherLeft:
+        known_[name] = written.identity;
+        return Write::writtenOtherLeft;
     case GuardedWrite::Outcome::changedElsewhere:
         return Write::changedElsewhere;
     case GuardedWrite::Outcome::failed:

@@ -51,8 +51,11 @@ public:
     // file of the user's.
     bool setData(std::string_view key, std::string_view bytes) override;
     // The same checks, and the one of writeUnlessChanged(): the file is still what this store last
-    // read or wrote, up to the moment the new one takes its place.
-    Write setDataUnlessChanged(std::string_view key, std::string_view bytes) override;
+    // read or wrote, up to the moment the new one takes its place. Another program's file that comes
+    // out of that last check and cannot be put back is moved to the file of `keepOtherUnder` (not over
+    // one found unreadable), or else left under the temporary name.
+    Write setDataUnlessChanged(std::string_view key, std::string_view bytes,
+                               std::string_view keepOtherUnder) override;
     // A rename inside the folder; a link moves as it is.
     bool moveData(std::string_view from, std::string_view to) override;
     // Tells by the file's identity (a link is followed) against what it was when this store last read
@@ -62,13 +65,16 @@ public:
     std::size_t removeInterruptedSaves() override;
 
 protected:
-    // The last step of a save: moves the flushed temporary file to the key's file (moveFile()).
-    // Tests override it to stop a save just before it, or to write as another program would.
+    // The steps of a save that others can see (moveFile()): naming its temporary file, and moving the
+    // flushed file to the key's file. Tests override it to stop a save, or to act as another program or
+    // instance would at that moment.
     virtual bool move(const std::filesystem::path& from, const std::filesystem::path& to, Move how);
 
 private:
-    // Writes `bytes` to the key's file, over what is there when `expected` is none; the lock is held.
-    Write write(const std::string& name, std::string_view bytes, const std::optional<Expected>& expected);
+    // Writes `bytes` to the key's file, over what is there when `expected` is none; another program's
+    // file that the write takes out goes to the file of `keepName`. The lock is held.
+    Write write(const std::string& name, std::string_view bytes, std::optional<Expected> expected,
+                const std::string& keepName = {});
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;

@@ -22,7 +22,9 @@ bool MemoryUserDefaults::setData(std::string_view key, std::string_view bytes) {
     return true;
 }
 
-UserDefaults::Write MemoryUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes) {
+// Another program's value is never taken out here: it is seen before anything is written.
+UserDefaults::Write MemoryUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes,
+                                                             std::string_view) {
     std::lock_guard lock(mutex_);
     if (changed_.count(key) != 0)
         return Write::changedElsewhere;

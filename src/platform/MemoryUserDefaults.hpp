@@ -17,7 +17,8 @@ public:
     Stored read(std::string_view key) const override;
     bool setData(std::string_view key, std::string_view bytes) override;
     bool moveData(std::string_view from, std::string_view to) override;
-    Write setDataUnlessChanged(std::string_view key, std::string_view bytes) override;
+    Write setDataUnlessChanged(std::string_view key, std::string_view bytes,
+                               std::string_view keepOtherUnder) override;
     std::optional<Stored> changedElsewhere(std::string_view key) const override;
 
     // Another program stores `bytes` under `key`: changedElsewhere() tells until this store next reads

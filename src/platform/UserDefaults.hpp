@@ -38,12 +38,19 @@ public:
         written,
         changedElsewhere, // nothing was written: the value is not what this store last read or wrote
         refused,          // nothing was written; the previous value stays
+        // Written, but a value another program stored at that very moment was taken out and could not
+        // be put back: it is now under the key given to keep it, or, when it could not be moved there,
+        // left beside the stored values where no key reads it.
+        writtenOtherKept,
+        writtenOtherLeft,
     };
 
     // Replaces the value under `key` only when it is still what this store last read or wrote there
     // (as changedElsewhere() tells), checking as late as the store can, so that a value another program
-    // stores meanwhile is not replaced unseen. A store that cannot tell writes as setData() does.
-    virtual Write setDataUnlessChanged(std::string_view key, std::string_view bytes) {
+    // stores meanwhile is not replaced unseen; one the check itself takes out and cannot put back goes
+    // under `keepOtherUnder`. A store that cannot tell writes as setData() does.
+    virtual Write setDataUnlessChanged(std::string_view key, std::string_view bytes,
+                                       std::string_view /*keepOtherUnder*/) {
         return setData(key, bytes) ? Write::written : Write::refused;
     }
 

@@ -138,8 +138,23 @@ void SettingsStore::saveNow(const Preferences& preferences) {
     }
     // Each version another program stores meanwhile is kept before the next attempt replaces it.
     for (int attempt = 0; attempt < writeAttempts; ++attempt) {
-        switch (defaults_.setDataUnlessChanged(key, *encoded.text)) {
+        switch (defaults_.setDataUnlessChanged(key, *encoded.text, backupKey)) {
         case UserDefaults::Write::written:
+            return;
+        case UserDefaults::Write::writtenOtherKept:
+            log_.write(
+                category, LogLevel::info,
+                "The stored settings were changed by another program as Quillmar saved them, and that "
+                "version could not be put back; it is kept under the backup key, and Quillmar's settings "
+                "replace it.");
+            return;
+        case UserDefaults::Write::writtenOtherLeft:
+            log_.write(category, LogLevel::error,
+                       "The stored settings were changed by another program as Quillmar saved them, and that "
+                       "version could neither be put back nor moved to the backup key; it is left beside the "
+                       "stored settings under a temporary name, and settings are not saved from now on.");
+            // Like a version of which no copy could be made: what holds it may be cleaned away.
+            stopSaving(SavingStopped::otherVersionNotKept);
             return;
         case UserDefaults::Write::refused:
             log_.write(category, LogLevel::error,

@@ -63,7 +63,8 @@ public:
     // Writes the record (or hands it over, see writeInBackground()); on failure the previous stored
     // value stays. A stored record that another program wrote since this store last read or wrote it,
     // up to the moment the new one takes its place, is first copied to the backup key (and logged);
-    // when no copy can be made, nothing is saved over it, then or later.
+    // when no copy can be made, nothing is saved over it, then or later. One that the last check takes
+    // out and cannot put back is moved to the backup key instead, and the save counts.
     void save(const Preferences& preferences);
 
     // The record in an export file, or none when the bytes are not a version-1 envelope.

@@ -61,6 +61,24 @@ QWidget* framedPage(SettingsSection section, QWidget* page) {
     return scroll;
 }
 
+// A line of the banner: a symbol and a text, padded as the banner is; the text goes to `text`.
+QWidget* bannerLine(std::string_view symbolName, QLabel*& text) {
+    auto* line = new QWidget();
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(18, 9, 18, 9);
+    auto* symbol = new QLabel();
+    symbol->setPixmap(symbolIcon(symbolName).pixmap(16, 16));
+    applySecondary(*symbol);
+    row->addWidget(symbol);
+    text = new QLabel();
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    applyFont(*text, Font::callout);
+    row->addWidget(text, 1);
+    return line;
+}
+
 // The sections' list: 184 points wide unless the window gives it less or more (166 to 220).
 class Sidebar final : public QListWidget {
 public:
@@ -266,8 +284,9 @@ void SettingsWindow::showSection(int row) {
     header_->setText(qtText(title(static_cast<SettingsSection>(row), localizer_)));
 }
 
-// Under the page while the coordinator has a status text: a divider, then the text with a button that
-// clears it.
+// Under the page while the coordinator has something to say: a divider, then its status text with a
+// button that clears it, and, for as long as settings are not being saved, a line of its own that says
+// so, which no status replaces and nothing dismisses.
 QWidget* SettingsWindow::makeBanner(AppCoordinator& coordinator) {
     auto* holder = new QWidget();
     auto* stack = new QVBoxLayout(holder);
@@ -279,42 +298,35 @@ QWidget* SettingsWindow::makeBanner(AppCoordinator& coordinator) {
     stack->addWidget(divider);
     bannerDivider_ = divider;
 
-    banner_ = new QWidget();
-    auto* row = new QHBoxLayout(banner_);
-    row->setContentsMargins(18, 9, 18, 9);
-    auto* symbol = new QLabel();
-    symbol->setPixmap(symbolIcon("info.circle").pixmap(16, 16));
-    applySecondary(*symbol);
-    row->addWidget(symbol);
-    bannerText_ = new QLabel();
-    bannerText_->setTextFormat(Qt::PlainText);
-    bannerText_->setWordWrap(true);
-    bannerText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    applyFont(*bannerText_, Font::callout);
-    row->addWidget(bannerText_, 1);
+    banner_ = bannerLine("info.circle", bannerText_);
     auto* dismiss = new QToolButton();
     dismiss->setAutoRaise(true);
     dismiss->setIcon(symbolIcon("xmark"));
     const QString dismissTitle = qtText(localizer_.text("Dismiss"));
     dismiss->setAccessibleName(dismissTitle);
     dismiss->setToolTip(dismissTitle);
-    row->addWidget(dismiss);
+    banner_->layout()->addWidget(dismiss);
     stack->addWidget(banner_);
+    notice_ = bannerLine("exclamationmark.triangle", noticeText_);
+    stack->addWidget(notice_);
 
     QObject::connect(dismiss, &QToolButton::clicked, holder,
                      [&coordinator] { coordinator.message = std::string(); });
-    bannerSync_ = std::make_unique<CoalescedSync>(
-        *holder, [this, &coordinator] { syncBanner(coordinator.message.get()); });
+    bannerSync_ = std::make_unique<CoalescedSync>(*holder, [this, &coordinator] {
+        syncBanner(coordinator.message.get(), coordinator.savingNotice.get());
+    });
     bannerSync_->watch(coordinator.message);
+    bannerSync_->watch(coordinator.savingNotice);
     bannerSync_->runNow();
     return holder;
 }
 
-void SettingsWindow::syncBanner(const std::string& message) {
+void SettingsWindow::syncBanner(const std::string& message, const std::string& notice) {
     bannerText_->setText(qtText(message));
-    const bool shown = !message.empty();
-    bannerDivider_->setVisible(shown);
-    banner_->setVisible(shown);
+    noticeText_->setText(qtText(notice));
+    banner_->setVisible(!message.empty());
+    notice_->setVisible(!notice.empty());
+    bannerDivider_->setVisible(!message.empty() || !notice.empty());
 }
 
 void SettingsWindow::showRecordingSheet(const std::optional<ShortcutAction>& action) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings window: the sections in a sidebar bound to the coordinator's `settingsSection`, the
-// current section's title and page, the banner with the coordinator's `message`, and the main menu.
+// current section's title and page, the banner with the coordinator's `message` and `savingNotice`,
+// and the main menu.
 // Built once and kept with its view state; closing hides it and lets go of its pages, which are
 // built again, each when its section is shown.
 // Its frame is saved in the user-defaults store under the autosave name whenever it moves, is resized
@@ -66,7 +67,7 @@ private:
 
     void showSection(int row);
     QWidget* makeBanner(AppCoordinator& coordinator);
-    void syncBanner(const std::string& message);
+    void syncBanner(const std::string& message, const std::string& notice);
     void showRecordingSheet(const std::optional<ShortcutAction>& action);
     void sheetFinished(ShortcutSheet* sheet);
     void dismissSheetLater();
@@ -88,6 +89,8 @@ private:
     QWidget* bannerDivider_ = nullptr;
     QWidget* banner_ = nullptr;
     QLabel* bannerText_ = nullptr;
+    QWidget* notice_ = nullptr;
+    QLabel* noticeText_ = nullptr;
     QTimer* frameSave_ = nullptr;
     Subscription sectionWatch_;
     std::unique_ptr<CoalescedSync> bannerSync_;

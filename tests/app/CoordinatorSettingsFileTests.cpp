@@ -12,8 +12,8 @@
 namespace quillmar::testing {
 namespace {
 
-// The part alone, over a record of its own: what it needs of the coordinator is the record and the
-// message.
+// The part alone, over a record of its own: what it needs of the coordinator is the record, the
+// message and the notice that settings are not saved.
 struct SettingsFilePart {
     VirtualLoop loop;
     ScriptedDialogs dialogs{loop};
@@ -25,6 +25,7 @@ struct SettingsFilePart {
     Preferences record;
     int replaced = 0;
     Published<std::string> message;
+    Published<std::string> savingNotice;
     std::unique_ptr<CoordinatorSettingsFile> part = std::make_unique<CoordinatorSettingsFile>(
         loop, dialogs, files, store, localizer,
         SettingsFileView{[this]() -> const Preferences& { return record; },
@@ -32,7 +33,7 @@ struct SettingsFilePart {
                              record = std::move(value);
                              ++replaced;
                          },
-                         message});
+                         message, savingNotice});
 };
 
 TEST(CoordinatorSettingsFile, OnePanelAtATimeAndAnAnswerAfterThePartIsGoneDoesNothing) {

@@ -296,9 +296,10 @@ TEST_F(SimAppTest, ResetLeavesWhatLivesOutsideTheRecord) {
 }
 
 // When the settings can no longer be saved (a version another program stored cannot be backed up, or
-// the stored settings could neither be read nor backed up at start), the settings window's banner says
-// so, and what is stored stays.
-TEST(SettingsFile, TheBannerSaysWhenSettingsAreNoLongerSaved) {
+// the stored settings could neither be read nor backed up at start), the settings window keeps saying so
+// for the rest of the run: the statuses of later commands show beside it, and dismissing them leaves it.
+// What is stored stays.
+TEST(SettingsFile, TheWindowKeepsSayingThatSettingsAreNotSaved) {
     const std::string backupKey(SettingsStore::backupKey);
     const std::string key(SettingsStore::key);
     const struct {
@@ -306,7 +307,7 @@ TEST(SettingsFile, TheBannerSaysWhenSettingsAreNoLongerSaved) {
         std::function<void(SimApp&)> beforeStart;
         std::function<void(SimApp&)> afterStart;
         std::string stored; // what the key holds at the end
-        std::string message;
+        std::string notice;
     } cases[] = {
         {"another program's version cannot be backed up", [](SimApp&) {},
          [&](SimApp& s) {
@@ -329,16 +330,22 @@ TEST(SettingsFile, TheBannerSaysWhenSettingsAreNoLongerSaved) {
         SCOPED_TRACE(c.name);
         SimApp s;
         c.beforeStart(s);
+        s.sim.desktop.userFocus(s.openWindow(100, Rect(100, 100, 600, 400), "w"));
         s.start();
         c.afterStart(s);
         s.app().updatePreferences([](Preferences& p) { p.gap = 17; });
         s.loop.runUntilIdle();
-        EXPECT_EQ(s.app().message.get(), c.message);
+        EXPECT_EQ(s.app().savingNotice.get(), c.notice);
 
-        s.app().message = ""; // dismissed: later changes are not saved either
+        s.app().snap(Snap::left);
+        s.loop.runUntilIdle();
+        EXPECT_EQ(s.app().message.get(), "Window placed.");
+        EXPECT_EQ(s.app().savingNotice.get(), c.notice);
+
+        s.app().message = ""; // dismissed
         s.app().updatePreferences([](Preferences& p) { p.gap = 18; });
         s.loop.runUntilIdle();
-        EXPECT_EQ(s.app().message.get(), "");
+        EXPECT_EQ(s.app().savingNotice.get(), c.notice);
         EXPECT_EQ(s.sim.defaults.data(key), c.stored);
     }
 }

@@ -152,7 +152,7 @@ struct StopsBeforeRename : FileUserDefaults {
 
 protected:
     bool move(const fs::path& from, const fs::path& to, Move how) override {
-        return !stop && FileUserDefaults::move(from, to, how);
+        return (!stop || how == Move::naming) && FileUserDefaults::move(from, to, how);
     }
 };
 
@@ -245,17 +245,41 @@ TEST_F(FileUserDefaultsTest, SettingsAnotherProgramSavedAreKeptUnderTheBackupKey
     EXPECT_EQ(changedLines(log), 1);
 }
 
-// A store whose save lets another program write at one moment of it: just before the flushed file is
-// moved into place (after every check a save made before it), or just after.
+// The settings with another gap, as stored.
+std::string storedWithGap(Preferences p, double gap) {
+    p.gap = gap;
+    return *StoredForm::encodeEnvelope(p, StoredForm::EnvelopeStyle::compact).text;
+}
+
+// A store whose save lets another program (or instance) act at one moment of it: as its temporary file
+// appears, just before the flushed file is moved into place (after every check a save made before it),
+// or just after. Its file system may lack files made without a name, and may refuse some moves.
 struct AnotherProgramDuringASave : FileUserDefaults {
     using FileUserDefaults::FileUserDefaults;
+    std::function<void()> afterNaming;
     std::function<void()> beforeMove;
     std::function<void()> afterMove;
+    bool unnamedFiles = true;
+    std::function<bool(const fs::path& from, const fs::path& to)> refuse;
 
 protected:
     bool move(const fs::path& from, const fs::path& to, Move how) override {
+        if (how == Move::naming) {
+            if (!unnamedFiles) {
+                errno = EOPNOTSUPP;
+                return false;
+            }
+            const bool named = FileUserDefaults::move(from, to, how);
+            if (const auto after = std::exchange(afterNaming, nullptr))
+                after();
+            return named;
+        }
         if (const auto before = std::exchange(beforeMove, nullptr))
             before();
+        if (refuse && refuse(from, to)) {
+            errno = EPERM;
+            return false;
+        }
         const bool moved = FileUserDefaults::move(from, to, how);
         if (const auto after = std::exchange(afterMove, nullptr))
             after();
@@ -265,16 +289,14 @@ protected:
 
 // Whenever another program writes during a save, its version ends in the file or under the backup key,
 // with a log line: written as most programs save (a file renamed over the settings) or in place, and
-// rewritten in place at the same size with the old modification time put back, as `cp -p` does.
+// rewritten in place at the same size with the old modification time put back, as `cp -p` does. One that
+// the save's swap brings out and the file system refuses to put back goes under the backup key too, and
+// the save counts.
 TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost) {
     const fs::path file = folder / "Quillmar.localConfiguration";
     const fs::path backup = folder / "Quillmar.localConfiguration.backup";
     const Preferences sample = testing::sampleSettings();
-    const auto encoded = [&](double gap) {
-        Preferences p = sample;
-        p.gap = gap;
-        return *StoredForm::encodeEnvelope(p, StoredForm::EnvelopeStyle::compact).text;
-    };
+    const auto encoded = [&](double gap) { return storedWithGap(sample, gap); };
     const std::string theirs = encoded(99);
     const auto renameOver = [&] {
         write(folder / "elsewhere", theirs);
@@ -294,11 +316,15 @@ TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost)
         const timespec times[2] = {before.st_atim, before.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     };
+    const auto theirsBack = [&](const fs::path& from, const fs::path& to) {
+        return to == file && contents(from) == theirs;
+    };
     const struct {
         const char* name;
         std::function<void()> before;
         std::function<void()> after;
         std::function<void()> betweenSaves;
+        std::function<bool(const fs::path&, const fs::path&)> refuse = {};
     } cases[] = {
         {"renamed over it between the check and the move", renameOver, {}, {}},
         {"rewritten in place between the check and the move", inPlace, {}, {}},
@@ -307,6 +333,11 @@ TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost)
          {},
          {},
          inPlaceKeepingTheTime},
+        {"renamed over it between the check and the move, and refused its way back",
+         renameOver,
+         {},
+         {},
+         theirsBack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,6 +353,7 @@ TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost)
 
         defaults.beforeMove = c.before;
         defaults.afterMove = c.after;
+        defaults.refuse = c.refuse;
         mine.gap = 12;
         store.save(mine);
         if (c.betweenSaves)
@@ -341,24 +373,81 @@ TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost)
     }
 }
 
-// Another instance sharing the folder (on another display) starts while a save runs: the save's
-// temporary file is not taken for a leftover, while one an interrupted save left is removed.
+// Another instance sharing the folder (on another display) starts while a save runs, as the save's
+// temporary file appears or just before its move: that file is not taken for a leftover, with or without
+// files made without a name, while one an interrupted save left is removed.
 TEST_F(FileUserDefaultsTest, AnotherInstancesStartLeavesASaveInProgressAlone) {
+    const struct {
+        const char* name;
+        bool unnamedFiles;
+        std::function<void()> AnotherProgramDuringASave::*moment;
+    } cases[] = {
+        {"as the temporary file appears", true, &AnotherProgramDuringASave::afterNaming},
+        {"just before the move", true, &AnotherProgramDuringASave::beforeMove},
+        {"just before the move, without unnamed files", false, &AnotherProgramDuringASave::beforeMove},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        AnotherProgramDuringASave defaults(folder);
+        defaults.unnamedFiles = c.unnamedFiles;
+        MemoryLog log;
+        SettingsStore store(defaults, log);
+        store.load();
+        std::optional<std::size_t> removedMeanwhile;
+        defaults.*c.moment = [&] { removedMeanwhile = FileUserDefaults(folder).removeInterruptedSaves(); };
+        const Preferences saved = testing::sampleSettings();
+        store.save(saved);
+        EXPECT_EQ(removedMeanwhile, 0u);
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_EQ(SettingsStore(defaults, log).load(), saved);
+        EXPECT_EQ(modeOf(folder / "Quillmar.localConfiguration"), 0600u);
+
+        write(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "left by a crash");
+        EXPECT_EQ(FileUserDefaults(folder).removeInterruptedSaves(), 1u);
+        EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
+    }
+}
+
+// Another program's version that a save's swap brings out can go neither back nor under the backup key
+// (the file system refuses both): ours stays in place, theirs is left beside the settings rather than
+// removed with the save's temporary file, and saving stops with the owner told.
+TEST_F(FileUserDefaultsTest, AVersionThatCanGoNowhereIsLeftAndSavingStops) {
+    const fs::path file = folder / "Quillmar.localConfiguration";
+    const Preferences sample = testing::sampleSettings();
+    const std::string theirs = storedWithGap(sample, 99);
     AnotherProgramDuringASave defaults(folder);
     MemoryLog log;
     SettingsStore store(defaults, log);
+    std::vector<SettingsStore::SavingStopped> stopped;
+    store.onSavingStopped([&](SettingsStore::SavingStopped why) { stopped.push_back(why); });
     store.load();
-    std::size_t removedMeanwhile = 0;
-    defaults.beforeMove = [&] { removedMeanwhile = FileUserDefaults(folder).removeInterruptedSaves(); };
-    const Preferences saved = testing::sampleSettings();
-    store.save(saved);
-    EXPECT_EQ(removedMeanwhile, 0u);
-    EXPECT_TRUE(log.lines.empty());
-    EXPECT_EQ(SettingsStore(defaults, log).load(), saved);
+    Preferences mine = sample;
+    store.save(mine);
 
-    write(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "left by a crash");
-    EXPECT_EQ(FileUserDefaults(folder).removeInterruptedSaves(), 1u);
-    EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
+    defaults.beforeMove = [&] {
+        write(folder / "elsewhere", theirs);
+        fs::rename(folder / "elsewhere", file);
+    };
+    defaults.refuse = [&](const fs::path& from, const fs::path&) { return contents(from) == theirs; };
+    mine.gap = 12;
+    store.save(mine);
+    EXPECT_TRUE(contents(file) == storedWithGap(sample, 12));
+    std::vector<std::string> left;
+    for (const std::string& name : entries())
+        if (isTemporaryFileName(name, "Quillmar.localConfiguration") && contents(folder / name) == theirs)
+            left.push_back(name);
+    EXPECT_EQ(left.size(), 1u);
+    EXPECT_EQ(entries().size(), 2u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].level, LogLevel::error);
+    EXPECT_NE(log.lines[0].message.find("left beside the stored settings"), std::string::npos);
+    EXPECT_EQ(stopped, std::vector{SettingsStore::SavingStopped::otherVersionNotKept});
+
+    defaults.refuse = nullptr;
+    mine.gap = 13;
+    store.save(mine);
+    EXPECT_TRUE(contents(file) == storedWithGap(sample, 12));
 }
 
 // Settings written by a later version: this store cannot read them, so they must survive.

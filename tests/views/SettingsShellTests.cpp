@@ -1,3 +1,4 @@
+#include "services/SettingsStore.hpp"
 #include "views/PopulatedSettings.hpp"
 #include "views/Typing.hpp"
 #include "views/settings/ApplicationsPage.hpp"
@@ -59,6 +60,41 @@ TEST_F(SettingsShellTest, TheBannerShowsTheMessageUntilDismissed) {
     EXPECT_EQ(app.message.get(), "");
     settle();
     EXPECT_TRUE(banner->isHidden());
+}
+
+// Once settings are not being saved, the window says so on a line of its own, without a Dismiss: a
+// later status shows beside it, and dismissing that status leaves it.
+TEST_F(SettingsShellTest, TheNoticeThatSettingsAreNotSavedOutlastsEveryStatus) {
+    AppCoordinator& app = open();
+    activateApp(openWindow(105, Rect(300, 300, 600, 400), "Draft"));
+    sim.defaults.storeElsewhere(SettingsStore::key, "theirs");
+    sim.defaults.refuseWrites(SettingsStore::backupKey);
+    app.updatePreferences([](Preferences& p) { p.gap = 17; });
+    app.snap(Snap::left);
+    settle();
+    ASSERT_EQ(app.message.get(), "Window placed.");
+
+    const auto shown = [this](const QString& text) -> QLabel* {
+        for (QLabel* label : window->window()->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisibleTo(window->window()))
+                return label;
+        return nullptr;
+    };
+    const QString notSaved = "Settings are not being saved: another program changed the settings file, and "
+                             "its version could not be backed up.";
+    QLabel* notice = shown(notSaved);
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->parentWidget()->findChildren<QToolButton*>().isEmpty());
+    QLabel* status = shown("Window placed.");
+    ASSERT_TRUE(status);
+    picture("banner-not-saved");
+
+    QToolButton* dismiss = status->parentWidget()->findChild<QToolButton*>();
+    ASSERT_TRUE(dismiss);
+    dismiss->click();
+    settle();
+    EXPECT_FALSE(shown("Window placed."));
+    EXPECT_EQ(shown(notSaved), notice);
 }
 
 TEST_F(SettingsShellTest, PagesAreBuiltWhenShownAndLetGoWhenTheWindowCloses) {

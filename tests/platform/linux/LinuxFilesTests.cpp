@@ -59,8 +59,9 @@ TEST_F(FilesTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
     const fs::path kept = root / "kept.json";
     std::ofstream(kept) << "old";
     // Stopped just before the rename, as a crash there would.
-    const auto stopped =
-        writeAtomically(kept, "new", [](const fs::path&, const fs::path&, Move) { return false; });
+    const auto stopped = writeAtomically(kept, "new", [](const fs::path& from, const fs::path& to, Move how) {
+        return how == Move::naming && moveFile(from, to, how);
+    });
     EXPECT_TRUE(stopped);
     EXPECT_EQ(read(kept), "old");
 
@@ -76,8 +77,8 @@ TEST_F(FilesTest, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
     EXPECT_EQ(names(), (std::vector<std::string>{"folder", "kept.json"}));
 }
 
-// Where the file system can neither swap files nor refuse to replace one (as on some network file
-// systems), a guarded write still checks its target last thing before a plain rename.
+// Where the file system can neither swap files, refuse to replace one nor make one without a name (as on
+// some network file systems), a guarded write still checks its target last thing before a plain rename.
 TEST_F(FilesTest, WithoutSwapsAGuardedWriteChecksJustBeforeItsRename) {
     const fs::path file = root / "settings";
     const MoveStep plainOnly = [](const fs::path& from, const fs::path& to, Move how) {
@@ -89,16 +90,16 @@ TEST_F(FilesTest, WithoutSwapsAGuardedWriteChecksJustBeforeItsRename) {
     };
     using Outcome = GuardedWrite::Outcome;
 
-    const GuardedWrite first = writeUnlessChanged(file, "first", Expected{std::nullopt}, plainOnly);
+    const GuardedWrite first = writeUnlessChanged(file, "first", Expected{std::nullopt, {}}, plainOnly);
     ASSERT_EQ(first.outcome, Outcome::written);
     EXPECT_EQ(first.identity, identityOf(file));
 
-    const GuardedWrite second = writeUnlessChanged(file, "second", Expected{first.identity}, plainOnly);
+    const GuardedWrite second = writeUnlessChanged(file, "second", Expected{first.identity, {}}, plainOnly);
     ASSERT_EQ(second.outcome, Outcome::written);
     EXPECT_EQ(read(file), "second");
 
     std::ofstream(file) << "theirs, longer";
-    const GuardedWrite third = writeUnlessChanged(file, "third", Expected{second.identity}, plainOnly);
+    const GuardedWrite third = writeUnlessChanged(file, "third", Expected{second.identity, {}}, plainOnly);
     EXPECT_EQ(third.outcome, Outcome::changedElsewhere);
     EXPECT_EQ(read(file), "theirs, longer");
     EXPECT_EQ(names(), std::vector<std::string>{"settings"});
