@@ -445,6 +445,36 @@ TEST_F(ProgramTest, AFloodOfConnectionsCrowdsOutNeitherStartsNorAWaitingQuestion
     EXPECT_STREQ(answer, "ok\n");
 }
 
+// A start's whole request is answered as it is accepted, without taking a place: even while questions
+// waiting for the program's answer hold every place, which are never shed for it.
+TEST_F(ProgramTest, AStartIsAnsweredWhileWaitingQuestionsHoldEveryPlace) {
+    const std::string path = folder.filePath("quillmar-:13.socket").toStdString();
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    std::vector<std::function<void()>> pending;
+    const Subscription questions =
+        first.onIdleQuestion.own([&](std::function<void()> answer) { pending.push_back(std::move(answer)); });
+    std::vector<std::unique_ptr<Peer>> asking;
+    for (std::size_t i = 0; i < SingleInstance::maxConnections; ++i) {
+        asking.push_back(std::make_unique<Peer>(path));
+        send(asking.back()->fd, "idle\n", 5, MSG_NOSIGNAL);
+    }
+    ASSERT_TRUE(loop.runUntil([&] { return pending.size() == asking.size(); }, 2s));
+
+    {
+        Start later(path);
+        EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s));
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded);
+    }
+    for (const auto& answer : pending)
+        answer();
+    for (const auto& peer : asking) {
+        char answer[4] = {};
+        EXPECT_EQ(recv(peer->fd, answer, 3, MSG_DONTWAIT), 3);
+        EXPECT_STREQ(answer, "ok\n");
+    }
+}
+
 // Keeps the calling thread on the processor it runs on now, until it goes.
 class OnThisProcessor {
 public:
