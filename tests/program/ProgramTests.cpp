@@ -65,7 +65,8 @@ TEST_F(ProgramTest, ASecondStartAsksTheFirstToReopen) {
     for (const std::string& owned : {path, InstanceLock::pathFor(path)}) {
         struct stat info {};
         ASSERT_EQ(stat(owned.c_str(), &info), 0) << owned;
-        EXPECT_EQ(info.st_mode & 077, 0u) << owned << " is the owner's only";
+        EXPECT_EQ(info.st_mode & 07077, unsigned{S_ISVTX})
+            << owned << " is the owner's only, and sticky: clean-ups of the runtime folder leave it";
     }
 
     // The first answers from its loop, so the second start asks from a thread of its own here.
@@ -121,8 +122,8 @@ TEST_F(ProgramTest, ALockPathThatIsNoPlainFileIsRefused) {
 }
 
 // A start that holds the lock has found nobody listening and not yet bound. Another start meanwhile
-// neither replaces the socket nor listens itself: it waits for the holder and asks it to reopen, or says
-// that another is starting when the holder does not listen in time.
+// neither replaces the socket nor listens itself: it waits for the holder and asks it to reopen, or, when
+// the holder does not listen in time, says which process holds the lock and how to end it.
 TEST_F(ProgramTest, AStartBetweenItsCheckAndItsBindKeepsTheOthersOut) {
     const std::string path = folder.filePath("quillmar-:9.socket").toStdString();
     InstanceLock held(InstanceLock::pathFor(path));
@@ -130,7 +131,9 @@ TEST_F(ProgramTest, AStartBetweenItsCheckAndItsBindKeepsTheOthersOut) {
 
     SingleInstance gaveUp(path);
     EXPECT_EQ(gaveUp.claim(), SingleInstance::Claim::failed);
-    EXPECT_NE(gaveUp.error().find("another Quillmar is starting"), std::string::npos) << gaveUp.error();
+    for (const std::string& said : {"holds " + InstanceLock::pathFor(path) + " but does not answer",
+                                    "`kill " + std::to_string(getpid()) + "`"})
+        EXPECT_NE(gaveUp.error().find(said), std::string::npos) << gaveUp.error();
     EXPECT_FALSE(std::filesystem::exists(path)) << "bound while another start held the lock";
 
     std::atomic<SingleInstance::Claim> later{SingleInstance::Claim::failed};
@@ -536,6 +539,76 @@ TEST_F(ProgramTest, AStartShedBeforeItsRequestArrivedAsksAgain) {
     EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s));
     EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded);
     EXPECT_EQ(reopened, 1);
+}
+
+bool isSocket(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// The runtime folder's files removed or replaced under the running instance, by a clean-up or by hand: it
+// puts them back, and holds the lock file, so later starts reach it instead of starting a second one.
+TEST_F(ProgramTest, TheInstancePutsBackItsRuntimeFiles) {
+    const std::pair<const char*, std::function<void(const std::string&, const std::string&)>> cases[] = {
+        {"the socket removed", [](const std::string& socket, const std::string&) { unlink(socket.c_str()); }},
+        {"the lock file removed", [](const std::string&, const std::string& lock) { unlink(lock.c_str()); }},
+        {"both removed",
+         [](const std::string& socket, const std::string& lock) {
+             unlink(socket.c_str());
+             unlink(lock.c_str());
+         }},
+        {"a file in the socket's place",
+         [](const std::string& socket, const std::string&) {
+             unlink(socket.c_str());
+             std::ofstream(socket) << "";
+         }},
+        {"another file moved onto the lock file",
+         [](const std::string&, const std::string& lock) {
+             std::ofstream(lock + ".new") << "";
+             rename((lock + ".new").c_str(), lock.c_str());
+         }},
+    };
+    int display = 30;
+    for (const auto& [name, remove] : cases) {
+        const std::string path =
+            folder.filePath(QStringLiteral("quillmar-:%1.socket").arg(++display)).toStdString();
+        const std::string lock = InstanceLock::pathFor(path);
+        SingleInstance first(path);
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+        remove(path, lock);
+        EXPECT_TRUE(
+            loop.runUntil([&] { return isSocket(path) && InstanceLock(lock).holder() == getpid(); }, 2s))
+            << name;
+        EXPECT_EQ(InstanceLock(lock).take(), InstanceLock::Outcome::heldElsewhere) << name;
+        struct stat info {};
+        EXPECT_TRUE(lstat(path.c_str(), &info) == 0 && (info.st_mode & S_ISVTX)) << name;
+
+        Start later(path);
+        EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s)) << name;
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded) << name;
+    }
+}
+
+// Both files removed, and a start takes the lock file it creates before the instance puts it back: that
+// start still finds the instance through the socket put back on the free path, and the instance holds the
+// lock file once the start has gone.
+TEST_F(ProgramTest, AStartHoldingALockFilePutBackFirstReachesTheInstance) {
+    const std::string path = folder.filePath("quillmar-:40.socket").toStdString();
+    const std::string lock = InstanceLock::pathFor(path);
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    unlink(path.c_str());
+    unlink(lock.c_str());
+    {
+        InstanceLock starting(lock);
+        ASSERT_EQ(starting.take(), InstanceLock::Outcome::taken);
+        EXPECT_TRUE(loop.runUntil([&] { return isSocket(path); }, 2s));
+        Start later(path);
+        EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s));
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded);
+    }
+    EXPECT_TRUE(
+        loop.runUntil([&] { return InstanceLock(lock).take() == InstanceLock::Outcome::heldElsewhere; }, 3s));
 }
 
 // Test sessions ask whether the program is idle: the answer waits for the program; an instance that does
