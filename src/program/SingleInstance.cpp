@@ -1,4 +1,5 @@
 #include "program/SingleInstance.hpp"
+#include "program/FolderEntryWatch.hpp"
 #include "program/SingleInstanceProtocol.hpp"
 #include "runtime/WeakGuard.hpp"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <optional>
@@ -32,11 +34,17 @@ constexpr int acceptsPerTurn = 32;
 constexpr std::chrono::milliseconds acceptPause{100};
 // Between a start's attempts to reach the instance.
 constexpr std::chrono::milliseconds askInterval{20};
+// Between attempts to put back the runtime files while another process holds the lock file now there.
+constexpr std::chrono::milliseconds keepInterval{1000};
+// Sticky: clean-ups of the runtime folder leave the file however long it goes unread.
+constexpr mode_t socketMode = S_ISVTX | S_IRUSR | S_IWUSR;
 
 using namespace instanceProtocol;
 
 constexpr const char* notAnswered =
     "another Quillmar is running but did not answer; it may still be starting: try again in a moment";
+constexpr const char* turnedAway = "another Quillmar is running but turned every request away, as it does "
+                                   "while too many connections reach it at once: try again in a moment";
 
 // A Unix socket address for `path`, or none when the path does not fit one.
 std::optional<sockaddr_un> addressOf(const std::string& path) {
@@ -60,9 +68,10 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
-    void reset() {
+    void reset(int fd = -1) {
         if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
+            ::close(fd_);
+        fd_ = fd;
     }
 
 private:
@@ -117,23 +126,32 @@ Ask askToReopen(const sockaddr_un& address, bool awaitListener) {
     }
 }
 
-// Replaces whatever is at `path` with a socket listening there, owner-only; its descriptor, or -1 with
-// `error` set.
-int listenAt(const sockaddr_un& address, const std::string& path, std::string& error) {
-    ::unlink(path.c_str());
+// A socket listening at `path`, owner-only, replacing whatever is there when `replace`; its descriptor, or
+// -1 with `error` set. `file` is the socket file then at the path.
+int listenAt(const sockaddr_un& address, const std::string& path, bool replace,
+             std::optional<FileIdentity>& file, std::string& error) {
+    if (replace)
+        ::unlink(path.c_str());
     Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (listening.get() < 0) {
         error = systemError("cannot make the instance socket");
         return -1;
     }
     // Linux gives the socket file the mode of the unbound socket: owner only from its first moment.
-    ::fchmod(listening.get(), S_IRUSR | S_IWUSR);
+    ::fchmod(listening.get(), socketMode);
     if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening.get(), SOMAXCONN) != 0) {
+        ::chmod(path.c_str(), socketMode) != 0 || ::listen(listening.get(), SOMAXCONN) != 0) {
         error = systemError("cannot listen on " + path);
         return -1;
     }
+    file = identityOf(path);
     return listening.release();
+}
+
+// Whether `path` still names the file `file` (a change of its mode or times leaves it the same file).
+bool inPlace(const std::string& path, const std::optional<FileIdentity>& file) {
+    const std::optional<FileIdentity> there = identityOf(path);
+    return there && file && there->device == file->device && there->inode == file->inode;
 }
 
 } // namespace
@@ -149,6 +167,16 @@ public:
         QObject::connect(&reaper_, &QTimer::timeout, &reaper_, [this] { retired_.clear(); });
     }
     ~Server() { listener_.setEnabled(false); }
+
+    // Takes connections on `listening` from now on, instead of a socket whose file is gone; what waits
+    // on that one is dropped, and asks again.
+    void listenOn(int listening) {
+        listener_.setEnabled(false);
+        pause_.stop();
+        listening_.reset(listening);
+        listener_.setSocket(listening);
+        listener_.setEnabled(true);
+    }
 
 private:
     struct Connection {
@@ -316,28 +344,67 @@ SingleInstance::Claim SingleInstance::claim() {
     // A start that holds the lock listens, or is about to; an older build, which takes no lock, may listen
     // all the same.
     const bool another = lock == InstanceLock::Outcome::heldElsewhere;
-    switch (askToReopen(*address, another)) {
-    case Ask::answered:
+    const Ask asked = askToReopen(*address, another);
+    if (asked == Ask::answered)
         return Claim::forwarded;
-    case Ask::dropped:
-    case Ask::silent:
-        error_ = notAnswered;
+    if (asked == Ask::dropped) {
+        error_ = turnedAway;
         return Claim::failed;
-    case Ask::nobody:
-        break;
     }
+    // Its holder listens within moments of taking the lock, and puts the socket back when it goes.
     if (another) {
-        error_ = "another Quillmar is starting: it holds " + lock_.path() + " but does not listen on " +
-                 path_ + " yet; try again in a moment";
+        error_ = unanswered();
+        return Claim::failed;
+    }
+    if (asked == Ask::silent) {
+        error_ = notAnswered;
         return Claim::failed;
     }
     // Nobody listens and no other start can be binding: whatever socket is there was left by an instance
     // that ended.
-    const int listening = listenAt(*address, path_, error_);
+    const int listening = listenAt(*address, path_, true, socketFile_, error_);
     if (listening < 0)
         return Claim::failed;
     server_ = std::make_unique<Server>(*this, listening);
+    watchRuntimeFiles();
     return Claim::first;
+}
+
+std::string SingleInstance::unanswered() const {
+    const pid_t holder = lock_.holder();
+    if (holder <= 0)
+        return "another Quillmar holds " + lock_.path() + " but does not answer on " + path_ +
+               "; end it, then start Quillmar again";
+    const std::string pid = std::to_string(holder);
+    return "another Quillmar (process " + pid + ") holds " + lock_.path() + " but does not answer on " +
+           path_ + "; end it with `kill " + pid + "` (`kill -KILL " + pid +
+           "` if it stays), then start Quillmar again";
+}
+
+void SingleInstance::watchRuntimeFiles() {
+    const std::filesystem::path socket(path_);
+    const std::filesystem::path lock(lock_.path());
+    watch_ = std::make_unique<FolderEntryWatch>(
+        socket.parent_path().string(), std::vector{socket.filename().string(), lock.filename().string()},
+        [this] { keepRuntimeFiles(); });
+    retry_ = std::make_unique<QTimer>();
+    retry_->setSingleShot(true);
+    QObject::connect(retry_.get(), &QTimer::timeout, retry_.get(), [this] { keepRuntimeFiles(); });
+}
+
+void SingleInstance::keepRuntimeFiles() {
+    const InstanceLock::Outcome lock = lock_.keep();
+    if (!inPlace(path_, socketFile_)) {
+        // Only the lock's holder replaces what is there; a socket on a free path cannot take another's
+        // place, and a start that holds the lock file now there finds this instance through it.
+        std::string error;
+        const int listening =
+            listenAt(*addressOf(path_), path_, lock == InstanceLock::Outcome::taken, socketFile_, error);
+        if (listening >= 0)
+            server_->listenOn(listening);
+    }
+    if (lock == InstanceLock::Outcome::heldElsewhere)
+        retry_->start(keepInterval);
 }
 
 } // namespace quillmar

@@ -4,7 +4,9 @@
 // its whole life and listens on a local socket in the user's runtime folder, readable by the owner only;
 // a later start connects, asks it to reopen (open its settings window) and ends. A start that finds the
 // lock held waits a moment for its holder to listen. A socket left by an instance that died is replaced,
-// by the lock's holder only.
+// by the lock's holder only. Both files carry the sticky bit, which keeps clean-ups of the runtime folder
+// from taking them; removed all the same, the running instance puts them back at once, so that later
+// starts still find it instead of starting a second one.
 //
 // The socket is open to every process of the user, so the listener holds little for any of them: a
 // connection may send one request's worth of bytes within a second, and only a few stay open at once.
@@ -13,6 +15,7 @@
 //
 // Needs the Qt application object; answers reopen requests on the main loop.
 
+#include "platform/AtomicFile.hpp"
 #include "program/SingleInstanceLock.hpp"
 #include "runtime/OwnedCallback.hpp"
 
@@ -20,9 +23,14 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+class QTimer;
+
 namespace quillmar {
+
+class FolderEntryWatch;
 
 class SingleInstance {
 public:
@@ -65,10 +73,18 @@ private:
     class Server;
     friend class Server;
 
+    // What a start says when the lock's holder does not answer: which process it is, and how to end it.
+    std::string unanswered() const;
+    void watchRuntimeFiles();
+    void keepRuntimeFiles();
+
     std::string path_;
     std::string error_;
-    InstanceLock lock_; // released after the server stops listening
+    InstanceLock lock_;                      // released after the server stops listening
+    std::optional<FileIdentity> socketFile_; // the socket file this instance bound
     std::unique_ptr<Server> server_;
+    std::unique_ptr<FolderEntryWatch> watch_;
+    std::unique_ptr<QTimer> retry_;
 };
 
 } // namespace quillmar

@@ -16,12 +16,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -64,7 +65,8 @@ TEST_F(ProgramTest, ASecondStartAsksTheFirstToReopen) {
     for (const std::string& owned : {path, InstanceLock::pathFor(path)}) {
         struct stat info {};
         ASSERT_EQ(stat(owned.c_str(), &info), 0) << owned;
-        EXPECT_EQ(info.st_mode & 077, 0u) << owned << " is the owner's only";
+        EXPECT_EQ(info.st_mode & 07077, unsigned{S_ISVTX})
+            << owned << " is the owner's only, and sticky: clean-ups of the runtime folder leave it";
     }
 
     // The first answers from its loop, so the second start asks from a thread of its own here.
@@ -120,8 +122,8 @@ TEST_F(ProgramTest, ALockPathThatIsNoPlainFileIsRefused) {
 }
 
 // A start that holds the lock has found nobody listening and not yet bound. Another start meanwhile
-// neither replaces the socket nor listens itself: it waits for the holder and asks it to reopen, or says
-// that another is starting when the holder does not listen in time.
+// neither replaces the socket nor listens itself: it waits for the holder and asks it to reopen, or, when
+// the holder does not listen in time, says which process holds the lock and how to end it.
 TEST_F(ProgramTest, AStartBetweenItsCheckAndItsBindKeepsTheOthersOut) {
     const std::string path = folder.filePath("quillmar-:9.socket").toStdString();
     InstanceLock held(InstanceLock::pathFor(path));
@@ -129,7 +131,9 @@ TEST_F(ProgramTest, AStartBetweenItsCheckAndItsBindKeepsTheOthersOut) {
 
     SingleInstance gaveUp(path);
     EXPECT_EQ(gaveUp.claim(), SingleInstance::Claim::failed);
-    EXPECT_NE(gaveUp.error().find("another Quillmar is starting"), std::string::npos) << gaveUp.error();
+    for (const std::string& said : {"holds " + InstanceLock::pathFor(path) + " but does not answer",
+                                    "`kill " + std::to_string(getpid()) + "`"})
+        EXPECT_NE(gaveUp.error().find(said), std::string::npos) << gaveUp.error();
     EXPECT_FALSE(std::filesystem::exists(path)) << "bound while another start held the lock";
 
     std::atomic<SingleInstance::Claim> later{SingleInstance::Claim::failed};
@@ -332,45 +336,279 @@ TEST_F(ProgramTest, TheInstanceSocketHoldsLittleForAnyPeer) {
     EXPECT_EQ(reopened, 1);
 }
 
-// The user's own process floods the socket with connections that send nothing or no request, as fast as
-// the instance takes them: later starts among them are still answered, every one.
-TEST_F(ProgramTest, StartsAreAnsweredThroughAFloodOfConnections) {
+// Another process of the user that keeps `window` connections to the instance socket waiting, far more
+// than one turn of accepts takes: as soon as the instance sheds one, it opens another. Every other one
+// holds part of a request, which keeps a place over one that has sent nothing.
+class Flooder {
+public:
+    Flooder(const std::string& path, std::size_t window) : window_(window) {
+        address_.sun_family = AF_UNIX;
+        path.copy(address_.sun_path, sizeof address_.sun_path - 1);
+        thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+    }
+
+private:
+    void run(const std::stop_token& stop) {
+        std::vector<pollfd> open;
+        for (unsigned n = 0; !stop.stop_requested();) {
+            while (open.size() < window_) {
+                const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                if (connect(fd, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0) {
+                    close(fd);
+                    break;
+                }
+                if (++n % 2 == 0)
+                    send(fd, "reo", 3, MSG_NOSIGNAL);
+                open.push_back({fd, POLLIN, 0});
+            }
+            poll(open.data(), open.size(), 1);
+            std::erase_if(open, [](const pollfd& watched) {
+                if (watched.revents == 0)
+                    return false;
+                close(watched.fd);
+                return true;
+            });
+        }
+        for (const pollfd& watched : open)
+            close(watched.fd);
+    }
+
+    std::size_t window_;
+    sockaddr_un address_{};
+    std::jthread thread_; // last: stops first
+};
+
+// Runs a start in a thread of its own, waking the loop when it has its answer.
+class Start {
+public:
+    Start(const std::string& path, std::function<void()> before = {})
+        : thread_([this, path, before = std::move(before)] {
+              if (before)
+                  before();
+              claim_ = SingleInstance(path).claim();
+              done_ = true;
+              QMetaObject::invokeMethod(
+                  QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+          }) {}
+    ~Start() { thread_.join(); }
+    Start(const Start&) = delete;
+    Start& operator=(const Start&) = delete;
+
+    bool done() const { return done_; }
+    SingleInstance::Claim claim() const { return claim_; }
+    pthread_t handle() { return thread_.native_handle(); }
+
+private:
+    std::atomic<SingleInstance::Claim> claim_{SingleInstance::Claim::failed};
+    std::atomic<bool> done_{false};
+    std::thread thread_; // last: starts once the rest is ready
+};
+
+// Peers that have each sent part of a request, which the instance holds until the request deadline.
+std::vector<std::unique_ptr<Peer>> partialRequests(const std::string& path, std::size_t count) {
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (std::size_t i = 0; i < count; ++i) {
+        peers.push_back(std::make_unique<Peer>(path));
+        send(peers.back()->fd, "reo", 3, MSG_NOSIGNAL);
+    }
+    return peers;
+}
+
+// An attacker took the other places while the socket was quiet, each with part of a request, and now
+// floods it: starts among the flood are answered, every one, and a test session's question waiting for
+// the program's answer keeps its place.
+TEST_F(ProgramTest, AFloodOfConnectionsCrowdsOutNeitherStartsNorAWaitingQuestion) {
     const std::string path = folder.filePath("quillmar-:11.socket").toStdString();
     SingleInstance first(path);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
     int reopened = 0;
     const Subscription reopening = first.onReopen.own([&] { ++reopened; });
+    std::vector<std::function<void()>> pending;
+    const Subscription questions =
+        first.onIdleQuestion.own([&](std::function<void()> answer) { pending.push_back(std::move(answer)); });
+    Peer asking(path);
+    send(asking.fd, "idle\n", 5, MSG_NOSIGNAL);
+    ASSERT_TRUE(loop.runUntil([&] { return pending.size() == 1; }, 2s));
+    const auto heldPlaces = partialRequests(path, SingleInstance::maxConnections - 1);
+    loop.runFor(50ms);
 
-    std::atomic<bool> flooding{true};
-    std::atomic<bool> flooderDone{false};
-    std::thread flooder([&] {
-        std::deque<std::unique_ptr<Peer>> open;
-        for (unsigned n = 0; flooding; ++n) {
-            auto peer = std::make_unique<Peer>(path);
-            if (n % 2 == 1)
-                send(peer->fd, "garbage\n", 8, MSG_NOSIGNAL);
-            open.push_back(std::move(peer));
-            if (open.size() > 64)
-                open.pop_front();
+    {
+        const Flooder flooder(path, 1000);
+        for (int start = 1; start <= 8; ++start) {
+            Start later(path);
+            EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 20s));
+            EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded) << "start " << start;
         }
-        flooderDone = true;
-    });
-    loop.runFor(100ms);
-    for (int start = 1; start <= 5; ++start) {
-        std::atomic<SingleInstance::Claim> second{SingleInstance::Claim::failed};
-        std::atomic<bool> done{false};
-        std::thread later([&] {
-            second = SingleInstance(path).claim();
-            done = true;
-        });
-        EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 20s));
-        later.join();
-        EXPECT_EQ(second, SingleInstance::Claim::forwarded) << "start " << start;
     }
-    flooding = false;
-    EXPECT_TRUE(loop.runUntil([&] { return flooderDone.load(); }, 5s));
-    flooder.join();
-    EXPECT_EQ(reopened, 5);
+    EXPECT_EQ(reopened, 8);
+    ASSERT_FALSE(asking.dropped()) << "the waiting question was shed";
+    pending.front()();
+    char answer[4] = {};
+    EXPECT_TRUE(loop.runUntil([&] { return recv(asking.fd, answer, 3, MSG_DONTWAIT | MSG_PEEK) == 3; }, 2s));
+    EXPECT_STREQ(answer, "ok\n");
+}
+
+// A start's whole request is answered as it is accepted, without taking a place: even while questions
+// waiting for the program's answer hold every place, which are never shed for it.
+TEST_F(ProgramTest, AStartIsAnsweredWhileWaitingQuestionsHoldEveryPlace) {
+    const std::string path = folder.filePath("quillmar-:13.socket").toStdString();
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    std::vector<std::function<void()>> pending;
+    const Subscription questions =
+        first.onIdleQuestion.own([&](std::function<void()> answer) { pending.push_back(std::move(answer)); });
+    std::vector<std::unique_ptr<Peer>> asking;
+    for (std::size_t i = 0; i < SingleInstance::maxConnections; ++i) {
+        asking.push_back(std::make_unique<Peer>(path));
+        send(asking.back()->fd, "idle\n", 5, MSG_NOSIGNAL);
+    }
+    ASSERT_TRUE(loop.runUntil([&] { return pending.size() == asking.size(); }, 2s));
+
+    {
+        Start later(path);
+        EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s));
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded);
+    }
+    for (const auto& answer : pending)
+        answer();
+    for (const auto& peer : asking) {
+        char answer[4] = {};
+        EXPECT_EQ(recv(peer->fd, answer, 3, MSG_DONTWAIT), 3);
+        EXPECT_STREQ(answer, "ok\n");
+    }
+}
+
+// Keeps the calling thread on the processor it runs on now, until it goes.
+class OnThisProcessor {
+public:
+    OnThisProcessor() {
+        sched_getaffinity(0, sizeof allowed_, &allowed_);
+        CPU_ZERO(&one_);
+        CPU_SET(sched_getcpu(), &one_);
+        sched_setaffinity(0, sizeof one_, &one_);
+    }
+    ~OnThisProcessor() { sched_setaffinity(0, sizeof allowed_, &allowed_); }
+    OnThisProcessor(const OnThisProcessor&) = delete;
+    OnThisProcessor& operator=(const OnThisProcessor&) = delete;
+
+    // Moves `thread` to this processor at idle priority: whenever this thread wakes, it takes the processor
+    // from that one at once.
+    void yieldingTo(pthread_t thread) const {
+        pthread_setaffinity_np(thread, sizeof one_, &one_);
+        const sched_param none{};
+        pthread_setschedparam(thread, SCHED_IDLE, &none);
+    }
+    // Gives `thread` back its priority and processors.
+    void release(pthread_t thread) const {
+        const sched_param none{};
+        pthread_setschedparam(thread, SCHED_OTHER, &none);
+        pthread_setaffinity_np(thread, sizeof allowed_, &allowed_);
+    }
+
+private:
+    cpu_set_t allowed_{};
+    cpu_set_t one_{};
+};
+
+// A start on a busy machine may lose the processor between connecting and sending its request: the
+// instance then reads nothing from it, and while part of a request holds every place it sheds the start
+// first. The start asks again, and is answered once a place is free. To lose the processor there every
+// time, the start runs at idle priority on the instance's processor: the instance, woken by its
+// connection, runs before it sends.
+TEST_F(ProgramTest, AStartShedBeforeItsRequestArrivedAsksAgain) {
+    const std::string path = folder.filePath("quillmar-:12.socket").toStdString();
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    int reopened = 0;
+    const Subscription reopening = first.onReopen.own([&] { ++reopened; });
+    auto heldPlaces = partialRequests(path, SingleInstance::maxConnections);
+    loop.runFor(50ms);
+
+    const OnThisProcessor processor;
+    std::atomic<bool> go{false};
+    Start later(path, [&] { go.wait(false); });
+    processor.yieldingTo(later.handle());
+    // From the loop, so that it is asleep when the start connects.
+    loop.post([&] {
+        go = true;
+        go.notify_one();
+    });
+    loop.runFor(300ms);
+    heldPlaces.clear();
+    processor.release(later.handle());
+    EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s));
+    EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded);
+    EXPECT_EQ(reopened, 1);
+}
+
+bool isSocket(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// The runtime folder's files removed or replaced under the running instance, by a clean-up or by hand: it
+// puts them back, and holds the lock file, so later starts reach it instead of starting a second one.
+TEST_F(ProgramTest, TheInstancePutsBackItsRuntimeFiles) {
+    const std::pair<const char*, std::function<void(const std::string&, const std::string&)>> cases[] = {
+        {"the socket removed", [](const std::string& socket, const std::string&) { unlink(socket.c_str()); }},
+        {"the lock file removed", [](const std::string&, const std::string& lock) { unlink(lock.c_str()); }},
+        {"both removed",
+         [](const std::string& socket, const std::string& lock) {
+             unlink(socket.c_str());
+             unlink(lock.c_str());
+         }},
+        {"a file in the socket's place",
+         [](const std::string& socket, const std::string&) {
+             unlink(socket.c_str());
+             std::ofstream(socket) << "";
+         }},
+        {"another file moved onto the lock file",
+         [](const std::string&, const std::string& lock) {
+             std::ofstream(lock + ".new") << "";
+             rename((lock + ".new").c_str(), lock.c_str());
+         }},
+    };
+    int display = 30;
+    for (const auto& [name, remove] : cases) {
+        const std::string path =
+            folder.filePath(QStringLiteral("quillmar-:%1.socket").arg(++display)).toStdString();
+        const std::string lock = InstanceLock::pathFor(path);
+        SingleInstance first(path);
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+        remove(path, lock);
+        EXPECT_TRUE(
+            loop.runUntil([&] { return isSocket(path) && InstanceLock(lock).holder() == getpid(); }, 2s))
+            << name;
+        EXPECT_EQ(InstanceLock(lock).take(), InstanceLock::Outcome::heldElsewhere) << name;
+        struct stat info {};
+        EXPECT_TRUE(lstat(path.c_str(), &info) == 0 && (info.st_mode & S_ISVTX)) << name;
+
+        Start later(path);
+        EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s)) << name;
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded) << name;
+    }
+}
+
+// Both files removed, and a start takes the lock file it creates before the instance puts it back: that
+// start still finds the instance through the socket put back on the free path, and the instance holds the
+// lock file once the start has gone.
+TEST_F(ProgramTest, AStartHoldingALockFilePutBackFirstReachesTheInstance) {
+    const std::string path = folder.filePath("quillmar-:40.socket").toStdString();
+    const std::string lock = InstanceLock::pathFor(path);
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    unlink(path.c_str());
+    unlink(lock.c_str());
+    {
+        InstanceLock starting(lock);
+        ASSERT_EQ(starting.take(), InstanceLock::Outcome::taken);
+        EXPECT_TRUE(loop.runUntil([&] { return isSocket(path); }, 2s));
+        Start later(path);
+        EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s));
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded);
+    }
+    EXPECT_TRUE(
+        loop.runUntil([&] { return InstanceLock(lock).take() == InstanceLock::Outcome::heldElsewhere; }, 3s));
 }
 
 // Test sessions ask whether the program is idle: the answer waits for the program; an instance that does

@@ -64,6 +64,54 @@ check "a second start exits 0" test $? -eq 0
 check "and the first opens its settings" wait_for 5 xdotool search --onlyvisible --name "^Quillmar Settings\$"
 screenshot "$artefacts/settings.png"
 
+# The runtime folder may be cleaned of files not used for a while: the socket and its lock file carry the
+# sticky bit that exempts them. Removed all the same, they are put back: later starts still reach the
+# running program, and none starts a second one.
+socket_file=$XDG_RUNTIME_DIR/quillmar-${DISPLAY//\//_}.socket
+check "the socket and its lock file are kept from clean-ups" test -k "$socket_file" -a -k "$socket_file.lock"
+ended() { ! kill -0 "$1" 2>/dev/null; }
+# starts_after_removing FILE...: removes the files, then starts the program five times in turn; prints how
+# many starts reached a running program (ended with status 0), and how many programs ran at once after
+# them. A start that keeps running is a second program: it is ended after the five.
+starts_after_removing() {
+    local reached=0 running=1 i pid status kept=()
+    rm -f "$@"
+    for i in 1 2 3 4 5; do
+        "$quillmar" >"$work/after-removal-$i.log" 2>&1 &
+        pid=$!
+        if wait_for 10 ended "$pid"; then
+            status=0
+            wait "$pid" || status=$?
+            [ "$status" != 0 ] || reached=$((reached + 1))
+        else
+            kept+=("$pid")
+        fi
+    done
+    for pid in "${kept[@]}"; do
+        running=$((running + 1))
+        kill -TERM "$pid"
+        wait "$pid" 2>/dev/null || true
+    done
+    echo "$reached $running"
+}
+read -r reached running <<<"$(starts_after_removing "$socket_file")"
+echo "figure: starts after the socket is removed: $reached of 5 reached the program, $running running"
+check "after the socket is removed, every start reaches the program" test "$reached $running" = "5 1"
+read -r reached running <<<"$(starts_after_removing "$socket_file" "$socket_file.lock")"
+echo "figure: starts after the socket and lock file are removed: $reached of 5 reached the program," \
+    "$running running"
+check "after both are removed, every start reaches the program and no second one runs" \
+    test "$reached $running" = "5 1"
+
+# A program that holds the lock but does not answer: a start says which one, and how to end it. The lock
+# file is the one the program put back above.
+kill -STOP "$quillmar_pid"
+timeout 20 "$quillmar" >"$work/stopped.log" 2>&1
+status=$?
+kill -CONT "$quillmar_pid"
+check "a start beside a program that does not answer ends with status 1" test $status = 1
+check "and names the process to end" grep -q "kill $quillmar_pid" "$work/stopped.log"
+
 kill -TERM "$quillmar_pid"
 wait "$quillmar_pid"
 check "SIGTERM ends it with status 0" test $? -eq 0
