@@ -208,8 +208,9 @@ private:
                 }
                 return;
             }
-            // A start sends its request as it connects: read now, it is answered without taking a place.
-            read(watch(fd));
+            // Read on its notifier's turn, or at once when room must be made: a start sends its request
+            // as it connects, and is answered rather than shed.
+            watch(fd);
             if (open_.size() > maxConnections)
                 makeRoom();
         }
@@ -230,7 +231,7 @@ private:
             }));
     }
 
-    Connections::iterator watch(int fd) {
+    void watch(int fd) {
         Connection& connection = open_.emplace_back(fd);
         connection.number = ++connections_;
         const auto at = std::prev(open_.end());
@@ -240,7 +241,6 @@ private:
         QObject::connect(&connection.deadline, &QTimer::timeout, &connection.deadline,
                          [this, at] { retire(at); });
         connection.deadline.start(requestDeadline);
-        return at;
     }
 
     void read(Connections::iterator at) {
