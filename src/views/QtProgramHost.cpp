@@ -48,10 +48,8 @@ QtProgramHost::QtProgramHost(Loop& loop)
     : loop_(loop), handlers_(std::make_shared<Handlers>()), context_(std::make_unique<QObject>()),
       startPalette_(std::make_unique<QPalette>(QApplication::palette())),
       startStyle_(std::make_unique<QString>(QApplication::style()->name())) {
-    QObject::connect(
-        qApp, &QGuiApplication::applicationStateChanged, context_.get(), [this](Qt::ApplicationState state) {
-            post(state == Qt::ApplicationActive ? ProgramEvent::becameActive : ProgramEvent::resignedActive);
-        });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, context_.get(),
+                     [this](Qt::ApplicationState state) { postActivation(state == Qt::ApplicationActive); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, context_.get(), [this] { willTerminate(); });
 }
 
@@ -116,6 +114,16 @@ void QtProgramHost::post(ProgramEvent event) {
     loop_.post([weak = std::weak_ptr(handlers_), this, event] {
         if (weak.lock())
             call(event);
+    });
+}
+
+// Told on a later turn, and only if it still holds then: a menu closing hands the focus away for a
+// moment before the window manager gives it to the window the menu opened, and that window would be
+// closed for a resignation that is over.
+void QtProgramHost::postActivation(bool active) {
+    loop_.post([weak = std::weak_ptr(handlers_), this, active] {
+        if (weak.lock() && isActive() == active)
+            call(active ? ProgramEvent::becameActive : ProgramEvent::resignedActive);
     });
 }
 

@@ -46,6 +46,7 @@ private:
     struct Handlers;
 
     void post(ProgramEvent event);
+    void postActivation(bool active);
     void call(ProgramEvent event);
 
     Loop& loop_;

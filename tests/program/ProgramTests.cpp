@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -686,6 +687,21 @@ TEST_F(ProgramTest, TheHostPostsReopenRunsTerminateOnceAndSetsTheLook) {
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 150);
     host.setAppearance(Appearance::system);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), start);
+}
+
+TEST_F(ProgramTest, TheHostTellsNoResignationThatIsOverByItsTurn) {
+    // A menu closing hands the focus away for a moment before the window manager gives it to the window
+    // the menu opened: Qt reports the program inactive, and active again before the loop's next turn.
+    QtProgramHost host(loop);
+    QWidget opened;
+    opened.show();
+    opened.activateWindow();
+    ASSERT_TRUE(loop.runUntil([&] { return host.isActive(); }, 2s));
+    int resigned = 0;
+    const Subscription resigns = host.observe(ProgramEvent::resignedActive, [&] { ++resigned; });
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    loop.runFor(100ms);
+    EXPECT_EQ(resigned, 0) << "the window opened would be closed for a resignation that is over";
 }
 
 } // namespace

@@ -68,6 +68,9 @@ check "\"Settings…\" again shows the settings window, and only one" \
     eval 'choose_from_tray_menu "${settings_item[@]}" && wait_for 10 settings_window &&
           [ "$(xdotool search --name "^Quillmar Settings\$" | wc -l)" = 1 ]'
 check "and it is active again" wait_for 5 eval 'is_active "$(settings_window)"'
+# The menu's closing hands the focus away for a moment: the window must not close for that.
+sleep 1
+check "and stays shown" eval 'settings_window >/dev/null'
 xdotool windowactivate --sync "$terminal_window"
 check "a second switch closes it again" wait_for 10 is_hidden
 
