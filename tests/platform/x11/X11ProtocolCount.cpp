@@ -3,8 +3,12 @@
 #include <dlfcn.h>
 #include <xcb/xcbext.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace quillmar::x11test {
 
@@ -47,6 +51,31 @@ void waiting(xcb_connection_t* c, unsigned int sequence) {
     }
 }
 
+struct Pause {
+    xcb_extension_t* extension;
+    std::uint8_t minor;
+    xcb_window_t window;
+    std::chrono::milliseconds length;
+};
+
+std::optional<Pause>& pausing() {
+    static std::optional<Pause> p;
+    return p;
+}
+
+// Takes the pause armed for this request, if any: `body` is the request as sent, its header first.
+std::optional<Pause> pauseFor(const xcb_protocol_request_t* request, const iovec* body) {
+    std::lock_guard guard(lock());
+    std::optional<Pause>& armed = pausing();
+    if (!armed || request->ext != armed->extension || request->opcode != armed->minor || body->iov_len < 8)
+        return std::nullopt;
+    xcb_window_t window = XCB_NONE;
+    std::memcpy(&window, static_cast<const char*>(body->iov_base) + 4, sizeof window);
+    if (window != armed->window)
+        return std::nullopt;
+    return std::exchange(armed, std::nullopt);
+}
+
 template <typename F>
 F real(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
@@ -65,6 +94,12 @@ ProtocolCount protocolCount(xcb_connection_t* connection) {
     return it == counted().end() ? ProtocolCount{} : it->second.count;
 }
 
+void pauseAfterWindowRequest(xcb_extension_t* extension, std::uint8_t minor, xcb_window_t window,
+                             std::chrono::milliseconds pause) {
+    std::lock_guard guard(lock());
+    pausing() = Pause{extension, minor, window, pause};
+}
+
 } // namespace quillmar::x11test
 
 using namespace quillmar::x11test;
@@ -75,8 +110,13 @@ extern "C" unsigned int xcb_send_request(xcb_connection_t* c, int flags, struct 
                                          const xcb_protocol_request_t* request) {
     using Send = unsigned int (*)(xcb_connection_t*, int, struct iovec*, const xcb_protocol_request_t*);
     static const Send next = real<Send>("xcb_send_request");
+    const std::optional<Pause> pause = pauseFor(request, vector);
     const unsigned int sequence = next(c, flags, vector, request);
     sent(c, sequence);
+    if (pause) {
+        xcb_flush(c);
+        std::this_thread::sleep_for(pause->length);
+    }
     return sequence;
 }
 

@@ -2,6 +2,7 @@
 
 #include "X11LoopFixture.hpp"
 #include "X11PaintingClient.hpp"
+#include "X11ProtocolCount.hpp"
 
 #include "platform/x11/X11FrameWindows.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
@@ -331,29 +332,42 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPai
 TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts) {
     // The client answers the exposure its redirection brings at once or late, and fills all or part of
     // its window; the panel lies over the right half of each. The server may take the client's drawing
-    // between any two of the redirection's own requests, so each is captured many times over.
+    // between any two of the redirection's own requests, which happens by chance (so each is captured
+    // many times over), or is made to happen: the capture's connection waits after the client's
+    // redirection, before the frame's, and the server handles the client's drawing then unless it is
+    // held.
     const struct {
         std::chrono::milliseconds delay;
         double fills;
-    } cases[] = {{0ms, 1}, {0ms, 0.75}, {150ms, 1}, {150ms, 0.75}};
-    constexpr int rounds = 10;
+        bool betweenTheRedirections;
+    } cases[] = {{0ms, 1, false},      {0ms, 0.75, false}, {150ms, 1, false},
+                 {150ms, 0.75, false}, {0ms, 1, true},     {0ms, 0.75, true}};
+    // The forced cases in a column of their own.
     std::vector<xcb_window_t> windows;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        windows.push_back(paint({.title = "Redraws " + std::to_string(i),
-                                 .x = 200,
-                                 .y = 40 + 260 * static_cast<int>(i),
+    int row[2] = {0, 0};
+    for (const auto& c : cases) {
+        const int column = c.betweenTheRedirections ? 1 : 0;
+        windows.push_back(paint({.title = "Redraws " + std::to_string(windows.size()),
+                                 .x = 200 + 800 * column,
+                                 .y = 40 + 260 * row[column]++,
                                  .width = 400,
                                  .height = 220,
                                  .colour = 0x00C0C0,
-                                 .delay = cases[i].delay,
-                                 .fills = cases[i].fills}));
+                                 .delay = c.delay,
+                                 .fills = c.fills}));
+    }
     cover(400, 0, 400, 1080);
+    cover(1200, 0, 400, 1080);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        SCOPED_TRACE(testing::Message() << "answers after " << c.delay.count() << " ms, fills " << c.fills);
+        SCOPED_TRACE(testing::Message() << "answers after " << c.delay.count() << " ms, fills " << c.fills
+                                        << (c.betweenTheRedirections ? ", between the redirections" : ""));
         ASSERT_NE(windows[i], XCB_NONE);
+        const int rounds = c.betweenTheRedirections ? 2 : 10;
         int missing = 0;
         for (int round = 0; round < rounds; ++round) {
+            if (c.betweenTheRedirections)
+                pauseAfterWindowRequest(&xcb_composite_id, XCB_COMPOSITE_REDIRECT_WINDOW, windows[i], 300ms);
             auto image = capture(windows[i], {205, 113});
             if (!image) {
                 ++missing;
@@ -364,7 +378,8 @@ TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts
             EXPECT_GT(shareOf(*image, edge, 0.9), 0.7) << "its colour where it drew, nothing where not";
             EXPECT_EQ(shareOf(*image, panelColour), 0);
         }
-        EXPECT_EQ(missing, 0) << "of " << rounds << " captures";
+        EXPECT_EQ(missing, 0) << "of " << rounds
+                              << " captures: what it drew went with the frame's redirection";
     }
 }
 
