@@ -648,6 +648,27 @@ TEST_F(ProgramTest, ALinkRenamedOverTheSocketIsNeitherTakenForItNorFollowed) {
     }
 }
 
+// A link in the socket's place may lead to another program's socket: a start does not ask there, and,
+// with nobody holding the lock, puts its own socket in the link's place.
+TEST_F(ProgramTest, AStartAsksNoSocketALinkLeadsTo) {
+    const std::string elsewhere = folder.filePath("elsewhere.socket").toStdString();
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    elsewhere.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 8), 0);
+    const std::string path = folder.filePath("quillmar-:44.socket").toStdString();
+    symlink(elsewhere.c_str(), path.c_str());
+
+    SingleInstance start(path);
+    EXPECT_EQ(start.claim(), SingleInstance::Claim::first) << start.error();
+    pollfd asked{listening, POLLIN, 0};
+    EXPECT_EQ(poll(&asked, 1, 0), 0) << "the start connected through the link";
+    EXPECT_TRUE(isSocket(path));
+    close(listening);
+}
+
 // A umask that takes the owner's own rights would leave the socket closed to later starts.
 TEST_F(ProgramTest, AStrictUmaskLeavesTheSocketOpenToItsOwner) {
     const std::string path = folder.filePath("quillmar-:45.socket").toStdString();
