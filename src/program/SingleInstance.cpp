@@ -172,7 +172,7 @@ std::string temporaryBeside(const std::string& path) {
     static constexpr std::string_view letters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
-    std::string name = std::filesystem::path(path).parent_path().string() + "/.quillmar-";
+    std::string name = (std::filesystem::path(path).parent_path() / ".quillmar-").string();
     for (int i = 0; i < 6; ++i)
         name += letters[random() % letters.size()];
     return name;
