@@ -282,22 +282,24 @@ TEST_F(X11Coordinator, AWindowTheManagerMaximizedKeepsItsSizeWhenCentred) {
     ASSERT_NE(logo.window, XCB_NONE);
     startCoordinator();
     ASSERT_TRUE(activateListed(logo, "Maximized Logo"));
-    const DisplayInfo display = coordinator->displays.get().front();
     ASSERT_EQ(
         run({"wmctrl", "-i", "-r", std::to_string(logo.window), "-b", "add,maximized_vert,maximized_horz"}),
         0);
-    // icewm keeps a maximized window's borders, beyond the screen's edges.
-    ASSERT_TRUE(loop->runUntil(
-        [&] { return frameOf(logo.window).intersection(display.usable) == display.usable; }, 3s));
-    settled();
-
-    const Size maximized = frameOf(logo.window).size;
-    auto released = [&] {
+    auto state = [&] {
         const auto read = readWindow(*x, logo.window, X11Fields::status);
-        return read && !read->state.maximized();
+        return read ? read->state : X11WindowState{};
     };
+    ASSERT_TRUE(
+        loop->runUntil([&] { return state().maximizedVertically && state().maximizedHorizontally; }, 3s));
+    settled();
+    // Where it reaches is the manager's: icewm keeps the borders beyond the screen's edges, and the band a
+    // dock that has gone reserved.
+    const Size maximized = frameOf(logo.window).size;
+    ASSERT_GT(maximized.width, 1000);
+    ASSERT_GT(maximized.height, 700);
+
     coordinator->snap(Snap::center);
-    ASSERT_TRUE(loop->runUntil([&] { return released() && !coordinator->busy.get(); }, 3s));
+    ASSERT_TRUE(loop->runUntil([&] { return !state().maximized() && !coordinator->busy.get(); }, 3s));
     settled();
     const Rect after = frameOf(logo.window);
     EXPECT_NEAR(after.width(), maximized.width, 0.5);
