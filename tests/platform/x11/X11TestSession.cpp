@@ -1,5 +1,6 @@
 #include "X11TestSession.hpp"
 
+#include "platform/x11/X11Pass.hpp"
 #include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
@@ -350,6 +351,16 @@ ExternalClient::~ExternalClient() {
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+}
+
+std::vector<xcb_window_t> frontToBack(X11Connection& x) {
+    xcb_window_t checkWindow = XCB_NONE;
+    X11Vanished vanished;
+    X11Pass pass(x, checkWindow, vanished);
+    std::vector<xcb_window_t> order;
+    for (const X11WindowInfo* info : pass.clients())
+        order.push_back(info->window);
+    return order;
 }
 
 std::vector<xcb_window_t> clientsTitled(X11Connection& x, const std::string& title) {

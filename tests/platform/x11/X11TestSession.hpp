@@ -117,6 +117,9 @@ struct Started {
 };
 Started start(X11Connection& x, std::vector<std::string> arguments, const std::string& title);
 
+// The managed clients front to back as the server stacks them, as the backend reads them.
+std::vector<xcb_window_t> frontToBack(X11Connection& connection);
+
 // The managed client windows whose title is `title`.
 std::vector<xcb_window_t> clientsTitled(X11Connection& connection, const std::string& title);
 

@@ -59,7 +59,7 @@ TEST_F(X11Windows, ReadsManagedClientsInOnePass) {
 
     X11RootState root = readRootState(*x);
     EXPECT_TRUE(root.managerRunning);
-    ASSERT_GE(root.stacking.size(), 2u);
+    ASSERT_GE(root.clients.size(), 2u);
     auto infos = readWindows(*x, {a, b}, X11Fields::all);
     ASSERT_TRUE(infos[0] && infos[1]);
     for (auto& info : infos) {
@@ -161,10 +161,10 @@ TEST_F(X11Windows, RaiseChangesTheStackingButNotTheFocus) {
     ASSERT_NE(upper, XCB_NONE);
     requestActivate(*x, upper, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(waitUntil([&] { return readRootState(*x).active == upper; }));
-    ASSERT_EQ(readRootState(*x).stacking.back(), upper);
+    ASSERT_EQ(frontToBack(*x).front(), upper);
 
     requestRaise(*x, lower);
-    EXPECT_TRUE(waitUntil([&] { return readRootState(*x).stacking.back() == lower; }));
+    EXPECT_TRUE(waitUntil([&] { return frontToBack(*x).front() == lower; }));
     EXPECT_EQ(readRootState(*x).active, upper);
 }
 
