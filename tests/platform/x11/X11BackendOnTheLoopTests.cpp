@@ -146,6 +146,8 @@ TEST_F(X11OnTheLoop, WhatAClickRaisesComesFirst) {
     const xcb_window_t lower = client.create(window("Clicked", 100, 100, 400, 300));
     const xcb_window_t upper = client.create(window("Covering", 300, 200, 400, 300));
     ASSERT_NE(upper, XCB_NONE);
+    // Framing them is over: what the click does is all that happens after the first read.
+    barrier();
     Accessibility& ax = bundle->accessibility;
     const auto listed = [&] {
         std::vector<xcb_window_t> numbers;

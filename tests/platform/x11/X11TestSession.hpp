@@ -35,12 +35,13 @@ bool pump(X11EventConnection& events, const std::function<bool()>& predicate, in
 
 // A barrier with the window manager, not only the server: the server has done every request these
 // connections sent before now, the manager has handled what that told it, and the server has done what
-// the manager asked in answer. The manager answers a frame-extents request for a scratch window in order
-// with what it was sent before; openbox, icewm and xfwm4 do. fluxbox does not (see
-// managerAnswersFrameExtentRequests): under it, the barrier is a round trip to the server only. A test
-// failure when a manager that should answer never does.
+// the manager asked in answer. The manager passes on the configure request of a window that is never
+// mapped in order with what it was sent before, as all four tested ones do. A test failure when it never
+// does.
 void settleWithManager(const std::vector<X11Connection*>& requesters);
-bool managerAnswersFrameExtentRequests();
+
+// The window manager the session runs (scripts/x11-session names it), openbox when none is named.
+std::string windowManager();
 
 // The same barrier, then the monitor has read every event the server sent it before now: a test can
 // check at once that nothing more happened.
