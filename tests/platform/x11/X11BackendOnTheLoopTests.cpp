@@ -330,7 +330,11 @@ TEST_F(X11OnTheLoop, PlacingAMaximizedWindowLetsATimerFireOnTime) {
         xcb_window_t w = client.create(options);
         ASSERT_NE(w, XCB_NONE);
         client.setState(w, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-        ASSERT_TRUE(waitUntil([&] { return frameOf(w) == Rect(0, 0, 1920, 1080); }));
+        // icewm lays a maximized window's borders beyond the screen's edges.
+        ASSERT_TRUE(waitUntil([&] {
+            const Rect frame = frameOf(w);
+            return frame.minX() <= 0 && frame.minY() <= 0 && frame.maxX() >= 1920 && frame.maxY() >= 1080;
+        }));
         barrier();
 
         const AXElement element = platform->desktop().windowElement(w);

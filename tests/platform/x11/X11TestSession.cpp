@@ -76,6 +76,11 @@ std::string windowManager() {
     return manager && *manager ? manager : "openbox";
 }
 
+bool managerRaisesWithoutFocus() {
+    const std::string manager = windowManager();
+    return manager != "xfwm4" && manager != "fluxbox";
+}
+
 void settleWithManager(const std::vector<X11Connection*>& requesters) {
     if (requesters.empty())
         return;
@@ -86,17 +91,23 @@ void settleWithManager(const std::vector<X11Connection*>& requesters) {
     X11Connection& x = *requesters.front();
     xcb_connection_t* c = x.xcb();
     // A window of the root that is never mapped is no client: its configure request goes to the manager,
-    // which passes it on unchanged, and nothing else follows from it.
+    // which passes it on unchanged, and nothing else follows from it. The manager may answer what it was
+    // sent with requests whose events it answers in turn (a map, then the focus of the mapped window, then
+    // the property that tells of the focus): each round waits for one more step of that.
     const xcb_window_t scratch = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, scratch, x.root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const std::uint32_t left = 1;
-    xcb_configure_window(c, scratch, XCB_CONFIG_WINDOW_X, &left);
-    x.flush();
-    // Read back rather than waited for as an event: the connection's event queue stays the test's.
-    const bool answered = waitUntil([&] { return leftEdge(x, scratch) == static_cast<std::int16_t>(left); },
-                                    std::chrono::seconds(5));
-    EXPECT_TRUE(answered) << "the window manager did not pass on a configure request";
+    for (std::int16_t round = 1; round <= 3; ++round) {
+        const std::uint32_t left = static_cast<std::uint32_t>(round);
+        xcb_configure_window(c, scratch, XCB_CONFIG_WINDOW_X, &left);
+        x.flush();
+        // Read back rather than waited for as an event: the connection's event queue stays the test's.
+        const bool answered =
+            waitUntil([&] { return leftEdge(x, scratch) == round; }, std::chrono::seconds(5));
+        EXPECT_TRUE(answered) << "the window manager did not pass on a configure request";
+        if (!answered)
+            break;
+    }
     xcb_destroy_window(c, scratch);
     x.flush();
 }

@@ -35,13 +35,18 @@ bool pump(X11EventConnection& events, const std::function<bool()>& predicate, in
 
 // A barrier with the window manager, not only the server: the server has done every request these
 // connections sent before now, the manager has handled what that told it, and the server has done what
-// the manager asked in answer. The manager passes on the configure request of a window that is never
-// mapped in order with what it was sent before, as all four tested ones do. A test failure when it never
-// does.
+// the manager asked in answer, and what the manager did about the events of its own requests, a few
+// steps deep. The manager passes on the configure request of a window that is never mapped in order with
+// what it was sent before, as all four tested ones do. A test failure when it never does.
 void settleWithManager(const std::vector<X11Connection*>& requesters);
 
 // The window manager the session runs (scripts/x11-session names it), openbox when none is named.
 std::string windowManager();
+
+// Whether the manager raises a window for a pager that asks to raise it without focusing it
+// (_NET_RESTACK_WINDOW naming no sibling). xfwm4 does not support the request, and fluxbox lists it but
+// ignores one without a sibling: under them only activating a window raises it.
+bool managerRaisesWithoutFocus();
 
 // The same barrier, then the monitor has read every event the server sent it before now: a test can
 // check at once that nothing more happened.

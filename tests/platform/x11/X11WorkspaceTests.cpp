@@ -117,7 +117,8 @@ TEST_F(X11Workspace, ActivatingAProcessSwitchesToItsDesktopAndRaisesWhatIsAsked)
         EXPECT_TRUE(bundle->applications->activate(getpid(), c.options));
         EXPECT_TRUE(waitUntil([&] { return active() == front; }));
         EXPECT_GT(stackIndex(front), stackIndex(cover.window));
-        EXPECT_EQ(stackIndex(back) > stackIndex(cover.window), c.backRaised);
+        // The windows behind the front one are raised without the focus, which not every manager does.
+        EXPECT_EQ(stackIndex(back) > stackIndex(cover.window), c.backRaised && managerRaisesWithoutFocus());
         EXPECT_LT(stackIndex(back), stackIndex(front)) << "their own order kept";
         client.destroy(back);
         client.destroy(front);
