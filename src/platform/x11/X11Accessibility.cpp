@@ -360,9 +360,8 @@ AXError X11Accessibility::elementAtPosition(AXElement systemWide, float px, floa
         desktop_.noteManagerMissing();
         return AXError::noValue;
     }
-    pass.clients();
-    for (auto it = root.stacking.rbegin(); it != root.stacking.rend(); ++it) {
-        const X11WindowInfo* info = pass.window(*it, true);
+    for (const X11WindowInfo* client : pass.clients()) {
+        const X11WindowInfo* info = pass.window(client->window, true);
         if (!info || !info->viewable || info->state.hidden || !onDesktop(info->desktop, root.currentDesktop))
             continue;
         if (info->frame().contains(point)) {

@@ -437,6 +437,10 @@ TEST_F(X11Coordinator, NextDisplayShrinksAWindowTallerThanTheTargetsUsableArea) 
 }
 
 TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace) {
+    // xfwm4 learns monitors through GTK, which leaves out a RandR monitor without an output, and Xvfb has
+    // only one output to give: it never sees both halves of a split screen.
+    if (windowManager() == "xfwm4")
+        GTEST_SKIP() << "xfwm4 never sees a screen split into monitors without outputs";
     splitIntoTwoMonitors();
     JoinedAtEnd joined;
     std::vector<Started> clients;
