@@ -323,8 +323,8 @@ Temporary makeNamed(const fs::path& target) {
             return noTemporary(errno);
         if (!lockOrClose(fd))
             return noTemporary(errno);
-        // Until then it has permissions and no clean-up takes it; a failure here leaves it so, and it is
-        // removed at the end of the save.
+        // No permissions until it is complete, as a file made without a name. Should that fail, no
+        // clean-up takes it, and the save removes it in the end all the same.
         ::fchmod(fd, unfinished);
         if (isNamed(path, fd))
             return {fd, std::move(path), 0};
