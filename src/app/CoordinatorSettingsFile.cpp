@@ -76,29 +76,13 @@ void CoordinatorSettingsFile::showSavingStatus(const SettingsStore::SavingStatus
 
 std::string CoordinatorSettingsFile::savingNotice(const SettingsStore::SavingStatus& status) const {
     using Problem = SettingsStore::SavingStatus::Problem;
-    using Cause = UserDefaults::Refusal::Cause;
     switch (status.problem) {
     case Problem::none:
         return {};
-    case Problem::refused: {
-        std::string reason = status.refusal.description;
-        switch (status.refusal.cause) {
-        case Cause::readOnly:
-            reason = text("the folder is read-only");
-            break;
-        case Cause::full:
-            reason = text("the disk is full");
-            break;
-        case Cause::denied:
-            reason = text("permission denied");
-            break;
-        case Cause::other:
-            break;
-        }
+    case Problem::refused:
         return withTexts(text("Settings could not be saved to %@: %@. Make that folder writable or free some "
                               "disk space; the next change is saved again."),
-                         {status.file, reason});
-    }
+                         {status.file, text(SettingsStore::reason(status.refusal))});
     case Problem::keptChanging:
         return withText(text("Settings could not be saved to %@: another program kept changing that file. "
                              "Close that program; the next change is saved again."),

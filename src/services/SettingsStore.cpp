@@ -149,9 +149,7 @@ void SettingsStore::writeHandedOver() {
     }
 }
 
-namespace {
-
-std::string describe(const UserDefaults::Refusal& refusal) {
+std::string SettingsStore::reason(const UserDefaults::Refusal& refusal) {
     switch (refusal.cause) {
     case UserDefaults::Refusal::Cause::readOnly:
         return "the folder is read-only";
@@ -162,10 +160,8 @@ std::string describe(const UserDefaults::Refusal& refusal) {
     case UserDefaults::Refusal::Cause::other:
         break;
     }
-    return refusal.description.empty() ? "the user-defaults store refused the write" : refusal.description;
+    return refusal.description.empty() ? "the write was refused" : refusal.description;
 }
-
-} // namespace
 
 void SettingsStore::saveNow(const Preferences& preferences) {
     using Problem = SavingStatus::Problem;
@@ -206,7 +202,7 @@ void SettingsStore::saveNow(const Preferences& preferences) {
             return;
         case UserDefaults::Write::refused:
             log_.write(category, LogLevel::error,
-                       "Settings not saved to " + file() + ": " + describe(written.refusal) + ".");
+                       "Settings not saved to " + file() + ": " + reason(written.refusal) + ".");
             report({Problem::refused, file(), written.refusal});
             return;
         case UserDefaults::Write::changedElsewhere:

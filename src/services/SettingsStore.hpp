@@ -47,9 +47,12 @@ public:
         std::string file;
         UserDefaults::Refusal refusal;
 
-        bool stopped() const { return problem >= Problem::storedUnreadable; }
         friend bool operator==(const SavingStatus&, const SavingStatus&) = default;
     };
+
+    // Why a save was refused, in words for the user: one of the program's own texts (a localization key),
+    // or, for a cause it has no text for, the error as the system words it.
+    static std::string reason(const UserDefaults::Refusal& refusal);
 
     // Diagnostics (an unreadable stored record, a refused save) go to `log`; the owner learns whether the
     // latest change is saved (onSavingStatus()).

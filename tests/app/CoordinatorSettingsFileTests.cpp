@@ -110,6 +110,10 @@ TEST(CoordinatorSettingsFile, TheNoticeNamesTheFileAndWhatToDoUntilASaveWorks) {
         {refused(Cause::full), couldNotSave("the disk is full"), false},
         {refused(Cause::denied), couldNotSave("permission denied"), false},
         {refused(Cause::other, "Input/output error"), couldNotSave("Input/output error"), false},
+        {{Write::changedElsewhere, {}, {}},
+         "Settings could not be saved to " + file +
+             ": another program kept changing that file. Close that program; the next change is saved again.",
+         false},
         {{Write::writtenOtherLeft,
           "/home/user/.config/quillmar/.Quillmar.localConfiguration.saving-a1B2c3",
           {}},
