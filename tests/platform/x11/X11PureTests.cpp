@@ -303,6 +303,46 @@ TEST(X11SizeHints, BoundTheOuterFrameAndKeepTheirSteps) {
         EXPECT_EQ(frameConstraints(c.hints, extents), c.expected) << c.name;
 }
 
+// MATE's manager withdraws resizing while it holds a window maximized, or tiled to a side (maximized
+// vertically) or a corner (horizontally); placing releases that state, so only what outlasts it counts.
+TEST(X11Resizing, JudgedFromWhatHoldsOnceTheMaximizedStateIsReleased) {
+    const X11AllowedActions moveOnly{true, false};
+    const X11SizeHints fixed{Size{300, 200}, Size{300, 200}, std::nullopt, std::nullopt};
+    auto window = [](std::optional<X11AllowedActions> actions, X11WindowState state, X11SizeHints hints) {
+        X11WindowInfo info;
+        info.allowedActions = actions;
+        info.state = state;
+        info.sizeHints = hints;
+        return info;
+    };
+    X11WindowState maximized;
+    maximized.maximizedVertically = maximized.maximizedHorizontally = true;
+    X11WindowState sideTiled;
+    sideTiled.maximizedVertically = true;
+    X11WindowState cornerTiled;
+    cornerTiled.maximizedHorizontally = true;
+    X11WindowState maximizedFullScreen = maximized;
+    maximizedFullScreen.fullscreen = true;
+    struct Case {
+        const char* name;
+        X11WindowInfo info;
+        bool settable;
+    };
+    const std::vector<Case> cases = {
+        {"no allowed actions published", window(std::nullopt, {}, {}), true},
+        {"resizing allowed", window(X11AllowedActions{true, true}, {}, {}), true},
+        {"resizing withdrawn in the normal state", window(moveOnly, {}, {}), false},
+        {"withdrawn while maximized", window(moveOnly, maximized, {}), true},
+        {"withdrawn while tiled to a side", window(moveOnly, sideTiled, {}), true},
+        {"withdrawn while tiled to a corner", window(moveOnly, cornerTiled, {}), true},
+        {"withdrawn while maximized and full screen", window(moveOnly, maximizedFullScreen, {}), false},
+        {"fixed size hints", window(X11AllowedActions{true, true}, {}, fixed), false},
+        {"fixed size hints while maximized", window(moveOnly, maximized, fixed), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sizeSettable(resizeAbility(c.info)), c.settable) << c.name;
+}
+
 TEST(X11Hostile, ExtentsAndStrutsThatCannotBeRealAreIgnored) {
     const Size screen{1920, 1080};
     EXPECT_EQ(frameExtentsFrom({1, 1, 20, 5}, screen), (FrameExtents{1, 1, 20, 5}));
