@@ -723,44 +723,48 @@ struct LockedFolder {
     bool immutable = false;
 };
 
-// A save the file system refuses is reported with the file and why, whether the folder takes no new file
-// or the last step fails for any reason; the next save that works clears it. Only changes are reported.
-TEST_F(FileUserDefaultsTest, ARefusedSaveIsReportedUntilASaveWorks) {
+// A save refused as a folder that takes no new file refuses it (as root too) is reported with the file and
+// why, once; the next save that works clears it and is what a new start loads.
+TEST_F(FileUserDefaultsTest, ASaveInAFolderThatTakesNoNewFileIsReportedUntilASaveWorks) {
+    using Status = SettingsStore::SavingStatus;
+    const std::string file = (folder / "Quillmar.localConfiguration").string();
+    const Status refused{Status::Problem::refused, file, {UserDefaults::Refusal::Cause::denied, {}}};
+    Preferences mine = testing::sampleSettings();
+    FileUserDefaults defaults(folder);
+    MemoryLog log;
+    SettingsStore store(defaults, log);
+    std::vector<Status> statuses;
+    store.onSavingStatus([&](const Status& status) { statuses.push_back(status); });
+    store.load();
+    store.save(mine);
+    {
+        LockedFolder locked(folder);
+        if (!locked.locked)
+            GTEST_SKIP() << "this file system cannot make a folder immutable";
+        mine.gap = 21;
+        store.save(mine);
+        mine.gap = 22;
+        store.save(mine);
+    }
+    EXPECT_EQ(statuses, std::vector{refused});
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].message, "Settings not saved to " + file + ": permission denied.");
+    mine.gap = 23;
+    store.save(mine);
+    EXPECT_EQ(statuses, (std::vector{refused, Status{}}));
+    EXPECT_EQ(SettingsStore(defaults, log).load(), mine);
+}
+
+// A save whose last step the file system refuses, for any reason, is reported with the file and why, in
+// the user's words where there are some; the next save that works clears it.
+TEST_F(FileUserDefaultsTest, ARefusedSaveIsReportedByItsCauseUntilASaveWorks) {
     using Status = SettingsStore::SavingStatus;
     using Cause = UserDefaults::Refusal::Cause;
     const std::string file = (folder / "Quillmar.localConfiguration").string();
-    Preferences mine = testing::sampleSettings();
+    const Preferences mine = testing::sampleSettings();
     const auto refused = [&](Cause cause, std::string description = {}) {
         return Status{Status::Problem::refused, file, {cause, std::move(description)}};
     };
-
-    {
-        SCOPED_TRACE("a folder that takes no new file");
-        FileUserDefaults defaults(folder);
-        MemoryLog log;
-        SettingsStore store(defaults, log);
-        std::vector<Status> statuses;
-        store.onSavingStatus([&](const Status& status) { statuses.push_back(status); });
-        store.load();
-        store.save(mine);
-        {
-            LockedFolder locked(folder);
-            if (!locked.locked)
-                GTEST_SKIP() << "this file system cannot make a folder immutable";
-            mine.gap = 21;
-            store.save(mine);
-            mine.gap = 22;
-            store.save(mine);
-        }
-        EXPECT_EQ(statuses, std::vector{refused(Cause::denied)});
-        ASSERT_EQ(log.lines.size(), 2u);
-        EXPECT_EQ(log.lines[0].message, "Settings not saved to " + file + ": permission denied.");
-        mine.gap = 23;
-        store.save(mine);
-        EXPECT_EQ(statuses, (std::vector{refused(Cause::denied), Status{}}));
-        EXPECT_EQ(SettingsStore(defaults, log).load(), mine);
-    }
-
     const struct {
         int error;
         Status status;
