@@ -26,8 +26,9 @@ FileError errorOf(int error) {
     return FileError{describe(error), error};
 }
 
-// What a temporary file's permissions are until it is complete, and after.
-constexpr mode_t unfinished = 0;
+// What a temporary file's permissions are until it is complete, and after. Write-only, not none: its owner
+// must still open it, unprivileged, to see whether a save holds it.
+constexpr mode_t unfinished = S_IWUSR;
 constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
 
 // Leaves errno as write(2) set it on failure.
@@ -137,13 +138,13 @@ bool isTemporaryFileName(std::string_view name, std::string_view base) {
 }
 
 bool removeInterruptedSave(const fs::path& path) {
-    // Checked before opening: a device is never opened. A file with permissions is no unfinished save of
-    // ours, whatever its name.
+    // Checked before opening: a device is never opened. A file with other permissions is no unfinished save
+    // of ours, whatever its name.
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() ||
         (named.st_mode & 07777) != unfinished)
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat opened {};
@@ -246,7 +247,7 @@ Moved moveUnlessChanged(const std::string& temporary, const fs::path& target, co
                 return moved(GuardedWrite::Outcome::changedElsewhere, true);
             // Ours stays in place; theirs goes under a name of its own, never over another file. Where it
             // can go nowhere it stays under the temporary name, which no clean-up takes from a file with
-            // permissions.
+            // its permissions.
             if (expected.keepOtherAt)
                 if (auto kept = moveToFreeName(temporary, expected.keepOtherAt, move))
                     return {GuardedWrite::Outcome::writtenOtherKept, 0, false, std::move(*kept)};
@@ -323,8 +324,8 @@ Temporary makeNamed(const fs::path& target) {
             return noTemporary(errno);
         if (!lockOrClose(fd))
             return noTemporary(errno);
-        // No permissions until it is complete, as a file made without a name. Should that fail, no
-        // clean-up takes it, and the save removes it in the end all the same.
+        // Write-only until it is complete, as a file made without a name. Should that fail, no clean-up
+        // takes it, and the save removes it in the end all the same.
         ::fchmod(fd, unfinished);
         if (isNamed(path, fd))
             return {fd, std::move(path), 0};

@@ -6,9 +6,9 @@
 // A replacement never leaves a half-written file where the old one was: the bytes go to a temporary
 // file beside the target (owner-only permissions, since settings name windows and documents), which
 // is flushed and then renamed over the target. The temporary file is locked before it has a name, so
-// another process's clean-up of leftovers never takes it, and it has no permissions at all until it is
-// complete: that marks it as ours, so a clean-up never takes another program's file that a swap left
-// under a temporary name.
+// another process's clean-up of leftovers never takes it, and it is write-only for its owner until it is
+// complete: a mode no settings file has, which marks it as ours, so a clean-up never takes another
+// program's file that a swap left under a temporary name.
 
 #include "platform/FileError.hpp"
 
@@ -60,11 +60,11 @@ inline constexpr std::string_view temporaryFileMark = ".saving-";
 // Whether `name` is such a temporary file for the file named `base` (for any file when empty).
 bool isTemporaryFileName(std::string_view name, std::string_view base);
 
-// Removes such a temporary file when an interrupted save left it: a plain file of the user's, without
-// permissions (what a save's file has until it is complete), that no save holds. A save holds its
+// Removes such a temporary file when an interrupted save left it: a plain file of the user's, write-only
+// for its owner (what a save's file is until it is complete), that no save holds. A save holds its
 // temporary file locked from before it has a name to its move, so another instance that shares the folder
 // (one on another display) never takes a save in progress for a leftover; any other file under such a
-// name (another program's version that a swap brought out) has permissions and stays.
+// name (another program's version that a swap brought out) has other permissions and stays.
 bool removeInterruptedSave(const std::filesystem::path& path);
 
 // Names to keep a file under, by number from 1 (the first is the plain name); an empty path when there are
@@ -104,8 +104,8 @@ struct GuardedWrite {
         failed,
         // Written, but the swap brought out another program's file, which could not be put back: it is
         // now under one of `keepOtherAt`'s names, or, when it could go to none of them, left under the
-        // temporary name (which a clean-up of leftovers leaves alone, as it does every file with
-        // permissions). `otherAt` says where.
+        // temporary name (which a clean-up of leftovers leaves alone, as it does every file that is not
+        // write-only for its owner). `otherAt` says where.
         writtenOtherKept,
         writtenOtherLeft,
     };

@@ -14,10 +14,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -393,16 +395,43 @@ TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost)
     }
 }
 
-// What an interrupted save leaves: a file under a temporary name, still without permissions.
+// What an interrupted save leaves: a file under a temporary name, still write-only for its owner.
 void leaveAsAnInterruptedSave(const fs::path& path, const std::string& bytes) {
     write(path, bytes);
-    fs::permissions(path, fs::perms::none);
+    fs::permissions(path, fs::perms::owner_write);
+}
+
+// What a start's clean-up removes in `folder` as its owner without privileges: as root, which opens any
+// file whatever its mode, in a child process that owns everything under `root` under an unprivileged id.
+std::size_t removedWithoutPrivileges(const fs::path& root, const fs::path& folder) {
+    if (::geteuid() != 0)
+        return FileUserDefaults(folder).removeInterruptedSaves();
+    const auto own = [&](uid_t id) {
+        ::lchown(root.c_str(), id, id);
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            ::lchown(entry.path().c_str(), id, id);
+    };
+    constexpr uid_t nobody = 65534;
+    own(nobody);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(255);
+        ::_exit(
+            static_cast<int>(std::min<std::size_t>(FileUserDefaults(folder).removeInterruptedSaves(), 254)));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    own(0);
+    return WIFEXITED(status) ? static_cast<std::size_t>(WEXITSTATUS(status)) : 255;
 }
 
 // Another instance sharing the folder (on another display) starts while a save runs, as the save's
 // temporary file appears or just before its move: that file is not taken for a leftover, with or without
-// files made without a name, while one an interrupted save left is removed. A file with permissions under
-// such a name is no save of ours (another program's version a swap brought out) and stays.
+// files made without a name, while one an interrupted save left is removed, by its owner without
+// privileges too. A file with other permissions under such a name is no save of ours (another program's
+// version a swap brought out) and stays.
 TEST_F(FileUserDefaultsTest, AnotherInstancesStartLeavesASaveInProgressAlone) {
     const struct {
         const char* name;
@@ -432,7 +461,7 @@ TEST_F(FileUserDefaultsTest, AnotherInstancesStartLeavesASaveInProgressAlone) {
 
         leaveAsAnInterruptedSave(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "left by a crash");
         write(folder / ".Quillmar.localConfiguration.saving-Z9y8X7", "another program's");
-        EXPECT_EQ(FileUserDefaults(folder).removeInterruptedSaves(), 1u);
+        EXPECT_EQ(removedWithoutPrivileges(root, folder), 1u);
         EXPECT_EQ(entries(), (std::vector<std::string>{".Quillmar.localConfiguration.saving-Z9y8X7",
                                                        "Quillmar.localConfiguration"}));
     }
