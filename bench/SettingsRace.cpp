@@ -1,8 +1,8 @@
 // Another program writes the settings file while Quillmar saves: how many of its versions end in neither
-// the file nor the backup. Each round hands a change to the store's writer thread as the program does,
-// while another thread writes a version of its own within ±40 ms of that save, either as most programs
-// save (a temporary file renamed over the settings) or in place (truncated and rewritten, as an editor or
-// `cp` does). A version is kept when, once both are done, the file or the backup holds it.
+// the file nor a file of their own beside it. Each round hands a change to the store's writer thread as the
+// program does, while another thread writes a version of its own within ±40 ms of that save, either as most
+// programs save (a temporary file renamed over the settings) or in place (truncated and rewritten, as an
+// editor or `cp` does). A version is kept when, once both are done, the file or a file beside it holds it.
 //
 //   quillmar_settings_race [ROUNDS]      ROUNDS of each kind, default 100
 
@@ -77,7 +77,7 @@ std::string theirs(int round) {
 struct Tally {
     int lost = 0;
     int inFile = 0;
-    int inBackup = 0;
+    int beside = 0;
     int logged = 0;
 };
 
@@ -93,7 +93,13 @@ Tally race(Kind kind, int rounds, const fs::path& folder, std::mt19937& random) 
     store.flush();
 
     const fs::path file = folder / FileUserDefaults::fileName(SettingsStore::key);
-    const fs::path backup = folder / FileUserDefaults::fileName(SettingsStore::backupKey);
+    // Whether a file of the folder other than the settings holds `bytes`.
+    const auto besideThem = [&](const std::string& bytes) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path() != file && contents(entry.path()) == bytes)
+                return true;
+        return false;
+    };
     std::uniform_int_distribution<int> offset(-40000, 40000); // microseconds
     Tally tally;
     for (int round = 0; round < rounds; ++round) {
@@ -111,8 +117,8 @@ Tally race(Kind kind, int rounds, const fs::path& folder, std::mt19937& random) 
         store.flush();
         if (contents(file) == other)
             ++tally.inFile;
-        else if (contents(backup) == other)
-            ++tally.inBackup;
+        else if (besideThem(other))
+            ++tally.beside;
         else
             ++tally.lost;
     }
@@ -133,8 +139,8 @@ int main(int argc, char** argv) {
     std::mt19937 random(std::random_device{}());
     for (const Kind kind : {Kind::rename, Kind::inPlace}) {
         const Tally t = race(kind, rounds, root / "quillmar", random);
-        std::printf("%-13s lost %d of %d (kept: %d in the file, %d under the backup key; %d log lines)\n",
-                    kind == Kind::rename ? "atomic rename" : "in place", t.lost, rounds, t.inFile, t.inBackup,
+        std::printf("%-13s lost %d of %d (kept: %d in the file, %d beside it; %d log lines)\n",
+                    kind == Kind::rename ? "atomic rename" : "in place", t.lost, rounds, t.inFile, t.beside,
                     t.logged);
     }
     fs::remove_all(root);

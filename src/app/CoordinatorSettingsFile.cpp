@@ -8,11 +8,12 @@ CoordinatorSettingsFile::CoordinatorSettingsFile(Loop& loop, Dialogs& dialogs, F
                                                  SettingsStore& store, const Localizer& localizer,
                                                  SettingsFileView view)
     : dialogs_(dialogs), files_(files), store_(store), localizer_(localizer), view_(std::move(view)) {
-    // The store may find out on its writer thread, and may outlive this part.
-    store_.onSavingStopped([&loop, alive = guard_.weak(), this](SettingsStore::SavingStopped why) {
-        loop.postFromAnyThread([alive, this, why] {
+    // The store may find out on its writer thread, and may outlive this part. Posted in order, so the
+    // newest status is the one shown.
+    store_.onSavingStatus([&loop, alive = guard_.weak(), this](const SettingsStore::SavingStatus& status) {
+        loop.postFromAnyThread([alive, this, status] {
             if (alive)
-                savingStopped(why);
+                showSavingStatus(status);
         });
     });
 }
@@ -69,17 +70,41 @@ void CoordinatorSettingsFile::importFrom(const std::filesystem::path& path) {
     view_.message = text("Settings imported.");
 }
 
-void CoordinatorSettingsFile::savingStopped(SettingsStore::SavingStopped why) {
-    switch (why) {
-    case SettingsStore::SavingStopped::storedUnreadable:
-        view_.savingNotice = text("Settings are not being saved: the stored settings could not be read or "
-                                  "backed up, and are kept as they are.");
-        return;
-    case SettingsStore::SavingStopped::otherVersionNotKept:
-        view_.savingNotice = text("Settings are not being saved: another program changed the settings file, "
-                                  "and its version could not be backed up.");
-        return;
+void CoordinatorSettingsFile::showSavingStatus(const SettingsStore::SavingStatus& status) {
+    view_.savingNotice = savingNotice(status);
+}
+
+std::string CoordinatorSettingsFile::savingNotice(const SettingsStore::SavingStatus& status) const {
+    using Problem = SettingsStore::SavingStatus::Problem;
+    switch (status.problem) {
+    case Problem::none:
+        return {};
+    case Problem::refused:
+        return withTexts(text("Settings could not be saved to %@: %@. Make that folder writable or free some "
+                              "disk space; the next change is saved again."),
+                         {status.file, text(SettingsStore::reason(status.refusal))});
+    case Problem::keptChanging:
+        return withText(text("Settings could not be saved to %@: another program kept changing that file. "
+                             "Close that program; the next change is saved again."),
+                        status.file);
+    case Problem::storedUnreadable:
+        return withText(text("Settings are not being saved: the stored settings in %@ could not be read or "
+                             "backed up, and are kept as they are. Repair or move that file, then restart "
+                             "Quillmar."),
+                        status.file);
+    case Problem::otherVersionNotKept:
+        return withText(
+            text("Settings are not being saved: another program changed %@, and its version could "
+                 "not be backed up. Export your settings to keep them, then restart Quillmar, "
+                 "which loads that version."),
+            status.file);
+    case Problem::otherVersionLeft:
+        return withText(text("Settings are not being saved: another program's version of the settings could "
+                             "be kept nowhere but %@. Move that file elsewhere to keep it, then restart "
+                             "Quillmar."),
+                        status.file);
     }
+    return {};
 }
 
 void CoordinatorSettingsFile::resetSettings() {

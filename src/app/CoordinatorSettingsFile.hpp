@@ -3,8 +3,8 @@
 // The settings commands that go through a file panel or the reset alert: export, import and reset.
 // It owns the one flag that keeps a second panel from opening while one waits for the user, as a
 // modal window would. The panels answer later, through completions that hold this part weakly.
-// It also tells the user when the store stops saving, for as long as it does, so that changes are not
-// lost unnoticed.
+// It also tells the user while the latest change is not saved (a save refused, or saving stopped), naming
+// the file and what to do, so that changes are not lost unnoticed.
 
 #include "app/Dialogs.hpp"
 #include "models/Localizer.hpp"
@@ -46,7 +46,8 @@ public:
 private:
     void exportTo(const std::filesystem::path& path);
     void importFrom(const std::filesystem::path& path);
-    void savingStopped(SettingsStore::SavingStopped why);
+    void showSavingStatus(const SettingsStore::SavingStatus& status);
+    std::string savingNotice(const SettingsStore::SavingStatus& status) const;
     std::string text(std::string_view key) const { return localizer_.text(key); }
 
     Dialogs& dialogs_;

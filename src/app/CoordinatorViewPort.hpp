@@ -87,8 +87,9 @@ public:
     Published<LoginItemStatus> loginStatus{LoginItemStatus::notRegistered};
     // The last status text for the user, localized; empty when there is none.
     Published<std::string> message;
-    // Why settings are not being saved, localized; empty while they are. Not a status: no later one
-    // replaces it and nothing dismisses it, since every change is lost for as long as it holds.
+    // Why the latest change is not saved, with the file and what to do, localized; empty once a change
+    // is saved. Not a status: no later one replaces it and nothing dismisses it, since changes are lost
+    // for as long as it holds.
     Published<std::string> savingNotice;
     Published<std::unordered_set<WindowID>> selection;
     Published<SettingsSection> settingsSection{SettingsSection::general};

@@ -22,6 +22,15 @@ std::string describe(int error) {
     return std::generic_category().message(error);
 }
 
+FileError errorOf(int error) {
+    return FileError{describe(error), error};
+}
+
+// What a temporary file's permissions are until it is complete, and after. Write-only, not none: its owner
+// must still open it, unprivileged, to see whether a save holds it.
+constexpr mode_t unfinished = S_IWUSR;
+constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
+
 // Leaves errno as write(2) set it on failure.
 bool writeAll(int fd, std::string_view bytes) {
     const char* next = bytes.data();
@@ -129,18 +138,20 @@ bool isTemporaryFileName(std::string_view name, std::string_view base) {
 }
 
 bool removeInterruptedSave(const fs::path& path) {
-    // Checked before opening: a device is never opened.
+    // Checked before opening: a device is never opened. A file with other permissions is no unfinished save
+    // of ours, whatever its name.
     struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() ||
+        (named.st_mode & 07777) != unfinished)
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat opened {};
     // Still the file checked, and held by no save; removed while locked, so no save takes it meanwhile.
     const bool removed = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
-                         opened.st_ino == named.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                         ::unlink(path.c_str()) == 0;
+                         opened.st_ino == named.st_ino && (opened.st_mode & 07777) == unfinished &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
 }
@@ -179,14 +190,15 @@ struct Moved {
     GuardedWrite::Outcome outcome = GuardedWrite::Outcome::failed;
     int error = 0;
     bool removeTemporary = true;
+    fs::path otherAt;
 };
 
 Moved moved(GuardedWrite::Outcome outcome, bool removeTemporary) {
-    return {outcome, 0, removeTemporary};
+    return {outcome, 0, removeTemporary, {}};
 }
 
 Moved failedWith(int error) {
-    return {GuardedWrite::Outcome::failed, error != 0 ? error : EIO, true};
+    return {GuardedWrite::Outcome::failed, error != 0 ? error : EIO, true, {}};
 }
 
 // A file system that cannot swap files or refuse to replace one.
@@ -233,10 +245,13 @@ Moved moveUnlessChanged(const std::string& temporary, const fs::path& target, co
             if (step(move, temporary, target, Move::exchanging) ||
                 step(move, temporary, target, Move::replacing))
                 return moved(GuardedWrite::Outcome::changedElsewhere, true);
-            // Ours stays in place; theirs must not stay where leftovers are cleaned away.
-            if (!expected.keepOtherAt.empty() && step(move, temporary, expected.keepOtherAt, Move::replacing))
-                return moved(GuardedWrite::Outcome::writtenOtherKept, false);
-            return moved(GuardedWrite::Outcome::writtenOtherLeft, false);
+            // Ours stays in place; theirs goes under a name of its own, never over another file. Where it
+            // can go nowhere it stays under the temporary name, which no clean-up takes from a file with
+            // its permissions.
+            if (expected.keepOtherAt)
+                if (auto kept = moveToFreeName(temporary, expected.keepOtherAt, move))
+                    return {GuardedWrite::Outcome::writtenOtherKept, 0, false, std::move(*kept)};
+            return {GuardedWrite::Outcome::writtenOtherLeft, 0, false, temporary};
         }
         if (errno != ENOENT && !unsupported(errno))
             return failedWith(errno);
@@ -282,7 +297,7 @@ bool lockOrClose(int fd) {
 // Made without a name and locked before it gets one, so that nobody sees it unlocked.
 Temporary makeUnnamed(const fs::path& target, const MoveStep& move) {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, unfinished);
     if (fd < 0)
         return noTemporary(errno);
     if (!lockOrClose(fd))
@@ -309,6 +324,9 @@ Temporary makeNamed(const fs::path& target) {
             return noTemporary(errno);
         if (!lockOrClose(fd))
             return noTemporary(errno);
+        // Write-only until it is complete, as a file made without a name. Should that fail, no clean-up
+        // takes it, and the save removes it in the end all the same.
+        ::fchmod(fd, unfinished);
         if (isNamed(path, fd))
             return {fd, std::move(path), 0};
         ::close(fd);
@@ -324,21 +342,78 @@ Temporary makeTemporary(const fs::path& target, const MoveStep& move) {
     return made;
 }
 
+// Writes the bytes to the temporary file and flushes them, then gives it its permissions: from then on
+// it is complete. 0 on success, else the error.
+int complete(int fd, std::string_view bytes) {
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || ::fchmod(fd, ownerOnly) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+// The most names a file is tried under before it counts as going nowhere.
+constexpr int freeNameAttempts = 1000;
+
 } // namespace
+
+std::optional<fs::path> moveToFreeName(const fs::path& from, const FreeNames& names, const MoveStep& move) {
+    const MoveStep& mover = move ? move : MoveStep(moveFile);
+    for (int number = 1; number <= freeNameAttempts; ++number) {
+        fs::path to = names(number);
+        if (to.empty())
+            return std::nullopt;
+        if (step(mover, from.string(), to, Move::whereNone))
+            return to;
+        if (errno == EEXIST)
+            continue;
+        if (!unsupported(errno))
+            return std::nullopt;
+        // No rename that refuses to replace here; a link refuses an existing name too.
+        if (step(mover, from.string(), to, Move::naming)) {
+            ::unlink(from.c_str());
+            return to;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+WrittenToFreeName writeToFreeName(const FreeNames& names, std::string_view bytes, const MoveStep& move) {
+    const fs::path first = names(1);
+    if (first.filename().empty())
+        return {std::nullopt, errorOf(EISDIR)};
+    const MoveStep& mover = move ? move : MoveStep(moveFile);
+    const Temporary temporary = makeTemporary(first, mover);
+    if (temporary.fd < 0)
+        return {std::nullopt, errorOf(temporary.error)};
+    WrittenToFreeName result;
+    errno = 0;
+    if (const int error = complete(temporary.fd, bytes))
+        result.error = errorOf(error);
+    else if (!(result.path = moveToFreeName(temporary.path, names, mover)))
+        result.error = errorOf(errno != 0 ? errno : EEXIST);
+    ::close(temporary.fd);
+    if (result.path)
+        syncFolder(result.path->parent_path());
+    else
+        ::unlink(temporary.path.c_str());
+    return result;
+}
 
 GuardedWrite writeUnlessChanged(const fs::path& target, std::string_view bytes,
                                 const std::optional<Expected>& expected, const MoveStep& move) {
     using Outcome = GuardedWrite::Outcome;
     if (target.filename().empty())
-        return {Outcome::failed, std::nullopt, FileError{describe(EISDIR)}};
+        return {Outcome::failed, std::nullopt, errorOf(EISDIR), {}};
     const MoveStep& mover = move ? move : MoveStep(moveFile);
     const Temporary temporary = makeTemporary(target, mover);
     if (temporary.fd < 0)
-        return {Outcome::failed, std::nullopt, FileError{describe(temporary.error)}};
+        return {Outcome::failed, std::nullopt, errorOf(temporary.error), {}};
     const int fd = temporary.fd;
     Moved result;
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
-        result = failedWith(errno);
+    errno = 0;
+    if (const int error = complete(fd, bytes))
+        result = failedWith(error);
     else if (expected)
         result = moveUnlessChanged(temporary.path, target, *expected, mover);
     else if (step(mover, temporary.path, target, Move::replacing))
@@ -358,13 +433,13 @@ GuardedWrite writeUnlessChanged(const fs::path& target, std::string_view bytes,
     case Outcome::writtenOtherKept:
     case Outcome::writtenOtherLeft:
         syncFolder(target.parent_path());
-        return {result.outcome, identity, std::nullopt};
+        return {result.outcome, identity, std::nullopt, std::move(result.otherAt)};
     case Outcome::changedElsewhere:
-        return {Outcome::changedElsewhere, std::nullopt, std::nullopt};
+        return {Outcome::changedElsewhere, std::nullopt, std::nullopt, {}};
     case Outcome::failed:
         break;
     }
-    return {Outcome::failed, std::nullopt, FileError{describe(result.error)}};
+    return {Outcome::failed, std::nullopt, errorOf(result.error), {}};
 }
 
 std::optional<FileError> writeAtomically(const fs::path& target, std::string_view bytes,
@@ -382,10 +457,10 @@ std::optional<FileError> makeFolder(const fs::path& folder) {
         if (::mkdir(partial.c_str(), S_IRWXU) == 0)
             ::chmod(partial.c_str(), S_IRWXU); // whatever the umask
         else if (errno != EEXIST)
-            return FileError{describe(errno)};
+            return errorOf(errno);
     }
     if (!fs::is_directory(folder, error))
-        return FileError{describe(ENOTDIR)};
+        return errorOf(ENOTDIR);
     return std::nullopt;
 }
 

@@ -6,7 +6,9 @@
 // A replacement never leaves a half-written file where the old one was: the bytes go to a temporary
 // file beside the target (owner-only permissions, since settings name windows and documents), which
 // is flushed and then renamed over the target. The temporary file is locked before it has a name, so
-// another process's clean-up of leftovers never takes it.
+// another process's clean-up of leftovers never takes it, and it is write-only for its owner until it is
+// complete: a mode no settings file has, which marks it as ours, so a clean-up never takes another
+// program's file that a swap left under a temporary name.
 
 #include "platform/FileError.hpp"
 
@@ -58,10 +60,29 @@ inline constexpr std::string_view temporaryFileMark = ".saving-";
 // Whether `name` is such a temporary file for the file named `base` (for any file when empty).
 bool isTemporaryFileName(std::string_view name, std::string_view base);
 
-// Removes such a temporary file when an interrupted save left it: a plain file of the user's that no save
-// holds. A save holds its temporary file locked from before it has a name to its move, so another instance
-// that shares the folder (one on another display) never takes a save in progress for a leftover.
+// Removes such a temporary file when an interrupted save left it: a plain file of the user's, write-only
+// for its owner (what a save's file is until it is complete), that no save holds. A save holds its
+// temporary file locked from before it has a name to its move, so another instance that shares the folder
+// (one on another display) never takes a save in progress for a leftover; any other file under such a
+// name (another program's version that a swap brought out) has other permissions and stays.
 bool removeInterruptedSave(const std::filesystem::path& path);
+
+// Names to keep a file under, by number from 1 (the first is the plain name); an empty path when there are
+// no more.
+using FreeNames = std::function<std::filesystem::path(int number)>;
+
+// Moves `from` to the first of `names` where nothing is, never over a file (up to a thousand names; the
+// same file system). The name it is now under, or none when it could go to none of them.
+std::optional<std::filesystem::path> moveToFreeName(const std::filesystem::path& from, const FreeNames& names,
+                                                    const MoveStep& move = {});
+
+// Writes `bytes` to a new file under the first of `names` where nothing is, never over a file; flushed,
+// owner-only. The name, or why there is none (nothing is left behind then). The folder must exist.
+struct WrittenToFreeName {
+    std::optional<std::filesystem::path> path;
+    std::optional<FileError> error;
+};
+WrittenToFreeName writeToFreeName(const FreeNames& names, std::string_view bytes, const MoveStep& move = {});
 
 // Writes `bytes` over `target` atomically. None on success; otherwise what failed, in words for the
 // user, with the target as it was and no temporary file left behind. The folder must exist.
@@ -72,8 +93,8 @@ std::optional<FileError> writeAtomically(const std::filesystem::path& target, st
 struct Expected {
     std::optional<FileIdentity> identity;
     // Where a file another program moved to the target at the very moment of the swap goes when it
-    // cannot be put back (moved there, over what is there; the same file system); empty: nowhere.
-    std::filesystem::path keepOtherAt;
+    // cannot be put back: the first of these names where nothing is (the same file system); none: nowhere.
+    FreeNames keepOtherAt;
 };
 
 struct GuardedWrite {
@@ -82,8 +103,9 @@ struct GuardedWrite {
         changedElsewhere, // the target is no longer as expected: nothing was written
         failed,
         // Written, but the swap brought out another program's file, which could not be put back: it is
-        // now at `keepOtherAt`, or, when it could not be moved there either, left under the temporary
-        // name (which a later clean-up of leftovers removes).
+        // now under one of `keepOtherAt`'s names, or, when it could go to none of them, left under the
+        // temporary name (which a clean-up of leftovers leaves alone, as it does every file that is not
+        // write-only for its owner). `otherAt` says where.
         writtenOtherKept,
         writtenOtherLeft,
     };
@@ -92,6 +114,7 @@ struct GuardedWrite {
     // program moves there a moment later is never taken for it).
     std::optional<FileIdentity> identity;
     std::optional<FileError> error; // why, when it failed
+    std::filesystem::path otherAt; // where another program's file is now (writtenOtherKept, writtenOtherLeft)
 };
 
 // Writes `bytes` over `target` as writeAtomically() does, but only when the target is still `expected`
@@ -100,7 +123,7 @@ struct GuardedWrite {
 // is flushed, and where the file system can swap two files, by swapping and looking at what came out,
 // which is put back when it is not what was expected, so a version another program renames there at
 // any moment is never destroyed. Elsewhere a check just before the rename is the last moment there is.
-// Where putting it back fails, it goes to `keepOtherAt` rather than stay where leftovers are removed.
+// Where putting it back fails, it goes under a name of its own (`keepOtherAt`), never over a file.
 GuardedWrite writeUnlessChanged(const std::filesystem::path& target, std::string_view bytes,
                                 const std::optional<Expected>& expected, const MoveStep& move = {});
 

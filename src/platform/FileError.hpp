@@ -9,6 +9,7 @@ namespace quillmar {
 
 struct FileError {
     std::string description;
+    int code = 0; // the system's error number, when it gave one: callers tell a full disk from a refusal
 
     friend bool operator==(const FileError&, const FileError&) = default;
 };

@@ -58,6 +58,31 @@ std::vector<fs::path> entries(const fs::path& folder) {
     return paths;
 }
 
+// A refusal in the store's terms, from the error the system gave.
+UserDefaults::Refusal refusalOf(const FileError& error) {
+    using Cause = UserDefaults::Refusal::Cause;
+    switch (error.code) {
+    case EROFS:
+        return {Cause::readOnly, {}};
+    case ENOSPC:
+    case EDQUOT:
+        return {Cause::full, {}};
+    case EACCES:
+    case EPERM:
+        return {Cause::denied, {}};
+    default:
+        return {Cause::other, error.description};
+    }
+}
+
+UserDefaults::Written refused(UserDefaults::Refusal why) {
+    return {UserDefaults::Write::refused, {}, std::move(why)};
+}
+
+UserDefaults::Written refused(std::string why) {
+    return refused(UserDefaults::Refusal{UserDefaults::Refusal::Cause::other, std::move(why)});
+}
+
 std::size_t removeTemporaries(const fs::path& folder, std::string_view base) {
     std::size_t removed = 0;
     for (const fs::path& path : entries(folder))
@@ -121,62 +146,95 @@ bool FileUserDefaults::setData(std::string_view key, std::string_view bytes) {
         if (name.empty())
             return false;
         std::lock_guard lock(mutex_);
-        return write(name, bytes, std::nullopt) == Write::written;
+        return write(name, bytes, std::nullopt).outcome == Write::written;
     } catch (...) {
         return false;
     }
 }
 
-UserDefaults::Write FileUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes,
-                                                           std::string_view keepOtherUnder) {
+UserDefaults::Written FileUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes,
+                                                             std::string_view keepOtherUnder) {
     try {
         const std::string name = fileName(key);
         if (name.empty())
-            return Write::refused;
+            return refused("the key is empty");
         std::lock_guard lock(mutex_);
         const auto found = known_.find(name);
         // Never read nor written here: there is nothing to compare with.
         const auto expected =
             found == known_.end() ? std::nullopt : std::optional(Expected{found->second, {}});
-        return write(name, bytes, expected, fileName(keepOtherUnder));
+        return write(name, bytes, expected, keepOtherUnder);
     } catch (...) {
-        return Write::refused;
+        return refused("out of memory");
     }
 }
 
-UserDefaults::Write FileUserDefaults::write(const std::string& name, std::string_view bytes,
-                                            std::optional<Expected> expected, const std::string& keepName) {
+UserDefaults::Written FileUserDefaults::write(const std::string& name, std::string_view bytes,
+                                              std::optional<Expected> expected, std::string_view keepKey) {
     // Something is stored that could not be read: replacing it would lose it unseen.
-    if (unreadable_.count(name) != 0 || makeFolder(folder_))
-        return Write::refused;
+    if (unreadable_.count(name) != 0)
+        return refused("what is stored there could not be read");
+    if (const auto failure = makeFolder(folder_))
+        return refused(refusalOf(*failure));
     const auto target = writeTarget(folder_ / name);
     if (!target)
-        return Write::refused;
-    std::optional<fs::path> keep;
-    if (expected && !keepName.empty() && keepName != name && unreadable_.count(keepName) == 0)
-        keep = writeTarget(folder_ / keepName);
-    if (keep)
-        expected->keepOtherAt = *keep;
+        return refused("it is a link that does not lead to a file of the user's");
+    if (expected && !fileName(keepKey).empty())
+        expected->keepOtherAt = series(keepKey);
     const GuardedWrite written = writeUnlessChanged(
         *target, bytes, expected,
         [this](const fs::path& from, const fs::path& to, Move how) { return move(from, to, how); });
     switch (written.outcome) {
     case GuardedWrite::Outcome::written:
         known_[name] = written.identity;
-        return Write::written;
+        return {Write::written, {}, {}};
     case GuardedWrite::Outcome::writtenOtherKept:
         known_[name] = written.identity;
-        known_[keepName] = identityOf(*keep);
-        return Write::writtenOtherKept;
+        return {Write::writtenOtherKept, written.otherAt.string(), {}};
     case GuardedWrite::Outcome::writtenOtherLeft:
         known_[name] = written.identity;
-        return Write::writtenOtherLeft;
+        return {Write::writtenOtherLeft, written.otherAt.string(), {}};
     case GuardedWrite::Outcome::changedElsewhere:
-        return Write::changedElsewhere;
+        return {Write::changedElsewhere, {}, {}};
     case GuardedWrite::Outcome::failed:
         break;
     }
-    return Write::refused;
+    return refused(written.error ? refusalOf(*written.error) : Refusal{});
+}
+
+FreeNames FileUserDefaults::series(std::string_view key) const {
+    return [folder = folder_, key = std::string(key)](int number) {
+        return folder / fileName(numberedKey(key, number));
+    };
+}
+
+std::optional<std::string> FileUserDefaults::keepData(std::string_view key, std::string_view bytes) {
+    try {
+        if (fileName(key).empty())
+            return std::nullopt;
+        std::lock_guard lock(mutex_);
+        if (makeFolder(folder_))
+            return std::nullopt;
+        // The names are tried in order up to the one it gets: the last asked for is its key's.
+        int last = 0;
+        const FreeNames names = [&last, all = series(key)](int number) {
+            last = number;
+            return all(number);
+        };
+        const WrittenToFreeName written =
+            writeToFreeName(names, bytes, [this](const fs::path& from, const fs::path& to, Move how) {
+                return move(from, to, how);
+            });
+        if (!written.path)
+            return std::nullopt;
+        return numberedKey(key, last);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string FileUserDefaults::location(std::string_view key) const {
+    return (folder_ / fileName(key)).string();
 }
 
 bool FileUserDefaults::moveData(std::string_view from, std::string_view to) {

@@ -52,16 +52,21 @@ public:
     bool setData(std::string_view key, std::string_view bytes) override;
     // The same checks, and the one of writeUnlessChanged(): the file is still what this store last
     // read or wrote, up to the moment the new one takes its place. Another program's file that comes
-    // out of that last check and cannot be put back is moved to the file of `keepOtherUnder` (not over
-    // one found unreadable), or else left under the temporary name.
-    Write setDataUnlessChanged(std::string_view key, std::string_view bytes,
-                               std::string_view keepOtherUnder) override;
+    // out of that last check and cannot be put back is moved to the first free file of the series of
+    // `keepOtherUnder`, or else left under the temporary name, which no clean-up takes from it.
+    Written setDataUnlessChanged(std::string_view key, std::string_view bytes,
+                                 std::string_view keepOtherUnder) override;
+    // A new file, moved to its name only where nothing is.
+    std::optional<std::string> keepData(std::string_view key, std::string_view bytes) override;
+    // The key's file in the folder.
+    std::string location(std::string_view key) const override;
     // A rename inside the folder; a link moves as it is.
     bool moveData(std::string_view from, std::string_view to) override;
     // Tells by the file's identity (a link is followed) against what it was when this store last read
     // the key or right after it wrote it.
     std::optional<Stored> changedElsewhere(std::string_view key) const override;
-    // Temporary files of our own naming, in the folder and beside the files its links lead to.
+    // Temporary files of our own naming that only an unfinished save leaves (see removeInterruptedSave()),
+    // in the folder and beside the files its links lead to.
     std::size_t removeInterruptedSaves() override;
 
 protected:
@@ -72,9 +77,12 @@ protected:
 
 private:
     // Writes `bytes` to the key's file, over what is there when `expected` is none; another program's
-    // file that the write takes out goes to the file of `keepName`. The lock is held.
-    Write write(const std::string& name, std::string_view bytes, std::optional<Expected> expected,
-                const std::string& keepName = {});
+    // file that the write takes out goes to the first free file of the series of `keepKey`. The lock is
+    // held.
+    Written write(const std::string& name, std::string_view bytes, std::optional<Expected> expected,
+                  std::string_view keepKey = {});
+    // The files of the series of `key` (numberedKey()), by number.
+    FreeNames series(std::string_view key) const;
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;

@@ -23,15 +23,28 @@ bool MemoryUserDefaults::setData(std::string_view key, std::string_view bytes) {
 }
 
 // Another program's value is never taken out here: it is seen before anything is written.
-UserDefaults::Write MemoryUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes,
-                                                             std::string_view) {
+UserDefaults::Written MemoryUserDefaults::setDataUnlessChanged(std::string_view key, std::string_view bytes,
+                                                               std::string_view) {
     std::lock_guard lock(mutex_);
     if (changed_.count(key) != 0)
-        return Write::changedElsewhere;
-    if (refused_.count(key) != 0)
-        return Write::refused;
+        return {Write::changedElsewhere, {}, {}};
+    if (const auto refused = refused_.find(key); refused != refused_.end())
+        return {Write::refused, {}, refused->second};
     values_.insert_or_assign(std::string(key), std::string(bytes));
-    return Write::written;
+    return {Write::written, {}, {}};
+}
+
+std::optional<std::string> MemoryUserDefaults::keepData(std::string_view key, std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    if (refused_.count(key) != 0)
+        return std::nullopt;
+    for (int number = 1;; ++number) {
+        std::string numbered = numberedKey(key, number);
+        if (values_.count(numbered) == 0) {
+            values_.emplace(numbered, std::string(bytes));
+            return numbered;
+        }
+    }
 }
 
 bool MemoryUserDefaults::moveData(std::string_view from, std::string_view to) {
@@ -60,9 +73,15 @@ void MemoryUserDefaults::storeElsewhere(std::string_view key, std::string_view b
     changed_.emplace(key);
 }
 
-void MemoryUserDefaults::refuseWrites(std::string_view key) {
+void MemoryUserDefaults::refuseWrites(std::string_view key, Refusal why) {
     std::lock_guard lock(mutex_);
-    refused_.emplace(key);
+    refused_.insert_or_assign(std::string(key), std::move(why));
+}
+
+void MemoryUserDefaults::allowWrites(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (const auto found = refused_.find(key); found != refused_.end())
+        refused_.erase(found);
 }
 
 std::map<std::string, std::string, std::less<>> MemoryUserDefaults::values() const {

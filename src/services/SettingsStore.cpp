@@ -19,10 +19,11 @@ Preferences SettingsStore::load() {
         return loadStored();
     } catch (const std::bad_alloc&) {
         log_.write(category, LogLevel::error,
-                   "Stored settings could not be read: out of memory. Defaults are used, and "
-                   "settings are not saved over the stored ones.");
+                   "Stored settings in " + file() +
+                       " could not be read: out of memory. Defaults are used, and settings are not saved "
+                       "over the stored ones.");
         // Nothing is known of what is stored, so nothing may replace it.
-        stopSaving(SavingStopped::storedUnreadable);
+        stopSaving(SavingStatus::Problem::storedUnreadable, file());
         return Preferences{};
     }
 }
@@ -35,11 +36,11 @@ Preferences SettingsStore::loadStored() {
     if (!stored.bytes) {
         if (!stored.unreadable.empty()) {
             log_.write(category, LogLevel::error,
-                       "Stored settings could not be read (" + stored.unreadable +
+                       "Stored settings in " + file() + " could not be read (" + stored.unreadable +
                            "); defaults are used, and the stored settings are kept as they are: "
                            "settings are not saved over them.");
             // The defaults store would refuse every save over them anyway.
-            stopSaving(SavingStopped::storedUnreadable);
+            stopSaving(SavingStatus::Problem::storedUnreadable, file());
         }
         return Preferences{};
     }
@@ -52,20 +53,44 @@ Preferences SettingsStore::loadStored() {
 // Keeps a copy of unreadable stored settings before anything can save over them. Moving needs no
 // free space, so it still works on a full disk.
 void SettingsStore::setAside(std::string_view bytes) {
-    if (defaults_.setData(backupKey, bytes)) {
-        log_.write(category, LogLevel::error,
-                   "Stored settings could not be read; defaults are used and the "
-                   "stored bytes are kept under the backup key.");
-    } else if (defaults_.moveData(key, backupKey)) {
-        log_.write(category, LogLevel::error,
-                   "Stored settings could not be read, and no copy of them could be written; "
-                   "defaults are used and the stored settings were moved to the backup key.");
-    } else {
-        log_.write(category, LogLevel::error,
-                   "Stored settings could not be read, and could neither be copied nor moved to "
-                   "the backup key; defaults are used, and settings are not saved over them.");
-        stopSaving(SavingStopped::storedUnreadable);
+    const std::string backup = defaults_.location(backupKey);
+    if (keepEarlierBackup(bytes)) {
+        if (defaults_.setData(backupKey, bytes)) {
+            log_.write(category, LogLevel::error,
+                       "Stored settings in " + file() +
+                           " could not be read; defaults are used and the stored "
+                           "bytes are kept in " +
+                           backup + ".");
+            return;
+        }
+        if (defaults_.moveData(key, backupKey)) {
+            log_.write(category, LogLevel::error,
+                       "Stored settings in " + file() +
+                           " could not be read, and no copy of them could be "
+                           "written; defaults are used and the stored settings were moved to " +
+                           backup + ".");
+            return;
+        }
     }
+    log_.write(category, LogLevel::error,
+               "Stored settings in " + file() +
+                   " could not be read, and could neither be copied nor moved to " + backup +
+                   "; defaults are used, and settings are not saved over them.");
+    stopSaving(SavingStatus::Problem::storedUnreadable, file());
+}
+
+// An earlier backup of other bytes may be the only copy of what the user once had: it goes under a key
+// of its own before the backup key takes these. False when it could not.
+bool SettingsStore::keepEarlierBackup(std::string_view bytes) {
+    const auto earlier = defaults_.read(backupKey);
+    // One that cannot be read is never written over: the defaults store refuses that.
+    if (!earlier.bytes || *earlier.bytes == bytes)
+        return true;
+    const auto kept = defaults_.keepData(backupKey, *earlier.bytes);
+    if (kept)
+        log_.write(category, LogLevel::info,
+                   "The earlier backup is kept in " + defaults_.location(*kept) + ".");
+    return kept.has_value();
 }
 
 SettingsStore::~SettingsStore() {
@@ -124,7 +149,22 @@ void SettingsStore::writeHandedOver() {
     }
 }
 
+std::string SettingsStore::reason(const UserDefaults::Refusal& refusal) {
+    switch (refusal.cause) {
+    case UserDefaults::Refusal::Cause::readOnly:
+        return "the folder is read-only";
+    case UserDefaults::Refusal::Cause::full:
+        return "the disk is full";
+    case UserDefaults::Refusal::Cause::denied:
+        return "permission denied";
+    case UserDefaults::Refusal::Cause::other:
+        break;
+    }
+    return refusal.description.empty() ? "the write was refused" : refusal.description;
+}
+
 void SettingsStore::saveNow(const Preferences& preferences) {
+    using Problem = SavingStatus::Problem;
     if (keepStored_) {
         log_.write(category, LogLevel::error,
                    "Settings not saved: the stored settings could not be read or backed up, "
@@ -138,27 +178,32 @@ void SettingsStore::saveNow(const Preferences& preferences) {
     }
     // Each version another program stores meanwhile is kept before the next attempt replaces it.
     for (int attempt = 0; attempt < writeAttempts; ++attempt) {
-        switch (defaults_.setDataUnlessChanged(key, *encoded.text, backupKey)) {
+        const UserDefaults::Written written =
+            defaults_.setDataUnlessChanged(key, *encoded.text, otherVersionKey);
+        switch (written.outcome) {
         case UserDefaults::Write::written:
+            report({});
             return;
         case UserDefaults::Write::writtenOtherKept:
-            log_.write(
-                category, LogLevel::info,
-                "The stored settings were changed by another program as Quillmar saved them, and that "
-                "version could not be put back; it is kept under the backup key, and Quillmar's settings "
-                "replace it.");
+            log_.write(category, LogLevel::info,
+                       "The stored settings were changed by another program as Quillmar saved them, and that "
+                       "version could not be put back; it is kept in " +
+                           written.otherAt + ", and Quillmar's settings replace it.");
+            report({});
             return;
         case UserDefaults::Write::writtenOtherLeft:
             log_.write(category, LogLevel::error,
                        "The stored settings were changed by another program as Quillmar saved them, and that "
-                       "version could neither be put back nor moved to the backup key; it is left beside the "
-                       "stored settings under a temporary name, and settings are not saved from now on.");
-            // Like a version of which no copy could be made: what holds it may be cleaned away.
-            stopSaving(SavingStopped::otherVersionNotKept);
+                       "version could neither be put back nor kept beside them; it is left in " +
+                           written.otherAt + ", and settings are not saved from now on.");
+            // Its only copy is under a name nobody expects: the user must hear of it before anything more
+            // happens to the settings.
+            stopSaving(Problem::otherVersionLeft, written.otherAt);
             return;
         case UserDefaults::Write::refused:
             log_.write(category, LogLevel::error,
-                       "Settings not saved: the user-defaults store refused the write.");
+                       "Settings not saved to " + file() + ": " + reason(written.refusal) + ".");
+            report({Problem::refused, file(), written.refusal});
             return;
         case UserDefaults::Write::changedElsewhere:
             if (!keepVersionSavedElsewhere())
@@ -166,36 +211,49 @@ void SettingsStore::saveNow(const Preferences& preferences) {
             break;
         }
     }
-    log_.write(category, LogLevel::error,
-               "Settings not saved: another program kept changing the stored settings meanwhile; each of "
-               "its versions is kept under the backup key, and the next change is saved again.");
+    log_.write(
+        category, LogLevel::error,
+        "Settings not saved to " + file() +
+            ": another program kept changing them meanwhile; each of its versions is kept beside them, "
+            "and the next change is saved again.");
+    report({Problem::keptChanging, file(), {}});
 }
 
 bool SettingsStore::keepVersionSavedElsewhere() {
     const auto other = defaults_.changedElsewhere(key);
     if (!other)
         return true; // gone again, or back as it was: nothing to keep
-    if (other->bytes && defaults_.setData(backupKey, *other->bytes)) {
-        log_.write(category, LogLevel::info,
-                   "The stored settings were changed by another program since Quillmar read or saved "
-                   "them; that version is kept under the backup key, and Quillmar's settings replace it.");
-        return true;
-    }
-    log_.write(
-        category, LogLevel::error,
-        "The stored settings were changed by another program since Quillmar read or saved them, "
-        "and that version could not be " +
-            std::string(other->bytes ? "copied to the backup key" : "read (" + other->unreadable + ")") +
-            "; settings are not saved over it.");
+    if (other->bytes)
+        if (const auto kept = defaults_.keepData(otherVersionKey, *other->bytes)) {
+            log_.write(category, LogLevel::info,
+                       "The stored settings in " + file() +
+                           " were changed by another program since Quillmar read or saved them; that version "
+                           "is kept in " +
+                           defaults_.location(*kept) + ", and Quillmar's settings replace it.");
+            return true;
+        }
+    log_.write(category, LogLevel::error,
+               "The stored settings in " + file() +
+                   " were changed by another program since Quillmar read or saved them, and that version "
+                   "could not be " +
+                   std::string(other->bytes ? "copied beside them" : "read (" + other->unreadable + ")") +
+                   "; settings are not saved over it.");
     // Nothing may replace a version of which no copy exists, at this save or any later one.
-    stopSaving(SavingStopped::otherVersionNotKept);
+    stopSaving(SavingStatus::Problem::otherVersionNotKept, file());
     return false;
 }
 
-void SettingsStore::stopSaving(SavingStopped why) {
+void SettingsStore::stopSaving(SavingStatus::Problem why, std::string file) {
     keepStored_ = true;
-    if (savingStopped_)
-        savingStopped_(why);
+    report({why, std::move(file), {}});
+}
+
+void SettingsStore::report(SavingStatus status) {
+    if (status == status_)
+        return;
+    status_ = status;
+    if (statusChanged_)
+        statusChanged_(status_);
 }
 
 std::optional<Preferences> SettingsStore::importData(std::string_view bytes) const {

@@ -285,7 +285,7 @@ void SettingsWindow::showSection(int row) {
 }
 
 // Under the page while the coordinator has something to say: a divider, then its status text with a
-// button that clears it, and, for as long as settings are not being saved, a line of its own that says
+// button that clears it, and, for as long as the latest change is not saved, a line of its own that says
 // so, which no status replaces and nothing dismisses.
 QWidget* SettingsWindow::makeBanner(AppCoordinator& coordinator) {
     auto* holder = new QWidget();

@@ -312,19 +312,20 @@ TEST(SettingsFile, TheWindowKeepsSayingThatSettingsAreNotSaved) {
         {"another program's version cannot be backed up", [](SimApp&) {},
          [&](SimApp& s) {
              s.sim.defaults.storeElsewhere(key, "theirs");
-             s.sim.defaults.refuseWrites(backupKey);
+             s.sim.defaults.refuseWrites(SettingsStore::otherVersionKey);
          },
          "theirs",
-         "Settings are not being saved: another program changed the settings file, and its version could "
-         "not be backed up."},
+         "Settings are not being saved: another program changed Quillmar.localConfiguration, and its version "
+         "could not be backed up. Export your settings to keep them, then restart Quillmar, which loads that "
+         "version."},
         {"unreadable at start and no backup possible",
          [&](SimApp& s) {
              s.sim.defaults.setData(key, "not settings");
              s.sim.defaults.refuseWrites(backupKey);
          },
          [](SimApp&) {}, "not settings",
-         "Settings are not being saved: the stored settings could not be read or backed up, and are kept "
-         "as they are."},
+         "Settings are not being saved: the stored settings in Quillmar.localConfiguration could not be read "
+         "or backed up, and are kept as they are. Repair or move that file, then restart Quillmar."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

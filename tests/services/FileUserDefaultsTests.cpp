@@ -14,8 +14,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -176,12 +180,59 @@ TEST_F(FileUserDefaultsTest, ASaveInterruptedBeforeTheRenameKeepsThePreviousSett
     EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
 }
 
+// The settings with another gap, as stored.
+std::string storedWithGap(Preferences p, double gap) {
+    p.gap = gap;
+    return *StoredForm::encodeEnvelope(p, StoredForm::EnvelopeStyle::compact).text;
+}
+
+// A store whose save lets another program (or instance) act at one moment of it: as its temporary file
+// appears, just before the flushed file is moved into place (after every check a save made before it),
+// or just after. Its file system may lack files made without a name, and may refuse some moves.
+struct AnotherProgramDuringASave : FileUserDefaults {
+    using FileUserDefaults::FileUserDefaults;
+    std::function<void()> afterNaming;
+    std::function<void()> beforeMove;
+    std::function<void()> afterMove;
+    bool unnamedFiles = true;
+    std::function<bool(const fs::path& from, const fs::path& to)> refuse;
+    int refusedWith = EPERM;
+
+protected:
+    bool move(const fs::path& from, const fs::path& to, Move how) override {
+        if (how == Move::naming) {
+            if (!unnamedFiles) {
+                errno = EOPNOTSUPP;
+                return false;
+            }
+            const bool named = FileUserDefaults::move(from, to, how);
+            if (const auto after = std::exchange(afterNaming, nullptr))
+                after();
+            return named;
+        }
+        if (const auto before = std::exchange(beforeMove, nullptr))
+            before();
+        if (refuse && refuse(from, to)) {
+            errno = refusedWith;
+            return false;
+        }
+        const bool moved = FileUserDefaults::move(from, to, how);
+        if (const auto after = std::exchange(afterMove, nullptr))
+            after();
+        return moved;
+    }
+};
+
+const fs::path otherVersion = "Quillmar.localConfiguration.other-version";
+
 // Another program writes the settings while this one runs: by hand in place, by replacing the file, or
-// where there was none at start. Its version is kept under the backup key with a log line before the
-// next save; a version of which no copy can be made is never saved over.
-TEST_F(FileUserDefaultsTest, SettingsAnotherProgramSavedAreKeptUnderTheBackupKeyBeforeTheNextSave) {
+// where there was none at start. Its version is kept in a file of its own, named in a log line, before the
+// next save, and the next one's version in another; a version of which no copy can be made is never saved
+// over.
+TEST_F(FileUserDefaultsTest, SettingsAnotherProgramSavedAreKeptInAFileOfTheirOwnBeforeTheNextSave) {
     const fs::path file = folder / "Quillmar.localConfiguration";
-    const fs::path backup = folder / "Quillmar.localConfiguration.backup";
+    const fs::path kept = folder / otherVersion;
+    const fs::path keptNext = folder / "Quillmar.localConfiguration.other-version-2";
     Preferences mine = testing::sampleSettings();
     const auto theirs = [](double gap) {
         Preferences other;
@@ -192,9 +243,10 @@ TEST_F(FileUserDefaultsTest, SettingsAnotherProgramSavedAreKeptUnderTheBackupKey
         write(folder / "elsewhere", bytes);
         fs::rename(folder / "elsewhere", file);
     };
-    const auto changedLines = [](const MemoryLog& log) {
-        return std::count_if(log.lines.begin(), log.lines.end(), [](const MemoryLog::Line& line) {
-            return line.message.find("changed by another program") != std::string::npos;
+    const auto changedLines = [&](const MemoryLog& log) {
+        return std::count_if(log.lines.begin(), log.lines.end(), [&](const MemoryLog::Line& line) {
+            return line.message.find("changed by another program") != std::string::npos &&
+                   line.message.find(kept.string()) != std::string::npos;
         });
     };
     const struct {
@@ -215,86 +267,55 @@ TEST_F(FileUserDefaultsTest, SettingsAnotherProgramSavedAreKeptUnderTheBackupKey
             write(file, theirs(1));
         store.load();
         store.save(mine);
-        EXPECT_FALSE(fs::exists(backup)) << c.name << ": nothing changed elsewhere yet";
+        EXPECT_FALSE(fs::exists(kept)) << c.name << ": nothing changed elsewhere yet";
 
         c.change(theirs(30));
         mine.gap += 1;
         store.save(mine);
-        EXPECT_EQ(contents(backup), theirs(30)) << c.name;
+        EXPECT_EQ(contents(kept), theirs(30)) << c.name;
         EXPECT_EQ(SettingsStore(defaults, log).load(), mine) << c.name;
         EXPECT_EQ(changedLines(log), 1) << c.name;
 
         mine.gap += 1;
         store.save(mine); // its own saves are no change
-        EXPECT_EQ(contents(backup), theirs(30)) << c.name;
         EXPECT_EQ(changedLines(log), 1) << c.name;
+
+        c.change(theirs(31));
+        mine.gap += 1;
+        store.save(mine);
+        EXPECT_EQ(contents(kept), theirs(30)) << c.name;
+        EXPECT_EQ(contents(keptNext), theirs(31)) << c.name;
+        EXPECT_FALSE(fs::exists(folder / "Quillmar.localConfiguration.backup")) << c.name;
     }
 
-    // No copy can be made (the backup key is a folder): their version stays, at this save and later.
+    // No copy can be made (the file system refuses every name beside the settings): their version stays,
+    // at this save and later.
     fs::remove_all(folder);
-    FileUserDefaults defaults(folder);
+    AnotherProgramDuringASave defaults(folder);
+    defaults.refuse = [](const fs::path&, const fs::path& to) {
+        return to.filename().string().starts_with(otherVersion.string());
+    };
     MemoryLog log;
     SettingsStore store(defaults, log);
     store.load();
     store.save(mine);
-    fs::create_directories(backup);
     write(file, theirs(30));
     store.save(mine);
     store.save(mine);
     EXPECT_EQ(contents(file), theirs(30));
-    EXPECT_EQ(changedLines(log), 1);
+    EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines[0].message.find("could not be copied beside them"), std::string::npos);
 }
 
-// The settings with another gap, as stored.
-std::string storedWithGap(Preferences p, double gap) {
-    p.gap = gap;
-    return *StoredForm::encodeEnvelope(p, StoredForm::EnvelopeStyle::compact).text;
-}
-
-// A store whose save lets another program (or instance) act at one moment of it: as its temporary file
-// appears, just before the flushed file is moved into place (after every check a save made before it),
-// or just after. Its file system may lack files made without a name, and may refuse some moves.
-struct AnotherProgramDuringASave : FileUserDefaults {
-    using FileUserDefaults::FileUserDefaults;
-    std::function<void()> afterNaming;
-    std::function<void()> beforeMove;
-    std::function<void()> afterMove;
-    bool unnamedFiles = true;
-    std::function<bool(const fs::path& from, const fs::path& to)> refuse;
-
-protected:
-    bool move(const fs::path& from, const fs::path& to, Move how) override {
-        if (how == Move::naming) {
-            if (!unnamedFiles) {
-                errno = EOPNOTSUPP;
-                return false;
-            }
-            const bool named = FileUserDefaults::move(from, to, how);
-            if (const auto after = std::exchange(afterNaming, nullptr))
-                after();
-            return named;
-        }
-        if (const auto before = std::exchange(beforeMove, nullptr))
-            before();
-        if (refuse && refuse(from, to)) {
-            errno = EPERM;
-            return false;
-        }
-        const bool moved = FileUserDefaults::move(from, to, how);
-        if (const auto after = std::exchange(afterMove, nullptr))
-            after();
-        return moved;
-    }
-};
-
-// Whenever another program writes during a save, its version ends in the file or under the backup key,
+// Whenever another program writes during a save, its version ends in the file or in a file of its own,
 // with a log line: written as most programs save (a file renamed over the settings) or in place, and
 // rewritten in place at the same size with the old modification time put back, as `cp -p` does. One that
-// the save's swap brings out and the file system refuses to put back goes under the backup key too, and
+// the save's swap brings out and the file system refuses to put back goes to a file of its own too, and
 // the save counts.
 TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost) {
     const fs::path file = folder / "Quillmar.localConfiguration";
-    const fs::path backup = folder / "Quillmar.localConfiguration.backup";
+    const fs::path kept = folder / otherVersion;
     const Preferences sample = testing::sampleSettings();
     const auto encoded = [&](double gap) { return storedWithGap(sample, gap); };
     const std::string theirs = encoded(99);
@@ -363,19 +384,54 @@ TEST_F(FileUserDefaultsTest, AVersionAnotherProgramWritesDuringASaveIsNeverLost)
             store.save(mine);
         }
         // Compared whole, but not printed whole.
-        EXPECT_TRUE(contents(backup) == theirs);
+        EXPECT_TRUE(contents(kept) == theirs);
         EXPECT_TRUE(contents(file) == encoded(mine.gap));
         EXPECT_EQ(log.lines.size(), 1u);
         EXPECT_TRUE(!log.lines.empty() &&
-                    log.lines[0].message.find("changed by another program") != std::string::npos);
+                    log.lines[0].message.find("changed by another program") != std::string::npos &&
+                    log.lines[0].message.find(kept.string()) != std::string::npos);
         EXPECT_EQ(entries(), (std::vector<std::string>{"Quillmar.localConfiguration",
-                                                       "Quillmar.localConfiguration.backup"}));
+                                                       "Quillmar.localConfiguration.other-version"}));
     }
+}
+
+// What an interrupted save leaves: a file under a temporary name, still write-only for its owner.
+void leaveAsAnInterruptedSave(const fs::path& path, const std::string& bytes) {
+    write(path, bytes);
+    fs::permissions(path, fs::perms::owner_write);
+}
+
+// What a start's clean-up removes in `folder` as its owner without privileges: as root, which opens any
+// file whatever its mode, in a child process that owns everything under `root` under an unprivileged id.
+std::size_t removedWithoutPrivileges(const fs::path& root, const fs::path& folder) {
+    if (::geteuid() != 0)
+        return FileUserDefaults(folder).removeInterruptedSaves();
+    const auto own = [&](uid_t id) {
+        ::lchown(root.c_str(), id, id);
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            ::lchown(entry.path().c_str(), id, id);
+    };
+    constexpr uid_t nobody = 65534;
+    own(nobody);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(255);
+        ::_exit(
+            static_cast<int>(std::min<std::size_t>(FileUserDefaults(folder).removeInterruptedSaves(), 254)));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    own(0);
+    return WIFEXITED(status) ? static_cast<std::size_t>(WEXITSTATUS(status)) : 255;
 }
 
 // Another instance sharing the folder (on another display) starts while a save runs, as the save's
 // temporary file appears or just before its move: that file is not taken for a leftover, with or without
-// files made without a name, while one an interrupted save left is removed.
+// files made without a name, while one an interrupted save left is removed, by its owner without
+// privileges too. A file with other permissions under such a name is no save of ours (another program's
+// version a swap brought out) and stays.
 TEST_F(FileUserDefaultsTest, AnotherInstancesStartLeavesASaveInProgressAlone) {
     const struct {
         const char* name;
@@ -403,55 +459,91 @@ TEST_F(FileUserDefaultsTest, AnotherInstancesStartLeavesASaveInProgressAlone) {
         EXPECT_EQ(SettingsStore(defaults, log).load(), saved);
         EXPECT_EQ(modeOf(folder / "Quillmar.localConfiguration"), 0600u);
 
-        write(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "left by a crash");
-        EXPECT_EQ(FileUserDefaults(folder).removeInterruptedSaves(), 1u);
-        EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
+        leaveAsAnInterruptedSave(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "left by a crash");
+        write(folder / ".Quillmar.localConfiguration.saving-Z9y8X7", "another program's");
+        EXPECT_EQ(removedWithoutPrivileges(root, folder), 1u);
+        EXPECT_EQ(entries(), (std::vector<std::string>{".Quillmar.localConfiguration.saving-Z9y8X7",
+                                                       "Quillmar.localConfiguration"}));
     }
-}
-
-// Another program's version that a save's swap brings out can go neither back nor under the backup key
-// (the file system refuses both): ours stays in place, theirs is left beside the settings rather than
-// removed with the save's temporary file, and saving stops with the owner told.
-TEST_F(FileUserDefaultsTest, AVersionThatCanGoNowhereIsLeftAndSavingStops) {
-    const fs::path file = folder / "Quillmar.localConfiguration";
-    const Preferences sample = testing::sampleSettings();
-    const std::string theirs = storedWithGap(sample, 99);
-    AnotherProgramDuringASave defaults(folder);
-    MemoryLog log;
-    SettingsStore store(defaults, log);
-    std::vector<SettingsStore::SavingStopped> stopped;
-    store.onSavingStopped([&](SettingsStore::SavingStopped why) { stopped.push_back(why); });
-    store.load();
-    Preferences mine = sample;
-    store.save(mine);
-
-    defaults.beforeMove = [&] {
-        write(folder / "elsewhere", theirs);
-        fs::rename(folder / "elsewhere", file);
-    };
-    defaults.refuse = [&](const fs::path& from, const fs::path&) { return contents(from) == theirs; };
-    mine.gap = 12;
-    store.save(mine);
-    EXPECT_TRUE(contents(file) == storedWithGap(sample, 12));
-    std::vector<std::string> left;
-    for (const std::string& name : entries())
-        if (isTemporaryFileName(name, "Quillmar.localConfiguration") && contents(folder / name) == theirs)
-            left.push_back(name);
-    EXPECT_EQ(left.size(), 1u);
-    EXPECT_EQ(entries().size(), 2u);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].level, LogLevel::error);
-    EXPECT_NE(log.lines[0].message.find("left beside the stored settings"), std::string::npos);
-    EXPECT_EQ(stopped, std::vector{SettingsStore::SavingStopped::otherVersionNotKept});
-
-    defaults.refuse = nullptr;
-    mine.gap = 13;
-    store.save(mine);
-    EXPECT_TRUE(contents(file) == storedWithGap(sample, 12));
 }
 
 // Settings written by a later version: this store cannot read them, so they must survive.
 const std::string laterVersion = R"({"version":2,"preferences":{"margin":7}})";
+
+// Stored settings that cannot be read are set aside under the backup key; then another program's version
+// meets a save: saved before it (an editor saving by rename), or brought out by the save's swap and
+// refused its way back, or refused every way, so that it can go nowhere (saving stops then, and the
+// owner is told where it is). After a new start the user's unreadable bytes are still under the backup
+// key, and the other version is in the file the log names, which the start's clean-up leaves.
+TEST_F(FileUserDefaultsTest, UnreadableSettingsAndAnotherProgramsVersionBothOutlastANewStart) {
+    using Status = SettingsStore::SavingStatus;
+    const fs::path file = folder / "Quillmar.localConfiguration";
+    const fs::path backup = folder / "Quillmar.localConfiguration.backup";
+    const Preferences sample = testing::sampleSettings();
+    const std::string mine = storedWithGap(sample, sample.gap);
+    const std::string theirs = storedWithGap(sample, 99);
+    const auto renameOver = [&] {
+        write(folder / "elsewhere", theirs);
+        fs::rename(folder / "elsewhere", file);
+    };
+    const auto refusedBack = [&](const fs::path& from, const fs::path& to) {
+        return to == file && contents(from) == theirs;
+    };
+    const auto refusedEverywhere = [&](const fs::path& from, const fs::path&) {
+        return contents(from) == theirs;
+    };
+    const struct {
+        const char* name;
+        bool beforeTheSave;
+        std::function<bool(const fs::path&, const fs::path&)> refuse;
+    } ways[] = {
+        {"saved before the save", true, {}},
+        {"brought out by the save's swap and refused its way back", false, refusedBack},
+        {"brought out by the save's swap and refused every way", false, refusedEverywhere},
+    };
+    const std::pair<const char*, std::string> unreadable[] = {
+        {"a trailing comma", R"({"version":1,"preferences":{"gap":3,}})"},
+        {"a later version", laterVersion},
+    };
+    for (const auto& [what, bytes] : unreadable)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(what) + ", " + way.name);
+            fs::remove_all(folder);
+            write(file, bytes);
+            AnotherProgramDuringASave defaults(folder);
+            MemoryLog log;
+            SettingsStore store(defaults, log);
+            std::vector<Status> statuses;
+            store.onSavingStatus([&](const Status& status) { statuses.push_back(status); });
+            EXPECT_EQ(store.load(), Preferences());
+            if (way.beforeTheSave)
+                renameOver();
+            else
+                defaults.beforeMove = renameOver;
+            defaults.refuse = way.refuse;
+            store.save(sample);
+
+            const bool nowhere = !statuses.empty();
+            const std::string at = nowhere ? statuses[0].file : (folder / otherVersion).string();
+            if (nowhere) {
+                const Status left{Status::Problem::otherVersionLeft, at, {}};
+                EXPECT_EQ(statuses, std::vector{left});
+                EXPECT_TRUE(isTemporaryFileName(fs::path(at).filename().string(), file.filename().string()));
+                EXPECT_EQ(log.lines.back().level, LogLevel::error);
+            }
+            EXPECT_NE(log.lines.back().message.find(at), std::string::npos) << log.lines.back().message;
+            if (nowhere)
+                store.save(Preferences{}); // saving stopped
+            EXPECT_TRUE(contents(file) == mine);
+
+            MemoryLog startLog;
+            FileUserDefaults restarted(folder);
+            EXPECT_EQ(SettingsStore(restarted, startLog).load(), sample);
+            EXPECT_EQ(contents(backup), bytes);
+            EXPECT_TRUE(contents(at) == theirs);
+            EXPECT_EQ(entries().size(), 3u);
+        }
+}
 
 // While alive, writes that would make any file larger than a few bytes fail, as on a full disk.
 struct FullDisk {
@@ -490,7 +582,7 @@ TEST_F(FileUserDefaultsTest, EveryDiskStateEndsWithTheUsersSettingsIntact) {
         std::function<void()> setUp;
         bool fullDiskWhileLoading;
         bool loadsSample;            // else the defaults
-        const char* logged;          // part of the first log line; empty when nothing is logged
+        std::string logged;          // part of the first log line; empty when nothing is logged
         std::function<void()> check; // after a save of `changed`
     };
     const std::vector<Case> cases{
@@ -505,7 +597,7 @@ TEST_F(FileUserDefaultsTest, EveryDiskStateEndsWithTheUsersSettingsIntact) {
              EXPECT_TRUE(fs::is_directory(backup));
          }},
         {"later version on a full disk", [&] { write(file, laterVersion); }, true, false,
-         "were moved to the backup key",
+         "were moved to " + backup.string(),
          [&] {
              EXPECT_EQ(contents(backup), laterVersion);
              EXPECT_EQ(contents(file), changedBytes);
@@ -547,23 +639,25 @@ TEST_F(FileUserDefaultsTest, EveryDiskStateEndsWithTheUsersSettingsIntact) {
         {"temporary files of interrupted saves",
          [&] {
              write(file, sampleBytes);
-             write(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "partial");
-             write(folder / ".Quillmar.localConfiguration.backup.saving-ZZZZZZ", "");
-             write(folder / ".saving-abcdef", "not ours");
-             write(folder / ".Quillmar.localConfiguration.saving-toolong", "not ours");
+             leaveAsAnInterruptedSave(folder / ".Quillmar.localConfiguration.saving-a1B2c3", "partial");
+             leaveAsAnInterruptedSave(folder / ".Quillmar.localConfiguration.backup.saving-ZZZZZZ", "");
+             leaveAsAnInterruptedSave(folder / ".saving-abcdef", "not ours");
+             leaveAsAnInterruptedSave(folder / ".Quillmar.localConfiguration.saving-toolong", "not ours");
+             write(folder / ".Quillmar.localConfiguration.saving-Q1w2E3", "another program's version");
          },
          false, true, "Removed 2 temporary file(s)",
          [&] {
              EXPECT_EQ(contents(file), changedBytes);
              EXPECT_EQ(entries(),
-                       (std::vector<std::string>{".Quillmar.localConfiguration.saving-toolong",
+                       (std::vector<std::string>{".Quillmar.localConfiguration.saving-Q1w2E3",
+                                                 ".Quillmar.localConfiguration.saving-toolong",
                                                  ".saving-abcdef", "Quillmar.localConfiguration"}));
          }},
         {"a link to settings kept with other dotfiles",
          [&] {
              write(linked, sampleBytes);
-             write(dotfiles / ".quillmar.json.saving-Q1w2E3", "partial");
-             write(dotfiles / ".other.saving-Q1w2E3", "not ours");
+             leaveAsAnInterruptedSave(dotfiles / ".quillmar.json.saving-Q1w2E3", "partial");
+             leaveAsAnInterruptedSave(dotfiles / ".other.saving-Q1w2E3", "not ours");
              fs::create_directories(folder);
              fs::create_symlink("../../dotfiles/quillmar.json", file);
          },
@@ -585,7 +679,7 @@ TEST_F(FileUserDefaultsTest, EveryDiskStateEndsWithTheUsersSettingsIntact) {
              fs::create_directories(folder);
              fs::create_symlink(linked, file);
          },
-         false, true, "refused the write",
+         false, true, "a link that does not lead to a file of the user's",
          [&] {
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
              EXPECT_EQ(contents(linked), sampleBytes);
@@ -612,13 +706,120 @@ TEST_F(FileUserDefaultsTest, EveryDiskStateEndsWithTheUsersSettingsIntact) {
         }
         EXPECT_EQ(loaded, c.loadsSample ? sample : Preferences());
         store.save(changed);
-        if (*c.logged == '\0') {
+        if (c.logged.empty()) {
             EXPECT_TRUE(log.lines.empty());
         } else {
             ASSERT_FALSE(log.lines.empty());
             EXPECT_NE(log.lines[0].message.find(c.logged), std::string::npos) << log.lines[0].message;
         }
         c.check();
+    }
+}
+
+// While alive, the folder takes no new file: immutable where the file system allows (root ignores
+// permissions), else read-only.
+struct LockedFolder {
+    explicit LockedFolder(fs::path path) : folder(std::move(path)) {
+        if (::geteuid() != 0) {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            locked = true;
+            return;
+        }
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            locked = immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~LockedFolder() {
+        if (!immutable) {
+            fs::permissions(folder, fs::perms::owner_all);
+            return;
+        }
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    fs::path folder;
+    bool locked = false;
+    bool immutable = false;
+};
+
+// A save refused as a folder that takes no new file refuses it (as root too) is reported with the file and
+// why, once; the next save that works clears it and is what a new start loads.
+TEST_F(FileUserDefaultsTest, ASaveInAFolderThatTakesNoNewFileIsReportedUntilASaveWorks) {
+    using Status = SettingsStore::SavingStatus;
+    const std::string file = (folder / "Quillmar.localConfiguration").string();
+    const Status refused{Status::Problem::refused, file, {UserDefaults::Refusal::Cause::denied, {}}};
+    Preferences mine = testing::sampleSettings();
+    FileUserDefaults defaults(folder);
+    MemoryLog log;
+    SettingsStore store(defaults, log);
+    std::vector<Status> statuses;
+    store.onSavingStatus([&](const Status& status) { statuses.push_back(status); });
+    store.load();
+    store.save(mine);
+    {
+        LockedFolder locked(folder);
+        if (!locked.locked)
+            GTEST_SKIP() << "this file system cannot make a folder immutable";
+        mine.gap = 21;
+        store.save(mine);
+        mine.gap = 22;
+        store.save(mine);
+    }
+    EXPECT_EQ(statuses, std::vector{refused});
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].message, "Settings not saved to " + file + ": permission denied.");
+    mine.gap = 23;
+    store.save(mine);
+    EXPECT_EQ(statuses, (std::vector{refused, Status{}}));
+    EXPECT_EQ(SettingsStore(defaults, log).load(), mine);
+}
+
+// A save whose last step the file system refuses, for any reason, is reported with the file and why, in
+// the user's words where there are some; the next save that works clears it.
+TEST_F(FileUserDefaultsTest, ARefusedSaveIsReportedByItsCauseUntilASaveWorks) {
+    using Status = SettingsStore::SavingStatus;
+    using Cause = UserDefaults::Refusal::Cause;
+    const std::string file = (folder / "Quillmar.localConfiguration").string();
+    const Preferences mine = testing::sampleSettings();
+    const auto refused = [&](Cause cause, std::string description = {}) {
+        return Status{Status::Problem::refused, file, {cause, std::move(description)}};
+    };
+    const struct {
+        int error;
+        Status status;
+    } errors[] = {
+        {EROFS, refused(Cause::readOnly)},
+        {ENOSPC, refused(Cause::full)},
+        {EDQUOT, refused(Cause::full)},
+        {EACCES, refused(Cause::denied)},
+        {EIO, refused(Cause::other, "Input/output error")},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.error);
+        fs::remove_all(folder);
+        AnotherProgramDuringASave defaults(folder);
+        MemoryLog log;
+        SettingsStore store(defaults, log);
+        std::vector<Status> statuses;
+        store.onSavingStatus([&](const Status& status) { statuses.push_back(status); });
+        store.load();
+        defaults.refusedWith = e.error;
+        defaults.refuse = [](const fs::path&, const fs::path&) { return true; };
+        store.save(mine);
+        defaults.refuse = nullptr;
+        store.save(mine);
+        EXPECT_EQ(statuses, (std::vector{e.status, Status{}}));
+        EXPECT_EQ(entries(), std::vector<std::string>{"Quillmar.localConfiguration"});
     }
 }
 

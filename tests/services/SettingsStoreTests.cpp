@@ -85,6 +85,8 @@ TEST_F(SettingsStoreTest, UnreadableStoredSettingsLoadAsDefaultsAndAreBackedUp) 
     }
 }
 
+// An earlier backup of other bytes may be the only copy of something the user had: it is kept beside the
+// new one, once.
 TEST_F(SettingsStoreTest, UnreadableSettingsAreBackedUpAgainUntilASaveReplacesThem) {
     defaults.setData(backupKey, "older backup");
     defaults.setData(mainKey, "not json");
@@ -92,6 +94,8 @@ TEST_F(SettingsStoreTest, UnreadableSettingsAreBackedUpAgainUntilASaveReplacesTh
     EXPECT_EQ(defaults.data(backupKey), "not json");
     EXPECT_EQ(store.load(), Preferences());
     EXPECT_EQ(defaults.data(backupKey), "not json");
+    EXPECT_EQ(defaults.data(backupKey + "-2"), "older backup");
+    EXPECT_EQ(defaults.values().size(), 3u);
 
     const Preferences sample = testing::sampleSettings();
     store.save(sample);
@@ -141,13 +145,32 @@ struct FailingDefaults : UserDefaults {
     }
     bool setData(std::string_view, std::string_view) override { return false; }
     bool moveData(std::string_view, std::string_view) override { return false; }
+    std::optional<std::string> keepData(std::string_view, std::string_view) override { return std::nullopt; }
 };
 
-TEST_F(SettingsStoreTest, ASaveTheStoreRefusesIsLogged) {
-    FailingDefaults refusing;
-    SettingsStore readOnly(refusing, log);
-    readOnly.save(Preferences());
-    EXPECT_EQ(log.lines.size(), 1u);
+// The owner hears of a refused save, with where and why, until a save works; a save refused for the
+// same reason again, or one that works again, tells it nothing new.
+TEST_F(SettingsStoreTest, ARefusedSaveIsReportedUntilASaveWorks) {
+    using Status = SettingsStore::SavingStatus;
+    std::vector<Status> statuses;
+    store.onSavingStatus([&](const Status& status) { statuses.push_back(status); });
+    store.load();
+    const UserDefaults::Refusal full{UserDefaults::Refusal::Cause::full, {}};
+    defaults.refuseWrites(mainKey, full);
+    Preferences p = testing::sampleSettings();
+    store.save(p);
+    store.save(p);
+    const Status refused{Status::Problem::refused, mainKey, full};
+    EXPECT_EQ(statuses, std::vector{refused});
+    EXPECT_EQ(defaults.data(mainKey), std::nullopt);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].message, "Settings not saved to " + mainKey + ": the disk is full.");
+
+    defaults.allowWrites(mainKey);
+    store.save(p);
+    store.save(p);
+    EXPECT_EQ(statuses, (std::vector{refused, Status{}}));
+    EXPECT_EQ(store.load(), p);
 }
 
 TEST_F(SettingsStoreTest, AnAllocationFailureWhileLoadingGivesDefaultsAndNoSaveOverTheStoredSettings) {

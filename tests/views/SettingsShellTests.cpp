@@ -26,6 +26,13 @@ struct SettingsShellTest : PopulatedSettings {
                 return found;
         return nullptr;
     }
+    // The label that shows `text`, when one is shown.
+    QLabel* shown(const QString& text) const {
+        for (QLabel* label : window->window()->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisibleTo(window->window()))
+                return label;
+        return nullptr;
+    }
     // Rule editors anywhere in the window (by dynamic_cast, for the same reason).
     int ruleEditors() const {
         const auto widgets = window->window()->findChildren<QWidget*>();
@@ -68,20 +75,16 @@ TEST_F(SettingsShellTest, TheNoticeThatSettingsAreNotSavedOutlastsEveryStatus) {
     AppCoordinator& app = open();
     activateApp(openWindow(105, Rect(300, 300, 600, 400), "Draft"));
     sim.defaults.storeElsewhere(SettingsStore::key, "theirs");
-    sim.defaults.refuseWrites(SettingsStore::backupKey);
+    sim.defaults.refuseWrites(SettingsStore::otherVersionKey);
     app.updatePreferences([](Preferences& p) { p.gap = 17; });
     app.snap(Snap::left);
     settle();
     ASSERT_EQ(app.message.get(), "Window placed.");
 
-    const auto shown = [this](const QString& text) -> QLabel* {
-        for (QLabel* label : window->window()->findChildren<QLabel*>())
-            if (label->text() == text && label->isVisibleTo(window->window()))
-                return label;
-        return nullptr;
-    };
-    const QString notSaved = "Settings are not being saved: another program changed the settings file, and "
-                             "its version could not be backed up.";
+    const QString notSaved =
+        "Settings are not being saved: another program changed "
+        "Quillmar.localConfiguration, and its version could not be backed up. Export your "
+        "settings to keep them, then restart Quillmar, which loads that version.";
     QLabel* notice = shown(notSaved);
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->parentWidget()->findChildren<QToolButton*>().isEmpty());
@@ -95,6 +98,28 @@ TEST_F(SettingsShellTest, TheNoticeThatSettingsAreNotSavedOutlastsEveryStatus) {
     settle();
     EXPECT_FALSE(shown("Window placed."));
     EXPECT_EQ(shown(notSaved), notice);
+}
+
+// A change the store refuses (a read-only folder) is said on the notice line, with the file, why and what
+// to do, until a later change is saved.
+TEST_F(SettingsShellTest, ARefusedSaveIsNoticedUntilAChangeIsSaved) {
+    AppCoordinator& app = open();
+    sim.defaults.refuseWrites(SettingsStore::key);
+    app.updatePreferences([](Preferences& p) { p.gap = 17; });
+    settle();
+    const QString notSaved =
+        "Settings could not be saved to Quillmar.localConfiguration: the folder is "
+        "read-only. Make that folder writable or free some disk space; the next change is "
+        "saved again.";
+    QLabel* notice = shown(notSaved);
+    ASSERT_TRUE(notice);
+    picture("banner-refused");
+
+    sim.defaults.allowWrites(SettingsStore::key);
+    app.updatePreferences([](Preferences& p) { p.gap = 18; });
+    settle();
+    EXPECT_FALSE(notice->isVisibleTo(window->window()));
+    EXPECT_EQ(SettingsStore(sim.defaults, sim.log).load().gap, 18);
 }
 
 TEST_F(SettingsShellTest, PagesAreBuiltWhenShownAndLetGoWhenTheWindowCloses) {
