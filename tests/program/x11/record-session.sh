@@ -95,6 +95,17 @@ latency() {
     done
     echo $(($(milliseconds) - begin))
 }
+# shortcuts_page WINDOW: the settings window shows its Shortcuts section, with the keyboard in the
+# sections' list. A click in the list's empty lower part gives it the focus; "Shortcuts" is its fifth
+# row. Keys, not its name typed: the list's search by typing starts afresh when a letter is handled
+# late, as on a busy machine, and picks another section.
+shortcuts_page() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
+    xdotool key Home Down Down Down Down
+    sleep 0.3
+}
 # Another program takes the focus: the settings window closes when no sheet holds it.
 focus_elsewhere() {
     xdotool windowactivate --sync "$(xdotool search --name "^xlogo\$" | head -1)"
@@ -132,11 +143,7 @@ if [ -z "$window" ]; then
     exit 1
 fi
 xdotool windowactivate --sync "$window"
-# The sections' list: a click in its empty lower part gives it the focus, typing picks "Shortcuts".
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
-xdotool type --delay 30 "Sho"
-sleep 0.3
+shortcuts_page "$window"
 # From the list to the section's buttons: "Reset All Shortcuts to Defaults", then one button per command
 # in the list's order; "Open Quillmar Settings" comes after the 19 snap positions and the switcher. The
 # buttons around it are tried in turn: a sheet for another command is cancelled with Escape.
@@ -194,10 +201,7 @@ xdotool key ctrl+alt+y
 check "the settings window opens again" wait_for 10 settings_window
 window=$(settings_window | head -1)
 xdotool windowactivate --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
-xdotool type --delay 30 "Sho"
-sleep 0.3
+shortcuts_page "$window"
 # Past "Reset All Shortcuts to Defaults" to the first command's button, "Left Half".
 xdotool key Tab
 for _ in 1 2 3 4; do
