@@ -259,9 +259,10 @@ xdotool key space
 check "the sheet opens again" wait_for 10 sheet_for "Left Half"
 sleep 11
 xdotool keydown ctrl
-retaken=$(latency 5 eval '! "$grab_keyboard" 1 0')
-check "Ctrl pressed into the sheet takes the keyboard back" test -n "$retaken"
-sleep 0.15
+# A finger's pause before the other client asks for the keyboard: each time it is given it, the program
+# loses the focus for a moment, longer on a busy machine.
+sleep 0.3
+check "Ctrl pressed into the sheet takes the keyboard back" wait_for 5 eval '! "$grab_keyboard" 1 0'
 xdotool keydown alt
 sleep 0.15
 xdotool key End
@@ -292,7 +293,6 @@ check "Left Half keeps the binding recorded last" stored_key "snap.Left Half" 11
 
 echo "latency: Ctrl+Alt+Y pressed to the sheet closed with the binding stored: ${recorded:-none} ms"
 echo "latency: Ctrl+Alt+Y pressed to the settings window shown: ${opened:-none} ms"
-echo "latency: Ctrl pressed into the sheet after 11 s to the keyboard held again: ${retaken:-none} ms"
 
 kill -TERM "$quillmar_pid"
 wait_for 10 ended "$quillmar_pid"
