@@ -41,4 +41,8 @@ void AppCoordinator::setRecording(bool recording) {
     shortcuts_->setRecording(recording);
 }
 
+void AppCoordinator::keyReachedRecorder() {
+    shortcuts_->keyReachedRecorder();
+}
+
 } // namespace quillmar

@@ -161,6 +161,7 @@ public:
     std::vector<ShortcutAction> shortcutActions() const override;
     bool assignShortcut(const std::optional<Shortcut>& shortcut, const std::string& action) override;
     void setRecording(bool recording) override;
+    void keyReachedRecorder() override;
 
     std::vector<RunningApp> applicationsWithoutWindows(const std::unordered_set<std::int32_t>& pids) override;
     void activate(const WindowID& id) override;

@@ -110,11 +110,24 @@ void CoordinatorShortcuts::setRecording(bool recording) {
     holdKeyboard();
 }
 
+void CoordinatorShortcuts::keyReachedRecorder() {
+    if (!view_.recording || stopped_)
+        return;
+    // Held already, or asked for and not answered yet: the press only starts the wait again.
+    if (holding_) {
+        keyboardUsed();
+        return;
+    }
+    holdKeyboard();
+}
+
 void CoordinatorShortcuts::holdKeyboard() {
     // The window manager's passive grabs would act on its combinations (switching the workspace from
     // under the sheet) before the sheet saw them; an active grab of our own comes first. Should the
     // keyboard be refused, taken away or let go when idle, or the sheet's window leave the screen, the
-    // sheet still has the presses that reach its window; nothing grabs again behind the user's back.
+    // sheet still has the presses that reach its window, and the first of them (a modifier, pressed
+    // before the key) takes the keyboard again; nothing grabs behind the user's back.
+    holding_ = true;
     keyboard_.grab(
         [alive = guard_.weak(), this](const KeyPress& key) {
             if (!alive)
@@ -124,14 +137,17 @@ void CoordinatorShortcuts::holdKeyboard() {
             view_.recordedKeys(key);
         },
         [alive = guard_.weak(), this] {
-            if (alive)
-                cancelIdleTimer();
+            if (!alive)
+                return;
+            holding_ = false;
+            cancelIdleTimer();
         },
         view_.recorderWindow);
     keyboardUsed();
 }
 
 void CoordinatorShortcuts::letGoOfKeyboard() {
+    holding_ = false;
     cancelIdleTimer();
     keyboard_.release();
 }
@@ -142,7 +158,7 @@ void CoordinatorShortcuts::keyboardUsed() {
         if (!alive)
             return;
         idleTimer_ = 0;
-        keyboard_.release();
+        letGoOfKeyboard();
     });
 }
 

@@ -2,8 +2,8 @@
 
 // The user's shortcuts as hot keys: it owns the registration, lists the actions a shortcut can run,
 // checks a new binding against the others, and while the shortcut sheet records one, holds the hot keys
-// back and the keyboard for the sheet, until the sheet has gone a while without a key press. What an
-// action does is the coordinator's: each press is handed to it by identifier.
+// back and the keyboard for the sheet, except while the sheet has gone a while without a key press. What
+// an action does is the coordinator's: each press is handed to it by identifier.
 
 #include "models/Localizer.hpp"
 #include "models/Preferences.hpp"
@@ -68,8 +68,11 @@ public:
     bool assign(const std::optional<Shortcut>& shortcut, const std::string& action);
     // While recording no hot key is registered and the keyboard is held, so that every combination
     // reaches the sheet, those another program binds too; ending registers them again. The keyboard is
-    // let go after `keyboardIdleLimit` without a key press, and not taken again for that recording.
+    // let go after `keyboardIdleLimit` without a key press.
     void setRecording(bool recording);
+    // A key press reached the recorder's own window: the keyboard not held (let go when idle, taken away
+    // or refused) is taken again, so that the rest of the combination reaches the recorder.
+    void keyReachedRecorder();
 
     static constexpr std::string_view category = "Shortcuts";
     // A recorder left open must not keep the keyboard from everyone else (a screen locker that starts
@@ -100,6 +103,8 @@ private:
     bool stopped_ = false;
     // Lets go of the keyboard when it fires.
     TimerId idleTimer_ = 0;
+    // The keyboard is held for the recording, or being asked for.
+    bool holding_ = false;
 
     LifetimeGuard guard_; // last: expires first
 };

@@ -152,6 +152,8 @@ public:
     virtual bool assignShortcut(const std::optional<Shortcut>& shortcut, const std::string& action) = 0;
     // While recording, the hot keys are off and the keyboard is held: its presses go to `recordedKeys`.
     virtual void setRecording(bool recording) = 0;
+    // A key press reached the recorder's own window: the keyboard is held again when it was not.
+    virtual void keyReachedRecorder() = 0;
 
     // The running regular applications whose pid is not in `pids`, in application order.
     virtual std::vector<RunningApp>

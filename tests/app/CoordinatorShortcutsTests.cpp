@@ -180,6 +180,70 @@ TEST(CoordinatorShortcuts, TheKeyboardIsLetGoAfterTenSecondsWithoutAKeyAndTheRec
     EXPECT_EQ(f.keyboard.grabs(), 2u);
 }
 
+TEST(CoordinatorShortcuts, AKeyReachingTheRecordersWindowTakesTheKeyboardAgainForTheRestOfTheCombination) {
+    ShortcutsPart f;
+    f.record.shortcuts = {{"undo", undoKeys}};
+    f.start();
+    std::vector<KeyPress> keys;
+    const Subscription recorder = f.recordedKeys.own([&](const KeyPress& key) { keys.push_back(key); });
+    const auto limit = CoordinatorShortcuts::keyboardIdleLimit;
+    // The key another program holds, pressed last, once Control and Option are down.
+    const KeyPress controlOptionEnd{119, EventModifier::control | EventModifier::option, false, std::nullopt};
+
+    // While held, a press that still reached the window (the grab was on its way) only starts the wait
+    // again.
+    f.part->setRecording(true);
+    f.loop.runFor(limit - 100ms);
+    f.part->keyReachedRecorder();
+    f.loop.runFor(limit - 100ms);
+    EXPECT_TRUE(f.keyboard.held());
+    EXPECT_EQ(f.keyboard.grabs(), 1u);
+
+    // Let go when idle; Control pressed into the sheet's window takes it again, for that window, and
+    // the combination's last key comes through it.
+    f.loop.runFor(200ms);
+    ASSERT_FALSE(f.keyboard.held());
+    f.loop.runFor(1s);
+    f.part->keyReachedRecorder();
+    EXPECT_TRUE(f.keyboard.held());
+    EXPECT_EQ(f.keyboard.grabs(), 2u);
+    EXPECT_EQ(f.keyboard.window(), f.recorderWindow);
+    f.part->keyReachedRecorder(); // Option, before the grab took effect
+    EXPECT_EQ(f.keyboard.grabs(), 2u) << "asked once";
+    f.keyboard.press(controlOptionEnd);
+    f.loop.runFor(100ms);
+    EXPECT_EQ(keys, std::vector<KeyPress>{controlOptionEnd});
+    // And let go again after its own ten seconds without a key.
+    f.loop.runFor(limit - 200ms);
+    EXPECT_TRUE(f.keyboard.held());
+    f.loop.runFor(200ms);
+    EXPECT_FALSE(f.keyboard.held());
+
+    // Taken away or refused: the next press into the window asks again.
+    f.part->keyReachedRecorder();
+    f.keyboard.takeAway();
+    f.loop.runFor(1s);
+    ASSERT_FALSE(f.keyboard.held());
+    f.keyboard.refuse = true;
+    f.part->keyReachedRecorder();
+    f.loop.runFor(1s);
+    EXPECT_FALSE(f.keyboard.held());
+    f.keyboard.refuse = false;
+    f.part->keyReachedRecorder();
+    EXPECT_TRUE(f.keyboard.held());
+    EXPECT_EQ(f.keyboard.grabs(), 5u);
+
+    // Once the recording ended, or the part stopped, a press takes nothing.
+    f.part->setRecording(false);
+    f.part->keyReachedRecorder();
+    EXPECT_FALSE(f.keyboard.held());
+    f.part->setRecording(true);
+    f.part->stop();
+    f.part->keyReachedRecorder();
+    EXPECT_FALSE(f.keyboard.held());
+    EXPECT_EQ(f.keyboard.grabs(), 6u);
+}
+
 TEST(CoordinatorShortcuts, ARecordingHoldsTheHotKeysBackUntilItEnds) {
     ShortcutsPart f;
     f.record.shortcuts = {{"undo", undoKeys}};

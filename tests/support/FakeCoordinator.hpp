@@ -142,6 +142,7 @@ public:
         return true;
     }
     void setRecording(bool) override { calls.push_back("setRecording"); }
+    void keyReachedRecorder() override { calls.push_back("keyReachedRecorder"); }
 
     std::vector<RunningApp> applicationsWithoutWindows(const std::unordered_set<std::int32_t>&) override {
         return withoutWindows;

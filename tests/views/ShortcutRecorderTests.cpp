@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ struct Key {
 };
 constexpr Key escape{9, Qt::Key_Escape}, left{113, Qt::Key_Left}, keyA{38, Qt::Key_A}, keyK{45, Qt::Key_K},
     f5{71, Qt::Key_F5}, keyP{33, Qt::Key_P}, keyQ{24, Qt::Key_Q}, keyY{29, Qt::Key_Y}, tab{23, Qt::Key_Tab},
-    shiftKey{50, Qt::Key_Shift};
+    shiftKey{50, Qt::Key_Shift}, controlKey{37, Qt::Key_Control};
 
 void layOut(SimKeyTranslator& keys) {
     keys.defineKey(escape.native, 53, std::nullopt);
@@ -64,7 +65,7 @@ Qt::KeyboardModifiers qtModifiers(std::uint64_t flags) {
 }
 
 // A press as the window system delivers it, native key code and state included.
-void press(QWidget& target, Key key, std::uint64_t flags, bool repeat = false) {
+void press(QObject& target, Key key, std::uint64_t flags, bool repeat = false) {
     QKeyEvent event(QEvent::KeyPress, key.qt, qtModifiers(flags), key.native, 0,
                     static_cast<std::uint32_t>(flags), QString(), repeat);
     QApplication::sendEvent(&target, &event);
@@ -323,8 +324,8 @@ TEST_F(ShortcutSheetTest, ACombinationAnotherProgramHoldsIsRecordedThroughTheKey
     EXPECT_NE(std::find(row.begin(), row.end(), "Top Left"), row.end()) << "on the command's own row";
 }
 
-TEST_F(ShortcutSheetTest, TheKeyboardIsHeldForTheSheetsWindowAndLetGoWhenItIsLeftAlone) {
-    ShortcutSheet* sheet = record("settings", "Open Quillmar Settings");
+TEST_F(ShortcutSheetTest, TheKeyboardIsLetGoWhenTheSheetIsLeftAloneAndHeldAgainAtAPressIntoItsWindow) {
+    ShortcutSheet* sheet = record("snap.Left Half", "Left Half");
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sim.keyboardGrab.held());
     EXPECT_EQ(sim.keyboardGrab.window(), static_cast<std::uint64_t>(sheet->winId()));
@@ -334,8 +335,23 @@ TEST_F(ShortcutSheetTest, TheKeyboardIsHeldForTheSheetsWindowAndLetGoWhenItIsLef
     EXPECT_FALSE(sim.keyboardGrab.held());
     EXPECT_EQ(window.sheet(), sheet) << "still open";
     EXPECT_TRUE(app().recordingShortcut);
-    // What reaches the sheet's own window is recorded.
-    press(captureField(), keyY, control | option);
+    // Control, pressed first, reaches the sheet's window: the keyboard is the sheet's again, so the
+    // combination's last key, which another program holds, comes through the grab.
+    press(*sheet->windowHandle(), controlKey, control);
+    EXPECT_TRUE(sim.keyboardGrab.held());
+    EXPECT_EQ(sim.keyboardGrab.window(), static_cast<std::uint64_t>(sheet->winId()));
+    EXPECT_EQ(window.sheet(), sheet) << "a modifier alone records nothing";
+    sim.keyboardGrab.press(KeyPress{119, control | option, false, std::nullopt});
+    settle();
+    EXPECT_EQ(app().preferences().shortcuts.at("snap.Left Half").label, "⌃⌥End");
+    expectEnded();
+
+    // A combination that reaches the window whole, before the grab is back, is recorded from there.
+    sheet = record("settings", "Open Quillmar Settings");
+    loop.runFor(CoordinatorShortcuts::keyboardIdleLimit);
+    settle();
+    ASSERT_FALSE(sim.keyboardGrab.held());
+    press(*sheet->windowHandle(), keyY, control | option);
     settle();
     EXPECT_EQ(app().preferences().shortcuts.at("settings").label, "⌃⌥Y");
     expectEnded();

@@ -69,6 +69,13 @@ void X11KeyboardGrab::ask() {
 
 void X11KeyboardGrab::collect() {
     timer_ = 0;
+    answered();
+    // Reading the reply may have queued events behind it: read once the grab's state is settled, so that
+    // a press the server sent after giving the grab is taken as the grab's.
+    desktop_.events().requestsMade();
+}
+
+void X11KeyboardGrab::answered() {
     X11Connection& x = desktop_.events().connection();
     if (x.broken()) {
         replyAwaited_ = false;
@@ -77,10 +84,7 @@ void X11KeyboardGrab::collect() {
     }
     void* answer = nullptr;
     xcb_generic_error_t* error = nullptr;
-    const bool arrived = xcb_poll_for_reply(x.xcb(), cookie_.sequence, &answer, &error) != 0;
-    // Reading the reply may have queued events behind it.
-    desktop_.events().requestsMade();
-    if (!arrived) {
+    if (xcb_poll_for_reply(x.xcb(), cookie_.sequence, &answer, &error) == 0) {
         timer_ = desktop_.loop()->postAfter(replyCheck, [this, alive = alive_.weak()] {
             if (alive)
                 collect();
@@ -111,6 +115,15 @@ void X11KeyboardGrab::collect() {
     lose();
 }
 
+void X11KeyboardGrab::settle() {
+    // The server answers a request before it sends the events that follow it: an event read now comes
+    // with the grab's answer already read, waiting to be looked at.
+    if (state_ != State::asking || !replyAwaited_)
+        return;
+    cancelTimer();
+    answered();
+}
+
 void X11KeyboardGrab::release() {
     if (state_ == State::idle)
         return;
@@ -127,6 +140,7 @@ void X11KeyboardGrab::release() {
 }
 
 void X11KeyboardGrab::pressed(const KeyPress& key) {
+    settle();
     if (state_ != State::held || !onKey_)
         return;
     // A copy: the handler may release or replace the grab.
@@ -145,6 +159,7 @@ bool X11KeyboardGrab::endsGrab(const xcb_focus_out_event_t& event, bool sent, st
 }
 
 void X11KeyboardGrab::focusOut(const xcb_focus_out_event_t& event, bool sent) {
+    settle();
     if (state_ != State::held || event.event != grabWindow_)
         return;
     if (endsGrab(event, sent, grabSequence_))
@@ -152,6 +167,7 @@ void X11KeyboardGrab::focusOut(const xcb_focus_out_event_t& event, bool sent) {
 }
 
 void X11KeyboardGrab::unmapped(const xcb_unmap_notify_event_t& event) {
+    settle();
     // The server ended the grab as it unmapped the window.
     if (state_ == State::held && event.window == grabWindow_ && afterGrab(event.sequence, grabSequence_))
         lose();

@@ -104,8 +104,14 @@ void ShortcutSheet::hideEvent(QHideEvent* event) {
 }
 
 bool ShortcutSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && watched == windowHandle())
-        exposureChanged();
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose)
+            exposureChanged();
+        // A press reaches the window only while the keyboard is not held for it; a modifier alone
+        // comes before the key, in time for the keyboard to be held again for the rest.
+        else if (event->type() == QEvent::KeyPress && recording_)
+            app_.keyReachedRecorder();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // The sheet that records one key combination for one command. Global hot keys are off and the keyboard
-// is held for its window while it is shown, so the combination reaches the sheet even when another
-// program (the window manager) binds it; every way it closes turns them on again. It closes itself when
-// the user takes a combination, clears the binding, cancels, or switches to another program, and when
-// another program takes its window from the screen; the settings window under it stays.
+// is held for its window while it is shown (let go when left alone, held again at the next press into
+// it), so the combination reaches the sheet even when another program (the window manager) binds it;
+// every way it closes turns them on again. It closes itself when the user takes a combination, clears
+// the binding, cancels, or switches to another program, and when another program takes its window from
+// the screen; the settings window under it stays.
 
 #include "models/Localizer.hpp"
 #include "models/ShortcutAction.hpp"

@@ -4,7 +4,8 @@
 # the sheet, and the same keys then open the settings window. A combination another client binds (as
 # window managers bind Ctrl+Alt+arrows) is reported at start, recorded all the same without reaching that
 # client, and shown as a conflict. The keyboard is the sheet's only while it shows and is typed into:
-# another client (a screen locker) can have it after a while without a key press, and as soon as another
+# another client (a screen locker) can have it after a while without a key press, until a key is pressed
+# into the sheet (a modifier comes first, in time for the held key after it), and as soon as another
 # client unmaps the sheet, which also ends the recording. Prints the key-to-result latencies and how many
 # of another client's keyboard grabs were given.
 #
@@ -16,7 +17,7 @@ quillmar=$1
 artefacts=$2
 grab_key=$3
 grab_keyboard=$4
-left=0xff51 ctrl_alt=0x0c
+left=0xff51 end=0xff57 ctrl_alt=0x0c
 here=$(dirname "$0")
 # shellcheck source=desktop.sh
 . "$here/desktop.sh"
@@ -94,6 +95,17 @@ latency() {
     done
     echo $(($(milliseconds) - begin))
 }
+# shortcuts_page WINDOW: the settings window shows its Shortcuts section, with the keyboard in the
+# sections' list. A click in the list's empty lower part gives it the focus; "Shortcuts" is its fifth
+# row. Keys, not its name typed: the list's search by typing starts afresh when a letter is handled
+# late, as on a busy machine, and picks another section.
+shortcuts_page() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
+    xdotool key Home Down Down Down Down
+    sleep 0.3
+}
 # Another program takes the focus: the settings window closes when no sheet holds it.
 focus_elsewhere() {
     xdotool windowactivate --sync "$(xdotool search --name "^xlogo\$" | head -1)"
@@ -103,6 +115,9 @@ focus_elsewhere() {
 # workspaces: the program's "Left Half" cannot have it.
 start holder "$grab_key" $left $ctrl_alt hold
 wait_for 5 grep -q grabbed "$work/holder.log"
+# And Ctrl+Alt+End, which the program does not bind.
+start end-holder "$grab_key" $end $ctrl_alt hold
+wait_for 5 grep -q grabbed "$work/end-holder.log"
 start trayer trayer --edge top --align right --widthtype request --height 28 --SetDockType true --transparent false
 wait_for 5 tray_window
 start xlogo xlogo -geometry 200x200+1500+700
@@ -128,11 +143,7 @@ if [ -z "$window" ]; then
     exit 1
 fi
 xdotool windowactivate --sync "$window"
-# The sections' list: a click in its empty lower part gives it the focus, typing picks "Shortcuts".
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
-xdotool type --delay 30 "Sho"
-sleep 0.3
+shortcuts_page "$window"
 # From the list to the section's buttons: "Reset All Shortcuts to Defaults", then one button per command
 # in the list's order; "Open Quillmar Settings" comes after the 19 snap positions and the switcher. The
 # buttons around it are tried in turn: a sheet for another command is cancelled with Escape.
@@ -190,10 +201,7 @@ xdotool key ctrl+alt+y
 check "the settings window opens again" wait_for 10 settings_window
 window=$(settings_window | head -1)
 xdotool windowactivate --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 40)) $((Y + HEIGHT - 40)) click 1
-xdotool type --delay 30 "Sho"
-sleep 0.3
+shortcuts_page "$window"
 # Past "Reset All Shortcuts to Defaults" to the first command's button, "Left Half".
 xdotool key Tab
 for _ in 1 2 3 4; do
@@ -244,6 +252,27 @@ check "Ctrl+Alt+J typed into the sheet's window is stored for Left Half" \
     wait_for 10 stored_key "snap.Left Half" 38
 check "and closes the sheet" wait_for 10 eval '! sheet_for "Left Half"'
 
+# The combination another client holds, after such a pause, pressed as fingers do: Control, then Alt,
+# then the key. The first press reaching the sheet's window takes the keyboard back for the sheet, so the
+# held key that follows is the sheet's too.
+xdotool key space
+check "the sheet opens again" wait_for 10 sheet_for "Left Half"
+sleep 11
+xdotool keydown ctrl
+# A finger's pause before the other client asks for the keyboard: each time it is given it, the program
+# loses the focus for a moment, longer on a busy machine.
+sleep 0.3
+check "Ctrl pressed into the sheet takes the keyboard back" wait_for 5 eval '! "$grab_keyboard" 1 0'
+xdotool keydown alt
+sleep 0.15
+xdotool key End
+xdotool keyup alt
+xdotool keyup ctrl
+check "Ctrl+Alt+End, held by another client, pressed after 11 s is recorded for Left Half" \
+    wait_for 10 stored_key "snap.Left Half" 119
+check "and closes the sheet" wait_for 10 eval '! sheet_for "Left Half"'
+check "the other client never saw the press" eval '! grep -q pressed "$work/end-holder.log"'
+
 # Another client unmaps the sheet: the keyboard is free at once, and the recording ends as if the sheet
 # were cancelled, so the settings window is not left waiting for a sheet nobody sees.
 xdotool key space
@@ -260,7 +289,7 @@ xdotool key space
 check "the settings window answers again: its button opens the sheet" wait_for 10 sheet_for "Left Half"
 xdotool key Escape
 check "and Escape cancels it" wait_for 10 eval '! sheet_for "Left Half"'
-check "Left Half keeps the binding recorded last" stored_key "snap.Left Half" 38
+check "Left Half keeps the binding recorded last" stored_key "snap.Left Half" 119
 
 echo "latency: Ctrl+Alt+Y pressed to the sheet closed with the binding stored: ${recorded:-none} ms"
 echo "latency: Ctrl+Alt+Y pressed to the settings window shown: ${opened:-none} ms"
