@@ -331,17 +331,18 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPai
 
 TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts) {
     // The client answers the exposure its redirection brings at once or late, and fills all or part of
-    // its window; the panel lies over the right half of each. The server may take the client's drawing
-    // between any two of the redirection's own requests, which happens by chance (so each is captured
-    // many times over), or is made to happen: the capture's connection waits after the client's
-    // redirection, before the frame's, and the server handles the client's drawing then unless it is
-    // held.
+    // its window, in that window or in one inside it; the panel lies over the right half of each. The
+    // server may take the client's drawing between any two of the redirection's own requests, which
+    // happens by chance (so each is captured many times over), or is made to happen: the capture's
+    // connection waits after the client's redirection, before the frame's, and the server handles the
+    // client's drawing then.
     const struct {
         std::chrono::milliseconds delay;
         double fills;
         bool betweenTheRedirections;
-    } cases[] = {{0ms, 1, false},      {0ms, 0.75, false}, {150ms, 1, false},
-                 {150ms, 0.75, false}, {0ms, 1, true},     {0ms, 0.75, true}};
+        bool inChild = false;
+    } cases[] = {{0ms, 1, false}, {0ms, 0.75, false}, {150ms, 1, false},      {150ms, 0.75, false},
+                 {0ms, 1, true},  {0ms, 0.75, true},  {0ms, 0.75, true, true}};
     // The forced cases in a column of their own.
     std::vector<xcb_window_t> windows;
     int row[2] = {0, 0};
@@ -354,13 +355,15 @@ TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts
                                  .height = 220,
                                  .colour = 0x00C0C0,
                                  .delay = c.delay,
-                                 .fills = c.fills}));
+                                 .fills = c.fills,
+                                 .inChild = c.inChild}));
     }
     cover(400, 0, 400, 1080);
     cover(1200, 0, 400, 1080);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(testing::Message() << "answers after " << c.delay.count() << " ms, fills " << c.fills
+                                        << (c.inChild ? " of a window inside" : "")
                                         << (c.betweenTheRedirections ? ", between the redirections" : ""));
         ASSERT_NE(windows[i], XCB_NONE);
         const int rounds = c.betweenTheRedirections ? 2 : 10;
