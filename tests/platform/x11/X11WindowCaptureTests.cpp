@@ -9,8 +9,11 @@
 
 #include <xcb/composite.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <thread>
 
 namespace quillmar {
 namespace {
@@ -384,6 +387,61 @@ TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts
         EXPECT_EQ(missing, 0) << "of " << rounds
                               << " captures: what it drew went with the frame's redirection";
     }
+}
+
+// Another client asking the server a question over and over on a thread of its own, as a video player
+// does, and noting its longest wait for an answer from its first answer on, which it has on creation.
+class AnotherClient {
+public:
+    AnotherClient() : thread_([this] { ask(); }) {
+        while (!asking_)
+            std::this_thread::yield();
+    }
+    ~AnotherClient() { stop(); }
+    AnotherClient(const AnotherClient&) = delete;
+    AnotherClient& operator=(const AnotherClient&) = delete;
+
+    // Stops asking, and tells the longest wait.
+    std::chrono::steady_clock::duration stop() {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return longest_;
+    }
+
+private:
+    void ask() {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        std::optional<std::chrono::steady_clock::time_point> last;
+        while (!stopping_ && !xcb_connection_has_error(c)) {
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            const auto now = std::chrono::steady_clock::now();
+            if (last)
+                longest_ = std::max(longest_, now - *last);
+            last = now;
+            asking_ = true;
+        }
+        asking_ = true;
+        xcb_disconnect(c);
+    }
+
+    std::atomic<bool> asking_{false};
+    std::atomic<bool> stopping_{false};
+    std::chrono::steady_clock::duration longest_{};
+    std::thread thread_;
+};
+
+TEST_F(X11CaptureOfDrawnWindows, NoOtherClientWaitsOnARedirection) {
+    // The capture's connection stops sending after the client's redirection, as the program does when it
+    // is stopped there: the server goes on serving other clients meanwhile.
+    const xcb_window_t window = paint(
+        {.title = "Stopped Between", .x = 200, .y = 200, .width = 400, .height = 300, .colour = 0x00C0C0});
+    ASSERT_NE(window, XCB_NONE);
+    cover(400, 150, 700, 500);
+    AnotherClient other;
+    pauseAfterWindowRequest(&xcb_composite_id, XCB_COMPOSITE_REDIRECT_WINDOW, window, 800ms);
+    EXPECT_TRUE(capture(window, {205, 167}));
+    EXPECT_LT(other.stop(), 400ms) << "the other client waited out the pause";
 }
 
 TEST_F(X11CaptureOfDrawnWindows, AShapedWindowIsTransparentOutsideItsShape) {
