@@ -1,5 +1,6 @@
 #include "program/SingleInstance.hpp"
 #include "program/FolderEntryWatch.hpp"
+#include "program/ProcessState.hpp"
 #include "program/SingleInstanceProtocol.hpp"
 #include "runtime/WeakGuard.hpp"
 
@@ -12,10 +13,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <list>
 #include <memory>
 #include <optional>
+#include <random>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -56,6 +60,16 @@ std::optional<sockaddr_un> addressOf(const std::string& path) {
     return address;
 }
 
+// The socket file at `path`, a link not followed; none when something else stands there, or nothing.
+std::optional<SocketFile> socketAt(const std::string& path, mode_t* mode = nullptr) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
+        return std::nullopt;
+    if (mode)
+        *mode = info.st_mode & 07777;
+    return SocketFile{info.st_dev, info.st_ino};
+}
+
 std::string systemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
@@ -85,8 +99,11 @@ enum class Ask {
     silent,  // no answer in time
 };
 
-// Asks whoever listens at `address` to reopen, once.
+// Asks whoever listens at `address` to reopen, once. Only a socket is asked: a link there may lead to
+// another program's.
 Ask askOnce(const sockaddr_un& address) {
+    if (!socketAt(address.sun_path))
+        return Ask::nobody;
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
         return Ask::nobody;
@@ -126,32 +143,91 @@ Ask askToReopen(const sockaddr_un& address, bool awaitListener) {
     }
 }
 
-// A socket listening at `path`, owner-only, replacing whatever is there when `replace`; its descriptor, or
-// -1 with `error` set. `file` is the socket file then at the path.
-int listenAt(const sockaddr_un& address, const std::string& path, bool replace,
-             std::optional<FileIdentity>& file, std::string& error) {
-    if (replace)
-        ::unlink(path.c_str());
+// What stands at `path` when it is something, but not a socket of the user: "a folder", "a file", …
+std::optional<std::string> notASocketAt(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || (S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid()))
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    if (S_ISREG(info.st_mode))
+        return "a file";
+    if (S_ISLNK(info.st_mode))
+        return "a symbolic link";
+    if (S_ISFIFO(info.st_mode))
+        return "a named pipe";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "a device file";
+    return "a socket of another user";
+}
+
+// What to do when `what` stands where the socket belongs.
+std::string inTheSocketsPlace(const std::string& what, const std::string& path) {
+    return what + ", not Quillmar's socket, stands at " + path + ": remove it, then start Quillmar again";
+}
+
+// A name beside `path` for a socket being made ready, that no other program uses: a dot file, no longer
+// than the socket's own name, so it fits a socket address wherever the path does.
+std::string temporaryBeside(const std::string& path) {
+    static constexpr std::string_view letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string name = (std::filesystem::path(path).parent_path() / ".quillmar-").string();
+    for (int i = 0; i < 6; ++i)
+        name += letters[random() % letters.size()];
+    return name;
+}
+
+// A socket listening at `path`, owner-only and sticky, that takes its place there in one rename, over
+// whatever stands there when `replace`; its descriptor, or -1 with `error` set. `file` is then the socket
+// file at the path. It is bound, and its mode settled, under a name of its own first: every process of the
+// user may change what stands at `path`, and what one puts there meanwhile (a link to a file of the user)
+// must neither be taken for the socket nor have its mode changed. The rename follows no link, and a start
+// finds the path either as it was or holding a socket that listens.
+int listenAt(const std::string& path, bool replace, const MoveStep& place, std::optional<SocketFile>& file,
+             std::string& error) {
     Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (listening.get() < 0) {
         error = systemError("cannot make the instance socket");
         return -1;
     }
-    // Linux gives the socket file the mode of the unbound socket: owner only from its first moment.
+    // Linux gives the socket file the mode of the unbound socket, less the umask: owner only from its first
+    // moment.
     ::fchmod(listening.get(), socketMode);
-    if (::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path.c_str(), socketMode) != 0 || ::listen(listening.get(), SOMAXCONN) != 0) {
-        error = systemError("cannot listen on " + path);
+    std::string temporary;
+    for (int attempt = 1;; ++attempt) {
+        temporary = temporaryBeside(path);
+        const std::optional<sockaddr_un> address = addressOf(temporary);
+        if (address &&
+            ::bind(listening.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0)
+            break;
+        if (!address || errno != EADDRINUSE || attempt == 8) {
+            error = systemError("cannot make the instance socket beside " + path);
+            return -1;
+        }
+    }
+    mode_t mode = 0;
+    const std::optional<SocketFile> bound = socketAt(temporary, &mode);
+    // A umask that takes the owner's own rights would leave the socket closed to later starts.
+    const bool ready = bound && (mode == socketMode || ::fchmodat(AT_FDCWD, temporary.c_str(), socketMode,
+                                                                  AT_SYMLINK_NOFOLLOW) == 0);
+    if (!ready || ::listen(listening.get(), SOMAXCONN) != 0 ||
+        !place(temporary, path, replace ? Move::replacing : Move::whereNone)) {
+        const int reason = errno;
+        ::unlink(temporary.c_str());
+        errno = reason;
+        const std::optional<std::string> other = notASocketAt(path);
+        error = other ? inTheSocketsPlace(*other, path) : systemError("cannot listen on " + path);
         return -1;
     }
-    file = identityOf(path);
+    file = bound;
     return listening.release();
 }
 
-// Whether `path` still names the file `file` (a change of its mode or times leaves it the same file).
-bool inPlace(const std::string& path, const std::optional<FileIdentity>& file) {
-    const std::optional<FileIdentity> there = identityOf(path);
-    return there && file && there->device == file->device && there->inode == file->inode;
+// Whether `path` still names the socket file `file` (a change of its mode or times leaves it the same
+// file); a link to it is not it.
+bool inPlace(const std::string& path, const std::optional<SocketFile>& file) {
+    return file && socketAt(path) == file;
 }
 
 } // namespace
@@ -317,8 +393,9 @@ std::string SingleInstance::socketPath(const std::string& display) {
     return QDir(folder).filePath(QStringLiteral("quillmar-%1.socket").arg(name)).toStdString();
 }
 
-SingleInstance::SingleInstance(std::string socketPath)
-    : path_(std::move(socketPath)), lock_(InstanceLock::pathFor(path_)) {}
+SingleInstance::SingleInstance(std::string socketPath, MoveStep place)
+    : path_(std::move(socketPath)), lock_(InstanceLock::pathFor(path_)),
+      place_(place ? std::move(place) : MoveStep(moveFile)) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -362,7 +439,7 @@ SingleInstance::Claim SingleInstance::claim() {
     }
     // Nobody listens and no other start can be binding: whatever socket is there was left by an instance
     // that ended.
-    const int listening = listenAt(*address, path_, true, socketFile_, error_);
+    const int listening = listenAt(path_, true, place_, socketFile_, error_);
     if (listening < 0)
         return Claim::failed;
     server_ = std::make_unique<Server>(*this, listening);
@@ -372,12 +449,19 @@ SingleInstance::Claim SingleInstance::claim() {
 
 std::string SingleInstance::unanswered() const {
     const pid_t holder = lock_.holder();
-    if (holder <= 0)
-        return "another Quillmar holds " + lock_.path() + " but does not answer on " + path_ +
-               "; end it, then start Quillmar again";
     const std::string pid = std::to_string(holder);
-    return "another Quillmar (process " + pid + ") holds " + lock_.path() + " but does not answer on " +
-           path_ + "; end it with `kill " + pid + "` (`kill -KILL " + pid +
+    const std::string who = "another Quillmar" + (holder > 0 ? " (process " + pid + ")" : std::string()) +
+                            " holds " + lock_.path();
+    // The holder may be well: what stands there keeps it from listening, and starts from reaching it.
+    if (const std::optional<std::string> other = notASocketAt(path_))
+        return who + ", but " + inTheSocketsPlace(*other, path_);
+    if (holder <= 0)
+        return who + " but does not answer on " + path_ + "; end it, then start Quillmar again";
+    // A stopped process takes no signal but SIGKILL and SIGCONT until it is resumed.
+    if (isStopped(holder))
+        return who + " but is stopped, so it does not answer: resume it with `kill -CONT " + pid +
+               "` or end it with `kill -KILL " + pid + "`, then start Quillmar again";
+    return who + " but does not answer on " + path_ + "; end it with `kill " + pid + "` (`kill -KILL " + pid +
            "` if it stays), then start Quillmar again";
 }
 
@@ -399,7 +483,7 @@ void SingleInstance::keepRuntimeFiles() {
         // place, and a start that holds the lock file now there finds this instance through it.
         std::string error;
         const int listening =
-            listenAt(*addressOf(path_), path_, lock == InstanceLock::Outcome::taken, socketFile_, error);
+            listenAt(path_, lock == InstanceLock::Outcome::taken, place_, socketFile_, error);
         if (listening >= 0)
             server_->listenOn(listening);
     }

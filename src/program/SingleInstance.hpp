@@ -6,7 +6,9 @@
 // lock held waits a moment for its holder to listen. A socket left by an instance that died is replaced,
 // by the lock's holder only. Both files carry the sticky bit, which keeps clean-ups of the runtime folder
 // from taking them; removed all the same, the running instance puts them back at once, so that later
-// starts still find it instead of starting a second one.
+// starts still find it instead of starting a second one. What stands at the socket's path is taken for the
+// socket only when it is the very socket file this instance bound: anything else there (a link, a file)
+// is replaced, and never has its mode changed.
 //
 // The socket is open to every process of the user, so the listener holds little for any of them: a
 // connection may send one request's worth of bytes within a second, and only a few stay open at once.
@@ -25,12 +27,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 class QTimer;
 
 namespace quillmar {
 
 class FolderEntryWatch;
+
+// Which socket file stands at a path (lstat's device and inode).
+struct SocketFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const SocketFile&, const SocketFile&) = default;
+};
 
 class SingleInstance {
 public:
@@ -52,7 +62,9 @@ public:
     // no usable runtime folder.
     static std::string socketPath(const std::string& display);
 
-    explicit SingleInstance(std::string socketPath);
+    // `place` moves a socket made ready under a name of its own to the socket's path (moveFile unless a
+    // test steps in, to act as another process would at that moment).
+    explicit SingleInstance(std::string socketPath, MoveStep place = {});
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -73,15 +85,17 @@ private:
     class Server;
     friend class Server;
 
-    // What a start says when the lock's holder does not answer: which process it is, and how to end it.
+    // What a start says when the lock's holder does not answer: what stands in the socket's place, or
+    // which process holds the lock and how to resume or end it.
     std::string unanswered() const;
     void watchRuntimeFiles();
     void keepRuntimeFiles();
 
     std::string path_;
     std::string error_;
-    InstanceLock lock_;                      // released after the server stops listening
-    std::optional<FileIdentity> socketFile_; // the socket file this instance bound
+    InstanceLock lock_; // released after the server stops listening
+    MoveStep place_;
+    std::optional<SocketFile> socketFile_; // the socket file this instance bound
     std::unique_ptr<Server> server_;
     std::unique_ptr<FolderEntryWatch> watch_;
     std::unique_ptr<QTimer> retry_;

@@ -113,6 +113,18 @@ TEST_F(Pipeline, AWindowPlacedByHandOnAnotherDisplayDoesNotRetile) {
     EXPECT_EQ(frame(one), TilingEngine::frames(Tiling::grid, 2, Rect(1448, 33, 1424, 859), 8, 0.6)[0]);
 }
 
+// Its manager withdraws resizing only while it holds the window maximized, which placing releases.
+TEST_F(Pipeline, AWindowItsManagerMaximizedTiles) {
+    const AXElement one = open(100, Rect(10, 40, 300, 300), "one");
+    const AXElement held =
+        open(200, usable, "maximized", SimWindow{.maximized = true, .resizeWithdrawnWhileMaximized = true});
+    begin();
+    app().automatic = true;
+    refresh(true);
+    EXPECT_EQ(frame(one), grid(2)[0]);
+    EXPECT_EQ(frame(held), grid(2)[1]);
+}
+
 TEST_F(Pipeline, AutomaticTilingLeavesOutWhatMayNotTile) {
     // Display 2 is where a rule sends a window; display 3 goes away and strands another.
     sim.screens.add(screen(2, Rect(1440, 0, 1440, 900)));

@@ -41,6 +41,33 @@ TEST_F(Commands, SnapsToTheWorkedFrames) {
     }
 }
 
+// A manager that withdraws resizing while it holds a window maximized: the placement releases that state,
+// so the window is sized as any other.
+TEST_F(Commands, AWindowItsManagerMaximizedIsSizedOnceReleased) {
+    const SimWindow maximized{.frame = usable, .maximized = true, .resizeWithdrawnWhileMaximized = true};
+    const AXElement held = open(300, usable, "maximized", maximized);
+    sim.desktop.userFocus(held);
+    refresh();
+    EXPECT_TRUE(snapshot("maximized").resizable) << "what tiling and stacking read";
+    const struct Case {
+        Snap position;
+        Rect expected;
+    } cases[] = {
+        {Snap::left, Rect(8, 33, 708, 859)},
+        {Snap::right, Rect(724, 33, 708, 859)},
+        {Snap::maximize, Rect(8, 33, 1424, 859)},
+    };
+    for (const Case& c : cases) {
+        SimWindow& state = sim.desktop.window(held);
+        state.frame = usable;
+        state.maximized = true;
+        run([&] { app().snap(c.position); });
+        EXPECT_EQ(frame(held), c.expected) << rawValue(c.position);
+        EXPECT_EQ(app().message.get(), "Window placed.") << rawValue(c.position);
+        EXPECT_FALSE(sim.desktop.window(held).maximized) << rawValue(c.position);
+    }
+}
+
 TEST_F(Commands, UndoTogglesAndRestoreReturnsOnce) {
     const Rect start = frame(window);
     run([&] { app().snap(Snap::left); });

@@ -1,3 +1,4 @@
+#include "program/ProcessState.hpp"
 #include "program/SingleInstance.hpp"
 #include "program/SingleInstanceLock.hpp"
 #include "program/SingleInstanceProtocol.hpp"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
@@ -386,7 +388,9 @@ public:
         : thread_([this, path, before = std::move(before)] {
               if (before)
                   before();
-              claim_ = SingleInstance(path).claim();
+              SingleInstance instance(path);
+              claim_ = instance.claim();
+              error_ = instance.error();
               done_ = true;
               QMetaObject::invokeMethod(
                   QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
@@ -397,10 +401,13 @@ public:
 
     bool done() const { return done_; }
     SingleInstance::Claim claim() const { return claim_; }
+    // Once done.
+    const std::string& error() const { return error_; }
     pthread_t handle() { return thread_.native_handle(); }
 
 private:
     std::atomic<SingleInstance::Claim> claim_{SingleInstance::Claim::failed};
+    std::string error_;
     std::atomic<bool> done_{false};
     std::thread thread_; // last: starts once the rest is ready
 };
@@ -588,6 +595,214 @@ TEST_F(ProgramTest, TheInstancePutsBackItsRuntimeFiles) {
         EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s)) << name;
         EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded) << name;
     }
+}
+
+// Another process of the user renames a link over the socket's path as the instance puts its socket back:
+// just before the socket takes its place there, or just after. The link is replaced by the socket, and its
+// target, a file of the user, keeps its mode and content.
+TEST_F(ProgramTest, ALinkRenamedOverTheSocketIsNeitherTakenForItNorFollowed) {
+    const std::string notes = folder.filePath("notes").toStdString();
+    std::ofstream(notes) << "the user's notes";
+    chmod(notes.c_str(), 0644);
+    const auto linkOver = [&](const std::filesystem::path& socket) {
+        const std::string link = socket.string() + ".link";
+        symlink(notes.c_str(), link.c_str());
+        rename(link.c_str(), socket.c_str());
+    };
+    const std::pair<const char*, MoveStep> moments[] = {
+        {"before the socket takes its place",
+         [&](const std::filesystem::path& from, const std::filesystem::path& to, Move how) {
+             linkOver(to);
+             return moveFile(from, to, how);
+         }},
+        {"once it has taken its place",
+         [&](const std::filesystem::path& from, const std::filesystem::path& to, Move how) {
+             const bool moved = moveFile(from, to, how);
+             linkOver(to);
+             return moved;
+         }},
+    };
+    int display = 50;
+    for (const auto& [name, step] : moments) {
+        const std::string path =
+            folder.filePath(QStringLiteral("quillmar-:%1.socket").arg(++display)).toStdString();
+        int moves = 0;
+        // The claim's move, then the put-back's, where the link comes.
+        SingleInstance first(
+            path, [&](const std::filesystem::path& from, const std::filesystem::path& to, Move how) {
+                return ++moves == 2 ? step(from, to, how) : moveFile(from, to, how);
+            });
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+        unlink(path.c_str());
+        EXPECT_TRUE(loop.runUntil([&] { return moves >= 2 && isSocket(path); }, 2s)) << name;
+        struct stat target {};
+        ASSERT_EQ(stat(notes.c_str(), &target), 0);
+        EXPECT_EQ(target.st_mode & 07777, 0644u) << name;
+        std::string kept;
+        std::getline(std::ifstream(notes), kept);
+        EXPECT_EQ(kept, "the user's notes") << name;
+
+        Start later(path);
+        EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s)) << name;
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded) << name << ": " << later.error();
+    }
+}
+
+// A link in the socket's place may lead to another program's socket: a start does not ask there, and,
+// with nobody holding the lock, puts its own socket in the link's place.
+TEST_F(ProgramTest, AStartAsksNoSocketALinkLeadsTo) {
+    const std::string elsewhere = folder.filePath("elsewhere.socket").toStdString();
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    elsewhere.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 8), 0);
+    const std::string path = folder.filePath("quillmar-:44.socket").toStdString();
+    symlink(elsewhere.c_str(), path.c_str());
+
+    SingleInstance start(path);
+    EXPECT_EQ(start.claim(), SingleInstance::Claim::first) << start.error();
+    pollfd asked{listening, POLLIN, 0};
+    EXPECT_EQ(poll(&asked, 1, 0), 0) << "the start connected through the link";
+    EXPECT_TRUE(isSocket(path));
+    close(listening);
+}
+
+// A umask that takes the owner's own rights would leave the socket closed to later starts.
+TEST_F(ProgramTest, AStrictUmaskLeavesTheSocketOpenToItsOwner) {
+    const std::string path = folder.filePath("quillmar-:45.socket").toStdString();
+    const mode_t before = umask(0277);
+    SingleInstance first(path);
+    const SingleInstance::Claim claimed = first.claim();
+    umask(before);
+    ASSERT_EQ(claimed, SingleInstance::Claim::first) << first.error();
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, unsigned{S_ISVTX | S_IRUSR | S_IWUSR});
+    Start later(path);
+    EXPECT_TRUE(loop.runUntil([&] { return later.done(); }, 5s));
+    EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded) << later.error();
+}
+
+// Something other than the socket in its place keeps starts from the instance, however well it is: a
+// start says what stands there and what to remove, not to end the instance.
+TEST_F(ProgramTest, AStartSaysWhatStandsInTheSocketsPlace) {
+    const auto saysToRemove = [](const std::string& error, const std::string& what, const std::string& path) {
+        return error.find(what + ", not Quillmar's socket, stands at " + path + ": remove it") !=
+                   std::string::npos &&
+               error.find("kill") == std::string::npos;
+    };
+    // A running instance, whose socket someone replaced by a folder: it puts the socket back once the
+    // folder goes.
+    const std::string path = folder.filePath("quillmar-:46.socket").toStdString();
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first) << first.error();
+    unlink(path.c_str());
+    mkdir(path.c_str(), 0700);
+
+    // Beside it, the lock held by a start that does not listen, or by nobody.
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool held;
+    };
+    const std::string notes = folder.filePath("notes").toStdString();
+    std::ofstream(notes) << "";
+    const Case cases[] = {
+        {"a file", [](const std::string& at) { std::ofstream(at) << "mine"; }, true},
+        {"a symbolic link", [&](const std::string& at) { symlink(notes.c_str(), at.c_str()); }, true},
+        {"a folder", [](const std::string& at) { mkdir(at.c_str(), 0700); }, false},
+    };
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<InstanceLock>> locks;
+    for (const Case& c : cases) {
+        paths.push_back(
+            folder.filePath(QStringLiteral("quillmar-:%1.socket").arg(47 + paths.size())).toStdString());
+        c.make(paths.back());
+        if (c.held) {
+            locks.push_back(std::make_unique<InstanceLock>(InstanceLock::pathFor(paths.back())));
+            ASSERT_EQ(locks.back()->take(), InstanceLock::Outcome::taken);
+        }
+    }
+
+    // Each start waits a while for the lock's holder to listen: all at once.
+    std::vector<std::unique_ptr<Start>> starts;
+    starts.push_back(std::make_unique<Start>(path));
+    for (const std::string& at : paths)
+        starts.push_back(std::make_unique<Start>(at));
+    EXPECT_TRUE(loop.runUntil(
+        [&] { return std::all_of(starts.begin(), starts.end(), [](const auto& s) { return s->done(); }); },
+        10s));
+    EXPECT_EQ(starts[0]->claim(), SingleInstance::Claim::failed);
+    EXPECT_TRUE(saysToRemove(starts[0]->error(), "a folder", path)) << starts[0]->error();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(starts[i + 1]->claim(), SingleInstance::Claim::failed) << cases[i].what;
+        EXPECT_TRUE(saysToRemove(starts[i + 1]->error(), cases[i].what, paths[i])) << starts[i + 1]->error();
+    }
+    std::string content;
+    std::getline(std::ifstream(paths[0]), content);
+    EXPECT_EQ(content, "mine") << "the file was replaced while another held the lock";
+
+    rmdir(path.c_str());
+    EXPECT_TRUE(loop.runUntil([&] { return isSocket(path); }, 2s));
+    Start again(path);
+    EXPECT_TRUE(loop.runUntil([&] { return again.done(); }, 5s));
+    EXPECT_EQ(again.claim(), SingleInstance::Claim::forwarded) << again.error();
+}
+
+// A stopped instance takes no signal that would end it until it is resumed: a start says it is stopped, and
+// how to resume or end it.
+TEST_F(ProgramTest, AStartBesideAStoppedInstanceSaysHowToResumeOrEndIt) {
+    const std::string path = folder.filePath("quillmar-:55.socket").toStdString();
+    int results[2];
+    ASSERT_EQ(pipe2(results, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, results[1], STDOUT_FILENO);
+    char program[] = QUILLMAR_INSTANCE_CLAIMER;
+    char* argv[] = {program, const_cast<char*>(path.c_str()), nullptr};
+    pid_t instance = -1;
+    ASSERT_EQ(posix_spawn(&instance, program, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(results[1]);
+    FILE* reading = fdopen(results[0], "r");
+    char line[512] = {};
+    pid_t pid = 0, child = 0;
+    char outcome[16] = {};
+    const bool claimed = std::fgets(line, sizeof line, reading) &&
+                         std::sscanf(line, "%d %15s %d", &pid, outcome, &child) == 3 &&
+                         std::string_view(outcome) == "first";
+    fclose(reading);
+    int status = 0;
+    if (claimed && kill(instance, SIGSTOP) == 0 && waitpid(instance, &status, WUNTRACED) == instance) {
+        SingleInstance later(path);
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::failed);
+        const std::string number = std::to_string(instance);
+        for (const std::string& said : {"(process " + number + ") holds", std::string("but is stopped"),
+                                        "`kill -CONT " + number + "`", "`kill -KILL " + number + "`"})
+            EXPECT_NE(later.error().find(said), std::string::npos) << later.error();
+    }
+    kill(instance, SIGKILL);
+    waitpid(instance, nullptr, 0);
+    if (child > 0)
+        kill(child, SIGKILL);
+    EXPECT_TRUE(claimed) << line;
+    EXPECT_TRUE(WIFSTOPPED(status));
+}
+
+TEST(ProcessState, TheStateFollowsTheLastParenthesis) {
+    const std::pair<std::string_view, std::optional<char>> cases[] = {
+        {"4321 (quillmar) T 1 4321 4321 0 -1", 'T'},
+        {"4321 (a) T (b) S 1", 'S'}, // a command name may hold
+                                     // parentheses
+        {"4321 (quillmar)", std::nullopt},
+        {"4321 quillmar R", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [stat, state] : cases)
+        EXPECT_EQ(stateIn(stat), state) << stat;
 }
 
 // Both files removed, and a start takes the lock file it creates before the instance puts it back: that

@@ -1,6 +1,7 @@
 #include "platform/sim/SimDesktop.hpp"
 
 #include "platform/AXNames.hpp"
+#include "platform/ResizeAbility.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -512,7 +513,10 @@ AXError SimDesktop::isAttributeSettable(AXElement element, std::string_view attr
             if (attribute == AXName::position)
                 settable = window.movable;
             else if (attribute == AXName::size)
-                settable = window.resizable;
+                settable = sizeSettable(ResizeAbility{
+                    .managerAllows = !(window.maximized && window.resizeWithdrawnWhileMaximized),
+                    .releasedOnPlacing = window.maximized,
+                    .fixedSize = !window.resizable});
             else if (attribute == AXName::main)
                 settable = window.mainSettable;
             else if (attribute == AXName::minimized)
@@ -539,13 +543,14 @@ AXError SimDesktop::setAttributeValue(AXElement element, std::string_view attrib
 }
 
 AXError SimDesktop::writeWindow(AXElement element, std::string_view attribute, const AXValue& value) {
-    const SimWindow& window = windows_.at(element.token());
+    SimWindow& window = windows_.at(element.token());
     if (attribute == AXName::position) {
         const auto origin = valueAs<Point>(value);
         if (!origin)
             return AXError::illegalArgument;
         if (!window.movable)
             return AXError::attributeUnsupported;
+        window.maximized = false;
         later(window.applyDelay, [this, element, point = *origin] { applyPosition(element, point, true); });
         return AXError::success;
     }
@@ -555,6 +560,7 @@ AXError SimDesktop::writeWindow(AXElement element, std::string_view attribute, c
             return AXError::illegalArgument;
         if (!window.resizable)
             return AXError::attributeUnsupported;
+        window.maximized = false;
         later(window.applyDelay, [this, element, wanted = *size] { applySize(element, wanted); });
         return AXError::success;
     }

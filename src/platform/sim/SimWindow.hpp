@@ -22,10 +22,16 @@ struct SimWindow {
     bool minimized = false;
     bool fullScreen = false;
 
-    // Which attributes may be written.
+    // Which attributes may be written; a window that is not resizable is so in every state.
     bool movable = true;
     bool resizable = true;
     bool mainSettable = true;
+
+    // Maximized or tiled by the window manager. A position or size write releases it, as the backend
+    // releases it before it places a window.
+    bool maximized = false;
+    // The manager withdraws resizing while it holds the window maximized (MATE's does).
+    bool resizeWithdrawnWhileMaximized = false;
 
     // How the application constrains a size it is given: clamped to the minimum and maximum, then
     // rounded down to whole steps above the minimum (or above 0).

@@ -177,14 +177,11 @@ AXError X11Accessibility::isAttributeSettable(AXElement element, std::string_vie
     const X11WindowInfo* info = read(desktop_.pass(), target.window);
     if (!info)
         return AXError::invalidUIElement;
-    // A manager that publishes no allowed actions allows them all.
-    const X11AllowedActions allowed = info->allowedActions.value_or(X11AllowedActions{true, true});
     if (attribute == AXName::position) {
-        settable = allowed.move;
+        // A manager that publishes no allowed actions allows them all.
+        settable = !info->allowedActions || info->allowedActions->move;
     } else if (attribute == AXName::size) {
-        const auto& h = info->sizeHints;
-        const bool fixed = h.minimum && h.maximum && *h.minimum == *h.maximum;
-        settable = allowed.resize && !fixed;
+        settable = sizeSettable(resizeAbility(*info));
     } else if (attribute == AXName::minimized) {
         settable = true;
     } else if (attribute == AXName::main) {
@@ -363,9 +360,8 @@ AXError X11Accessibility::elementAtPosition(AXElement systemWide, float px, floa
         desktop_.noteManagerMissing();
         return AXError::noValue;
     }
-    pass.clients();
-    for (auto it = root.stacking.rbegin(); it != root.stacking.rend(); ++it) {
-        const X11WindowInfo* info = pass.window(*it, true);
+    for (const X11WindowInfo* client : pass.clients()) {
+        const X11WindowInfo* info = pass.window(client->window, true);
         if (!info || !info->viewable || info->state.hidden || !onDesktop(info->desktop, root.currentDesktop))
             continue;
         if (info->frame().contains(point)) {

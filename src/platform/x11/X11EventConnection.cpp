@@ -165,11 +165,16 @@ void X11EventConnection::mark(const xcb_generic_event_t& event) {
     switch (type) {
     case XCB_CONFIGURE_NOTIFY: {
         const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-        if (configure.window == connection_->root())
+        if (configure.window == connection_->root()) {
             memory_.screensChanged();
-        else
-            for (xcb_window_t client : clientsOf(configure.window))
-                memory_.changed(client, X11Fields::geometry);
+            break;
+        }
+        // Front to back is the root's children's order: the root's copy of the event tells where a
+        // child lies now.
+        if (configure.event == connection_->root())
+            memory_.childConfigured(configure.window, configure.above_sibling);
+        for (xcb_window_t client : clientsOf(configure.window))
+            memory_.changed(client, X11Fields::geometry);
         break;
     }
     case XCB_MAP_NOTIFY:
@@ -184,17 +189,31 @@ void X11EventConnection::mark(const xcb_generic_event_t& event) {
         // The window manager's own window: it ended.
         if (window == checkWindow_)
             memory_.rootChanged();
-        memory_.unfollow(window);
+        memory_.destroyed(window);
         break;
     }
-    case XCB_CREATE_NOTIFY:
+    case XCB_CREATE_NOTIFY: {
+        const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(event);
         // The server gave a freed id to a new window: what was held under it belonged to the old one.
-        memory_.unfollow(reinterpret_cast<const xcb_create_notify_event_t&>(event).window);
+        memory_.unfollow(create.window);
+        if (create.parent == connection_->root())
+            memory_.childCreated(create.window);
         break;
-    case XCB_REPARENT_NOTIFY:
-        for (xcb_window_t client :
-             clientsOf(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window))
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        // A window left the root or joined it.
+        if (reparent.event == connection_->root())
+            memory_.childrenChanged();
+        for (xcb_window_t client : clientsOf(reparent.window)) {
             memory_.changed(client, X11Fields::geometry | X11Fields::status);
+            memory_.reparented(client);
+        }
+        break;
+    }
+    case XCB_CIRCULATE_NOTIFY:
+        if (reinterpret_cast<const xcb_circulate_notify_event_t&>(event).event == connection_->root())
+            memory_.childrenChanged();
         break;
     case XCB_PROPERTY_NOTIFY:
         markProperty(reinterpret_cast<const xcb_property_notify_event_t&>(event));
@@ -209,8 +228,7 @@ void X11EventConnection::markProperty(const xcb_property_notify_event_t& event) 
     const X11Atoms& a = connection_->atoms();
     const xcb_atom_t atom = event.atom;
     if (event.window == connection_->root()) {
-        if (atom == e._NET_CLIENT_LIST || atom == e._NET_CLIENT_LIST_STACKING ||
-            atom == e._NET_ACTIVE_WINDOW || atom == e._NET_CURRENT_DESKTOP ||
+        if (atom == e._NET_CLIENT_LIST || atom == e._NET_ACTIVE_WINDOW || atom == e._NET_CURRENT_DESKTOP ||
             atom == e._NET_SUPPORTING_WM_CHECK)
             memory_.rootChanged();
         // Managers show and hide whole desktops in ways of their own.
@@ -298,6 +316,7 @@ void X11EventConnection::handle(xcb_generic_event_t* event, bool marked) {
             onMappingNotify(reinterpret_cast<xcb_mapping_notify_event_t*>(event));
         break;
     case XCB_MAP_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY:
         // The memory's mark is all.
         break;
     case XCB_UNMAP_NOTIFY:

@@ -3,6 +3,8 @@
 #include "platform/x11/X11Replies.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quillmar {
 
@@ -115,6 +117,71 @@ readAncestors(X11Connection& x, const std::vector<xcb_window_t>& clients) {
         climbing = std::move(next);
     }
     return chains;
+}
+
+X11TopLevelQuestions askTopLevels(X11Connection& x, std::vector<xcb_window_t> clients,
+                                  std::vector<xcb_window_t> frames) {
+    xcb_connection_t* c = x.xcb();
+    X11TopLevelQuestions questions;
+    if (clients.empty())
+        return questions;
+    questions.clients = std::move(clients);
+    questions.frames = std::move(frames);
+    questions.parents.reserve(questions.clients.size());
+    for (xcb_window_t client : questions.clients)
+        questions.parents.push_back(xcb_query_tree(c, client));
+    questions.contents.reserve(questions.frames.size());
+    for (xcb_window_t frame : questions.frames)
+        questions.contents.push_back(xcb_query_tree(c, frame));
+    return questions;
+}
+
+std::vector<std::optional<xcb_window_t>> topLevels(X11Connection& x, const X11TopLevelQuestions& questions) {
+    xcb_connection_t* c = x.xcb();
+    std::vector<std::optional<xcb_window_t>> found(questions.clients.size());
+    std::vector<xcb_window_t> parents(questions.clients.size(), XCB_NONE);
+    for (std::size_t i = 0; i < questions.clients.size(); ++i) {
+        auto tree = replyOf<xcb_query_tree_reply_t>(c, questions.parents[i], xcb_query_tree_reply);
+        if (!tree)
+            continue;
+        if (tree->parent == x.root() || tree->parent == XCB_NONE)
+            found[i] = questions.clients[i];
+        else
+            parents[i] = tree->parent;
+    }
+    // What each window in a frame is held by.
+    std::unordered_map<xcb_window_t, xcb_window_t> frameOf;
+    for (std::size_t i = 0; i < questions.frames.size(); ++i) {
+        auto tree = replyOf<xcb_query_tree_reply_t>(c, questions.contents[i], xcb_query_tree_reply);
+        if (!tree)
+            continue;
+        const xcb_window_t* inside = xcb_query_tree_children(tree.get());
+        for (int k = 0; k < xcb_query_tree_children_length(tree.get()); ++k)
+            frameOf.emplace(inside[k], questions.frames[i]);
+    }
+    const std::unordered_set<xcb_window_t> asked(questions.frames.begin(), questions.frames.end());
+    std::vector<std::size_t> deeper;
+    std::vector<xcb_window_t> deeperParents;
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        if (parents[i] == XCB_NONE)
+            continue;
+        if (asked.contains(parents[i])) {
+            found[i] = parents[i];
+        } else if (auto holder = frameOf.find(parents[i]); holder != frameOf.end()) {
+            found[i] = holder->second;
+        } else {
+            deeper.push_back(i);
+            deeperParents.push_back(parents[i]);
+        }
+    }
+    if (deeper.empty())
+        return found;
+    // Nested deeper, or in a frame not asked about: climbed from the parent.
+    auto chains = readAncestors(x, deeperParents);
+    for (std::size_t k = 0; k < deeper.size(); ++k)
+        if (chains[k])
+            found[deeper[k]] = chains[k]->empty() ? deeperParents[k] : chains[k]->back();
+    return found;
 }
 
 X11WindowsAbove readWindowsAbove(X11Connection& x, const std::vector<xcb_window_t>& children) {

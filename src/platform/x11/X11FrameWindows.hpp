@@ -44,6 +44,25 @@ std::vector<std::optional<X11FrameWindow>> readFrameWindows(X11Connection& conne
 std::vector<std::optional<std::vector<xcb_window_t>>> readAncestors(X11Connection& connection,
                                                                     const std::vector<xcb_window_t>& clients);
 
+// The child of the root that holds each client: its frame, or the client itself when the manager has
+// not reparented it. Asked, then read, so the questions travel with others: each client's parent, and
+// the contents of the root's children that may be frames. That settles a client nested up to two deep in
+// its frame in that one round trip (openbox, xfwm4 and fluxbox put it in the frame, icewm in a container
+// inside it); a deeper one costs a round trip a level.
+struct X11TopLevelQuestions {
+    std::vector<xcb_window_t> clients;
+    std::vector<xcb_query_tree_cookie_t> parents;
+    std::vector<xcb_window_t> frames;
+    std::vector<xcb_query_tree_cookie_t> contents;
+};
+
+// `frames`: the children of the root that may hold these clients.
+X11TopLevelQuestions askTopLevels(X11Connection& connection, std::vector<xcb_window_t> clients,
+                                  std::vector<xcb_window_t> frames);
+// One entry per client asked about, in order; none for a client that is gone.
+std::vector<std::optional<xcb_window_t>> topLevels(X11Connection& connection,
+                                                   const X11TopLevelQuestions& questions);
+
 // A child of the root that draws on the screen (mapped, not input-only), with its outer rectangle in
 // root coordinates, border included.
 struct X11ScreenWindow {

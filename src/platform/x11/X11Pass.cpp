@@ -1,7 +1,10 @@
 #include "platform/x11/X11Pass.hpp"
 
+#include "platform/x11/X11FrameWindows.hpp"
 #include "platform/x11/X11MonitorAreas.hpp"
+#include "platform/x11/X11Stacking.hpp"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quillmar {
@@ -20,11 +23,29 @@ const X11RootState& X11Pass::root() {
         return *root_;
     }
     const PrimaryOriginRequest origin = requestPrimaryOrigin(x_);
+    // Nearly every pass lists the clients, front to back: the root's children travel with its state.
+    std::optional<xcb_query_tree_cookie_t> children;
+    if (!knownChildren())
+        children = requestRootChildren(x_);
     root_ = readRootState(x_, checkWindow_);
     primaryBounds_ = primaryBoundsReply(x_, origin);
+    if (children)
+        learntChildren(rootChildrenReply(x_, *children));
     if (memory_)
         memory_->learntRoot(*root_, primaryBounds_);
     return *root_;
+}
+
+bool X11Pass::knownChildren() {
+    if (!children_ && memory_ && memory_->rootChildren())
+        children_ = *memory_->rootChildren();
+    return children_.has_value();
+}
+
+void X11Pass::learntChildren(std::vector<xcb_window_t> children) {
+    if (memory_)
+        memory_->learntRootChildren(children);
+    children_ = std::move(children);
 }
 
 Point X11Pass::primaryOrigin() {
@@ -40,25 +61,30 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
     if (clients_)
         return *clients_;
     const X11RootState& state = root();
-    std::vector<xcb_window_t> order(state.stacking.rbegin(), state.stacking.rend());
     // Sized once: the sets are built anew by every pass.
     std::unordered_set<xcb_window_t> listed;
-    listed.reserve(state.stacking.size() + state.clients.size());
-    listed.insert(state.stacking.begin(), state.stacking.end());
-    windows_.reserve(windows_.size() + state.stacking.size() + state.clients.size());
-    // Clients the manager lists but has not stacked yet still count.
+    listed.reserve(state.clients.size());
+    std::vector<xcb_window_t> order;
+    order.reserve(state.clients.size());
     for (xcb_window_t w : state.clients)
         if (listed.insert(w).second)
             order.push_back(w);
+    windows_.reserve(windows_.size() + order.size());
     vanished_.keepOnly(listed);
     std::vector<X11WindowRead> unread;
+    std::unordered_map<xcb_window_t, xcb_window_t> topLevel;
+    std::vector<xcb_window_t> withoutTopLevel;
     for (xcb_window_t w : order) {
-        if (windows_.contains(w))
-            continue;
         if (vanished_.contains(w)) {
-            windows_[w] = nullptr;
+            windows_.try_emplace(w, nullptr);
             continue;
         }
+        if (auto known = memory_ ? memory_->topLevel(w) : std::nullopt)
+            topLevel[w] = *known;
+        else
+            withoutTopLevel.push_back(w);
+        if (windows_.contains(w))
+            continue;
         unsigned missing = X11Fields::all;
         const X11WindowInfo* known = memory_ ? memory_->window(w, missing) : nullptr;
         if (known && !missing)
@@ -66,7 +92,35 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
         else
             unread.push_back(X11WindowRead{w, missing});
     }
+    // Which children may be frames is known only from the children; otherwise they are asked for
+    // together with the clients.
+    if (!knownChildren() && !withoutTopLevel.empty())
+        learntChildren(rootChildrenReply(x_, requestRootChildren(x_)));
+    std::optional<xcb_query_tree_cookie_t> children;
+    if (!children_)
+        children = requestRootChildren(x_);
+    X11TopLevelQuestions questions;
+    if (!withoutTopLevel.empty()) {
+        std::unordered_set<xcb_window_t> frames;
+        for (const auto& [client, top] : topLevel)
+            frames.insert(top);
+        std::vector<xcb_window_t> maybeFrames;
+        for (xcb_window_t child : *children_)
+            if (!frames.contains(child))
+                maybeFrames.push_back(child);
+        questions = askTopLevels(x_, withoutTopLevel, std::move(maybeFrames));
+    }
     auto infos = readWindows(x_, unread);
+    if (children)
+        learntChildren(rootChildrenReply(x_, *children));
+    const auto found = topLevels(x_, questions);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!found[i])
+            continue;
+        topLevel[withoutTopLevel[i]] = *found[i];
+        if (memory_)
+            memory_->learntTopLevel(withoutTopLevel[i], *found[i]);
+    }
     for (std::size_t i = 0; i < unread.size(); ++i) {
         const xcb_window_t w = unread[i].window;
         if (!infos[i]) {
@@ -86,10 +140,20 @@ const std::vector<const X11WindowInfo*>& X11Pass::clients() {
     for (const X11WindowRead& read : unread)
         if (const X11WindowInfo* info = windows_[read.window])
             frameRead(*info, read.fields);
+    std::vector<X11StackedClient> stacked;
+    std::unordered_map<xcb_window_t, const X11WindowInfo*> existing;
+    for (xcb_window_t w : order) {
+        const X11WindowInfo* info = window(w);
+        if (!info)
+            continue;
+        existing[w] = info;
+        auto top = topLevel.find(w);
+        const xcb_window_t holder = top == topLevel.end() ? xcb_window_t{XCB_NONE} : top->second;
+        stacked.push_back(X11StackedClient{w, holder, info->viewable});
+    }
     clients_.emplace();
-    for (xcb_window_t w : order)
-        if (const X11WindowInfo* info = window(w))
-            clients_->push_back(info);
+    for (xcb_window_t w : frontToBack(*children_, stacked))
+        clients_->push_back(existing[w]);
     return *clients_;
 }
 

@@ -38,8 +38,8 @@ public:
     // The primary monitor's rectangle in root coordinates, the whole root without monitors.
     Rect primaryBounds();
 
-    // The listed clients that exist, front to back (stacked ones first, then those not yet stacked),
-    // read whole.
+    // The listed clients that exist, read whole, front to back as the server stacks their frames: those
+    // shown first, then the others (minimized, on other desktops), then any whose frame was not found.
     const std::vector<const X11WindowInfo*>& clients();
 
     // The listed clients of one process, in the same order; empty for a process without any.
@@ -65,6 +65,9 @@ public:
     void windowChanged(xcb_window_t window);
 
 private:
+    // Whether the root's children are known, from this pass or the memory.
+    bool knownChildren();
+    void learntChildren(std::vector<xcb_window_t> children);
     // The window with its `fields` read now (all of it when 0 and never read) and the rest as read
     // before; none when it is gone. Entries are updated in place, so what the pass handed out stays valid.
     const X11WindowInfo* load(xcb_window_t window, unsigned fields);
@@ -77,6 +80,8 @@ private:
     const OwnedCallback<const X11WindowInfo&>* onFrameRead_;
     std::optional<X11RootState> root_;
     Rect primaryBounds_;
+    // Bottom to top.
+    std::optional<std::vector<xcb_window_t>> children_;
     std::optional<std::vector<const X11WindowInfo*>> clients_;
     std::optional<std::unordered_map<std::int32_t, std::vector<const X11WindowInfo*>>> byProcess_;
     // Null for a window that is gone. A followed window's entry lives in the memory, any other's here.

@@ -56,6 +56,7 @@ void X11PassMemory::follow(const X11WindowInfo& info, unsigned fields) {
     Entry& entry = windows_[info.window];
     entry.info = info;
     entry.readAt = {};
+    entry.topLevel.reset();
     stampRead(entry, fields);
     entry.changedAt = ++clock_;
 }
@@ -130,10 +131,61 @@ void X11PassMemory::learntRoot(const X11RootState& root, Rect primaryBounds) {
     primaryBounds_ = primaryBounds;
 }
 
+void X11PassMemory::learntRootChildren(std::vector<xcb_window_t> children) {
+    rootChildren_ = std::move(children);
+}
+
+void X11PassMemory::childConfigured(xcb_window_t child, xcb_window_t below) {
+    if (!rootChildren_)
+        return;
+    const auto& children = *rootChildren_;
+    const auto at = std::find(children.begin(), children.end(), child);
+    // Once the children are read, every restack is a configure event that names a new place: one that
+    // names the place held is either no restack or one the read already saw.
+    if (at != children.end() && (at == children.begin() ? XCB_NONE : *(at - 1)) == below)
+        return;
+    rootChildren_.reset();
+}
+
+void X11PassMemory::childCreated(xcb_window_t child) {
+    // Already there when the read came after the creation.
+    if (rootChildren_ &&
+        std::find(rootChildren_->begin(), rootChildren_->end(), child) == rootChildren_->end())
+        rootChildren_->push_back(child);
+}
+
+void X11PassMemory::destroyed(xcb_window_t window) {
+    if (rootChildren_)
+        std::erase(*rootChildren_, window);
+    unfollow(window);
+}
+
+void X11PassMemory::childrenChanged() {
+    rootChildren_.reset();
+}
+
+std::optional<xcb_window_t> X11PassMemory::topLevel(xcb_window_t window) const {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? std::nullopt : it->second.topLevel;
+}
+
+void X11PassMemory::learntTopLevel(xcb_window_t window, xcb_window_t topLevel) {
+    if (auto it = windows_.find(window); it != windows_.end())
+        it->second.topLevel = topLevel;
+}
+
+void X11PassMemory::reparented(xcb_window_t window) {
+    if (auto it = windows_.find(window); it != windows_.end())
+        it->second.topLevel.reset();
+}
+
 void X11PassMemory::clear() {
     changedAll(X11Fields::all);
     root_.reset();
     primaryBounds_.reset();
+    rootChildren_.reset();
+    for (auto& [window, entry] : windows_)
+        entry.topLevel.reset();
 }
 
 } // namespace quillmar

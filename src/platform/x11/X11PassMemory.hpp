@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace quillmar {
 
@@ -47,6 +48,24 @@ public:
     void rootChanged();
     void screensChanged();
 
+    // The root's children, bottom to top, as a pass read them; none once they may have been restacked.
+    const std::optional<std::vector<xcb_window_t>>& rootChildren() const { return rootChildren_; }
+    void learntRootChildren(std::vector<xcb_window_t> children);
+    // A child of the root was configured and lies on `below` now (XCB_NONE: at the bottom). Only a new
+    // place calls for reading the children again: a move or a resize during a drag keeps them.
+    void childConfigured(xcb_window_t child, xcb_window_t below);
+    // A window was created on the root: on top of its siblings.
+    void childCreated(xcb_window_t child);
+    void destroyed(xcb_window_t window);
+    // The root's children came or went otherwise, or were circulated.
+    void childrenChanged();
+
+    // The child of the root that holds a followed window, as a pass found it; none before that, and once
+    // the window or one holding it moved into another.
+    std::optional<xcb_window_t> topLevel(xcb_window_t window) const;
+    void learntTopLevel(xcb_window_t window, xcb_window_t topLevel);
+    void reparented(xcb_window_t window);
+
     // Forgets every fact, as when events may have been missed.
     void clear();
 
@@ -61,6 +80,7 @@ private:
         std::array<std::uint64_t, groupCount> readAt{};
         // When it last changed, on `clock_`.
         std::uint64_t changedAt = 0;
+        std::optional<xcb_window_t> topLevel;
     };
 
     // The groups of the entry read since their last change, its own or every window's.
@@ -76,6 +96,7 @@ private:
     std::unordered_map<xcb_window_t, Entry> windows_;
     std::optional<X11RootState> root_;
     std::optional<Rect> primaryBounds_;
+    std::optional<std::vector<xcb_window_t>> rootChildren_;
 };
 
 // Copies the groups `fields` of `from` into `into`.

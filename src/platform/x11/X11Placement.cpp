@@ -13,10 +13,6 @@ namespace {
 // How long a manager gets to release a maximized window and redraw its borders.
 constexpr auto releaseTimeout = std::chrono::milliseconds(100);
 
-bool maximized(const X11WindowState& state) {
-    return state.maximizedVertically || state.maximizedHorizontally;
-}
-
 } // namespace
 
 X11Placement::X11Placement(X11Desktop& desktop) : desktop_(desktop) {
@@ -50,7 +46,7 @@ bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point
     pass.frameChanged(window);
     if (!desktop_.loop()) {
         // Without a loop nothing may wait: the manager then sizes by the borders it had.
-        if (maximized(info->state)) {
+        if (info->state.maximized()) {
             requestRelease(x, window);
             pass.windowChanged(window);
         }
@@ -64,7 +60,7 @@ bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point
             held->second.size = size;
         return true;
     }
-    if (!maximized(info->state)) {
+    if (!info->state.maximized()) {
         held_.emplace_back(window, Held{origin, size, info->client.size, info->extents});
         if (!std::exchange(flushPosted_, true))
             desktop_.loop()->post([this, alive = guard_.weak()] {
@@ -80,6 +76,7 @@ bool X11Placement::place(X11Pass& pass, xcb_window_t window, std::optional<Point
     auto pending = std::make_shared<Pending>();
     pending->origin = origin;
     pending->size = size;
+    pending->maximizedSize = info->frame().size;
     pending->maximizedExtents = info->extents;
     pending_[window] = pending;
     spawn(*desktop_.loop(), finishRelease(guard_.weak(), this, window, pending));
@@ -137,7 +134,7 @@ void X11Placement::windowRead(const X11WindowInfo& info) {
     auto it = pending_.find(info.window);
     // Released once the state is gone and the borders were redrawn for it: managers drop the state and
     // resize the client before they publish the new extents.
-    if (it != pending_.end() && !maximized(info.state) && info.extents != it->second->maximizedExtents)
+    if (it != pending_.end() && !info.state.maximized() && info.extents != it->second->maximizedExtents)
         it->second->released.resolver()(true);
 }
 
@@ -149,7 +146,8 @@ Task<void> X11Placement::finishRelease(WeakGuard alive, X11Placement* self, xcb_
     self->pending_.erase(window);
     // The borders as they are now; a window that went meanwhile is left alone.
     if (const X11WindowInfo* info = self->desktop_.pass().window(window, true)) {
-        self->send(window, info->client.size, info->extents, pending->origin, pending->size);
+        self->send(window, info->client.size, info->extents, pending->origin,
+                   pending->size.value_or(pending->maximizedSize));
         self->desktop_.pass().frameChanged(window);
     }
 }

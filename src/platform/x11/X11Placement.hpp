@@ -61,6 +61,9 @@ private:
     struct Pending {
         std::optional<Point> origin;
         std::optional<Size> size;
+        // The frame's size while maximized: a move keeps it, where the manager would give back the size
+        // the window had before.
+        Size maximizedSize;
         FrameExtents maximizedExtents;
         OneShot<bool> released;
     };

@@ -10,7 +10,6 @@ X11RootState readRootState(X11Connection& x, xcb_window_t& knownCheck) {
     const xcb_window_t root = x.root();
     auto check = requestProperty(c, root, e._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
     auto clients = requestProperty(c, root, e._NET_CLIENT_LIST, XCB_ATOM_WINDOW, 1u << 16);
-    auto stacking = requestProperty(c, root, e._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 1u << 16);
     auto active = requestProperty(c, root, e._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
     auto desktop = requestProperty(c, root, e._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
     auto checkOf = [&](xcb_window_t w) {
@@ -23,7 +22,6 @@ X11RootState readRootState(X11Connection& x, xcb_window_t& knownCheck) {
     X11RootState state;
     auto checkWindow = firstCardinal(propertyReply(c, check).get()).value_or(XCB_NONE);
     state.clients = cardinals(propertyReply(c, clients).get());
-    state.stacking = cardinals(propertyReply(c, stacking).get());
     state.active = firstCardinal(propertyReply(c, active).get()).value_or(XCB_NONE);
     state.currentDesktop = firstCardinal(propertyReply(c, desktop).get());
     std::optional<std::uint32_t> own;
@@ -40,7 +38,6 @@ X11RootState readRootState(X11Connection& x, xcb_window_t& knownCheck) {
     knownCheck = state.managerRunning ? checkWindow : XCB_NONE;
     if (!state.managerRunning) {
         state.clients.clear();
-        state.stacking.clear();
         state.active = XCB_NONE;
     }
     return state;

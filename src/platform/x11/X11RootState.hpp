@@ -1,8 +1,9 @@
 #pragma once
 
-// What the window manager publishes on the root window: its managed clients, their stacking, the
-// active window and the current desktop. Read in one round trip (two when a manager is named, to check
-// that it still runs, and the manager is not the one seen last).
+// What the window manager publishes on the root window: its managed clients, the active window and the
+// current desktop (not its stacking list: front to back is the server's, see X11Stacking). Read in one
+// round trip (two when a manager is named, to check that it still runs, and the manager is not the one
+// seen last).
 
 #include "platform/x11/X11Connection.hpp"
 
@@ -16,8 +17,6 @@ struct X11RootState {
     // False when no EWMH window manager runs: then there are no managed windows at all.
     bool managerRunning = false;
     std::vector<xcb_window_t> clients;
-    // Bottom to top.
-    std::vector<xcb_window_t> stacking;
     xcb_window_t active = XCB_NONE;
     std::optional<std::uint32_t> currentDesktop;
 };

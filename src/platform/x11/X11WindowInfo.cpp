@@ -281,6 +281,14 @@ std::optional<AXSizeConstraints> frameConstraints(const X11SizeHints& hints, con
     return constraints;
 }
 
+ResizeAbility resizeAbility(const X11WindowInfo& info) {
+    const X11SizeHints& h = info.sizeHints;
+    // A manager that publishes no allowed actions allows them all.
+    return ResizeAbility{.managerAllows = !info.allowedActions || info.allowedActions->resize,
+                         .releasedOnPlacing = info.state.maximized() && !info.state.fullscreen,
+                         .fixedSize = h.minimum && h.maximum && *h.minimum == *h.maximum};
+}
+
 std::optional<std::int32_t> ownerPID(std::optional<std::uint32_t> fromServer,
                                      std::optional<std::uint32_t> claimed,
                                      const std::optional<std::string>& clientMachine,

@@ -6,6 +6,7 @@
 
 #include "models/Rect.hpp"
 #include "platform/AXSizeConstraints.hpp"
+#include "platform/ResizeAbility.hpp"
 #include "platform/x11/X11Connection.hpp"
 #include "platform/x11/X11Frame.hpp"
 
@@ -39,6 +40,9 @@ struct X11WindowState {
     bool sticky = false;
     bool modal = false;
     bool skipTaskbar = false;
+
+    // On either axis: managers mark the windows they tile to a side or a corner this way too.
+    bool maximized() const { return maximizedVertically || maximizedHorizontally; }
 };
 
 struct X11SizeHints {
@@ -99,6 +103,10 @@ struct X11WindowInfo {
 // What a client's size hints (in client sizes) allow of its outer frame: the bounds grown by the
 // extents, the steps as they are; none when the hints limit nothing.
 std::optional<AXSizeConstraints> frameConstraints(const X11SizeHints& hints, const FrameExtents& extents);
+
+// What the window's manager and its size hints tell of resizing it. Placing releases the maximized
+// (or tiled) state, not the full-screen one.
+ResizeAbility resizeAbility(const X11WindowInfo& info);
 
 // The owner of a window: what the server knows of the connection's peer, else the pid the client
 // claims, but only when it also names this machine as its host (a remote client's pid names some other

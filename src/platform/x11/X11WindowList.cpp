@@ -42,10 +42,9 @@ std::optional<std::vector<WindowListEntry>> X11WindowList::copyWindowInfo(std::u
         return std::vector<WindowListEntry>{};
     }
     const Point origin = pass.primaryOrigin();
-    pass.clients();
     std::vector<WindowListEntry> entries;
-    for (auto it = root.stacking.rbegin(); it != root.stacking.rend(); ++it) {
-        const X11WindowInfo* info = pass.window(*it, true);
+    for (const X11WindowInfo* client : pass.clients()) {
+        const X11WindowInfo* info = pass.window(client->window, true);
         // Gone between the list and the read: not listed.
         if (!info)
             continue;

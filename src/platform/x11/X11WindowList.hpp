@@ -1,7 +1,7 @@
 #pragma once
 
-// The window-server list from `_NET_CLIENT_LIST_STACKING`, front to back, read in one pass. Windows of
-// other desktops are listed too (off screen), so "all windows" covers every desktop.
+// The window-server list: the managed clients front to back as the server stacks them, read in one pass.
+// Windows of other desktops are listed too (off screen), so "all windows" covers every desktop.
 
 #include "platform/WindowList.hpp"
 #include "platform/x11/X11Desktop.hpp"

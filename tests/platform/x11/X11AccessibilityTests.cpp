@@ -113,10 +113,18 @@ TEST_F(X11AccessibilityTest, WritesPositionAndSizeAndReportsWhatCannotBeSet) {
 
     client.setState(plainWindow, true, "_NET_WM_STATE_FULLSCREEN");
     ASSERT_TRUE(waitUntil([&] { return attribute<bool>(plain, AXName::fullScreen) == true; }));
-    // The manager publishes the state before the actions it allows in it.
-    EXPECT_TRUE(waitUntil([&] {
-        return ax->isAttributeSettable(plain, AXName::position, settable) == AXError::success && !settable;
-    }));
+    if (windowManager() == "openbox") {
+        // The manager publishes the state before the actions it allows in it.
+        EXPECT_TRUE(waitUntil([&] {
+            return ax->isAttributeSettable(plain, AXName::position, settable) == AXError::success &&
+                   !settable;
+        }));
+    } else {
+        // The others keep allowing a full-screen window to move.
+        settled();
+        EXPECT_EQ(ax->isAttributeSettable(plain, AXName::position, settable), AXError::success);
+        EXPECT_TRUE(settable);
+    }
 }
 
 TEST_F(X11AccessibilityTest, SizeConstraintsAreTheHintsGrownToTheOuterFrame) {
@@ -207,11 +215,17 @@ TEST_F(X11AccessibilityTest, FocusRaiseAndTheElementUnderAPoint) {
     EXPECT_EQ(ax->elementAtPosition(ax->systemWide(), 1900, 1000, hit), AXError::noValue) << "bare desktop";
 
     EXPECT_EQ(ax->performAction(under, AXName::raise), AXError::success);
-    ASSERT_TRUE(waitUntil([&] {
-        AXElement top;
-        ax->elementAtPosition(ax->systemWide(), 350, 250, top);
-        return top == under;
-    }));
+    if (managerRaisesWithoutFocus()) {
+        ASSERT_TRUE(waitUntil([&] {
+            AXElement top;
+            ax->elementAtPosition(ax->systemWide(), 350, 250, top);
+            return top == under;
+        }));
+    } else {
+        settled();
+        EXPECT_EQ(ax->elementAtPosition(ax->systemWide(), 350, 250, hit), AXError::success);
+        EXPECT_EQ(hit, over) << "the manager ignores a raise that does not focus";
+    }
     EXPECT_EQ(attribute<AXElement>(app, AXName::focusedWindow), over) << "raising does not focus";
     EXPECT_EQ(ax->performAction(under, "AXPress"), AXError::actionUnsupported);
 }

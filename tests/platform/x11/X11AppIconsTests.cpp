@@ -95,8 +95,8 @@ TEST_F(X11Icons, AWindowsOwnIconElseItsDesktopEntrysElseNone) {
     ASSERT_NE(main, XCB_NONE);
     const xcb_window_t w = transientWindow(client.connection(), main);
     ASSERT_TRUE(waitUntil([&] {
-        auto stacking = readRootState(*x).stacking;
-        return !stacking.empty() && stacking.back() == w;
+        auto stacking = frontToBack(*x);
+        return !stacking.empty() && stacking.front() == w;
     }));
     platform->desktop().endPass();
     for (int i = 0; i < 2; ++i) {

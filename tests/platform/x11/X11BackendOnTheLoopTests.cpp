@@ -7,6 +7,7 @@
 
 #include "platform/AXNames.hpp"
 #include "platform/MemoryUserDefaults.hpp"
+#include "platform/WindowList.hpp"
 #include "platform/x11/X11Platform.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
@@ -135,6 +136,46 @@ TEST_F(X11OnTheLoop, ADiscoveryReadsAgainOnlyWhatTheServerSaidChanged) {
     for (const ManagedWindow& w : *found)
         seen |= w.frame == moved;
     EXPECT_TRUE(seen) << "the moved window's frame as the server has it";
+}
+
+// A click raises a window under every manager, which not every manager's own stacking list tells
+// (fluxbox never updates it, icewm not after a click). What the user sees comes first: in the window
+// list, under a point and among the application's windows, also when the stacking was read before the
+// click and kept.
+TEST_F(X11OnTheLoop, WhatAClickRaisesComesFirst) {
+    const xcb_window_t lower = client.create(window("Clicked", 100, 100, 400, 300));
+    const xcb_window_t upper = client.create(window("Covering", 300, 200, 400, 300));
+    ASSERT_NE(upper, XCB_NONE);
+    // Framing them is over: what the click does is all that happens after the first read.
+    barrier();
+    Accessibility& ax = bundle->accessibility;
+    const auto listed = [&] {
+        std::vector<xcb_window_t> numbers;
+        if (auto list = bundle->windowList.copyWindowInfo(WindowListOption::onScreenOnly |
+                                                          WindowListOption::excludeDesktopElements))
+            for (const WindowListEntry& entry : *list)
+                numbers.push_back(static_cast<xcb_window_t>(entry.number.value_or(0)));
+        return numbers;
+    };
+    const auto underOverlap = [&] {
+        AXElement hit;
+        ax.elementAtPosition(ax.systemWide(), 350, 250, hit);
+        return hit;
+    };
+    const auto firstOfApplication = [&] {
+        AXValue value;
+        ax.copyAttributeValue(ax.application(getpid()), AXName::windows, value);
+        auto windows = valueAs<std::vector<AXElement>>(value);
+        return windows && !windows->empty() ? windows->front() : AXElement();
+    };
+    ASSERT_TRUE(loop->runUntil([&] { return listed() == std::vector<xcb_window_t>{upper, lower}; }, 2s));
+    EXPECT_EQ(underOverlap(), platform->desktop().windowElement(upper));
+    EXPECT_EQ(firstOfApplication(), platform->desktop().windowElement(upper));
+
+    ASSERT_EQ(run({"xdotool", "mousemove", "150", "150", "click", "1"}), 0);
+    EXPECT_TRUE(loop->runUntil([&] { return listed() == std::vector<xcb_window_t>{lower, upper}; }, 2s));
+    EXPECT_EQ(underOverlap(), platform->desktop().windowElement(lower));
+    EXPECT_EQ(firstOfApplication(), platform->desktop().windowElement(lower));
 }
 
 TEST_F(X11OnTheLoop, AWindowsChangeCountMovesWithWhatTheServerReportsOfIt) {
@@ -289,7 +330,11 @@ TEST_F(X11OnTheLoop, PlacingAMaximizedWindowLetsATimerFireOnTime) {
         xcb_window_t w = client.create(options);
         ASSERT_NE(w, XCB_NONE);
         client.setState(w, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-        ASSERT_TRUE(waitUntil([&] { return frameOf(w) == Rect(0, 0, 1920, 1080); }));
+        // icewm lays a maximized window's borders beyond the screen's edges.
+        ASSERT_TRUE(waitUntil([&] {
+            const Rect frame = frameOf(w);
+            return frame.minX() <= 0 && frame.minY() <= 0 && frame.maxX() >= 1920 && frame.maxY() >= 1080;
+        }));
         barrier();
 
         const AXElement element = platform->desktop().windowElement(w);

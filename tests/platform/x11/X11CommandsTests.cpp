@@ -162,7 +162,7 @@ TEST_F(X11Commands, AStackRealignsAroundTheSizeAnXtermReallyTook) {
     // openbox and icewm size a client by its steps, so the xterm falls short of the planned size; xfwm4
     // and fluxbox give a pager's request the size asked for, and then there is no shortfall to realign
     // around.
-    const std::string manager = std::getenv("QUILLMAR_X11_WM") ? std::getenv("QUILLMAR_X11_WM") : "openbox";
+    const std::string manager = windowManager();
     const bool bySteps = manager == "openbox" || manager == "icewm";
     EXPECT_EQ(!Geometry::approximatelyEqual(Rect{term.origin, planned}, term, 2), bySteps)
         << "the xterm's size steps keep it from the planned size under " << manager;

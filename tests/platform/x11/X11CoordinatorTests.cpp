@@ -273,6 +273,39 @@ TEST_F(X11Coordinator, PlacementsThatKeepTheSizeLandExactlyAndKeepIt) {
     }
 }
 
+// Placing a window the manager maximized releases that state; a move keeps the size the window had
+// maximized, where the manager would give back the one it had before. Where it lands is the manager's
+// to say: the window is larger than the tiling area, and icewm keeps such a window on the screen.
+TEST_F(X11Coordinator, AWindowTheManagerMaximizedKeepsItsSizeWhenCentred) {
+    Started logo =
+        start(*x, {"xlogo", "-title", "Maximized Logo", "-geometry", "300x200+200+150"}, "Maximized Logo");
+    ASSERT_NE(logo.window, XCB_NONE);
+    startCoordinator();
+    ASSERT_TRUE(activateListed(logo, "Maximized Logo"));
+    ASSERT_EQ(
+        run({"wmctrl", "-i", "-r", std::to_string(logo.window), "-b", "add,maximized_vert,maximized_horz"}),
+        0);
+    auto state = [&] {
+        const auto read = readWindow(*x, logo.window, X11Fields::status);
+        return read ? read->state : X11WindowState{};
+    };
+    ASSERT_TRUE(
+        loop->runUntil([&] { return state().maximizedVertically && state().maximizedHorizontally; }, 3s));
+    settled();
+    // Where it reaches is the manager's: icewm keeps the borders beyond the screen's edges, and the band a
+    // dock that has gone reserved.
+    const Size maximized = frameOf(logo.window).size;
+    ASSERT_GT(maximized.width, 1000);
+    ASSERT_GT(maximized.height, 700);
+
+    coordinator->snap(Snap::center);
+    ASSERT_TRUE(loop->runUntil([&] { return !state().maximized() && !coordinator->busy.get(); }, 3s));
+    settled();
+    const Rect after = frameOf(logo.window);
+    EXPECT_NEAR(after.width(), maximized.width, 0.5);
+    EXPECT_NEAR(after.height(), maximized.height, 0.5);
+}
+
 // A window that another program gives back the size it had before our last resize keeps that size when
 // it is moved next: the size our resize asked for is not asked again.
 TEST_F(X11Coordinator, AMoveKeepsTheSizeAnotherProgramGaveBackAfterOurResize) {
@@ -404,6 +437,10 @@ TEST_F(X11Coordinator, NextDisplayShrinksAWindowTallerThanTheTargetsUsableArea) 
 }
 
 TEST_F(X11Coordinator, AMonitorThatGoesDetachesItsWindowsAndGetsThemBackInPlace) {
+    // xfwm4 learns monitors through GTK, which leaves out a RandR monitor without an output, and Xvfb has
+    // only one output to give: it never sees both halves of a split screen.
+    if (windowManager() == "xfwm4")
+        GTEST_SKIP() << "xfwm4 never sees a screen split into monitors without outputs";
     splitIntoTwoMonitors();
     JoinedAtEnd joined;
     std::vector<Started> clients;

@@ -66,11 +66,14 @@ TEST_F(X11Events, ReportsEachRealChangeOnce) {
         std::vector<Kind> expected;
     };
     const std::vector<Step> steps = {
+        // fluxbox grows the client by its title bar when asked to move it only; the backend's own moves
+        // name the size.
         {"move only",
          [&] {
              placeFrame(*x, w, Point{300, 250}, std::nullopt);
          },
-         {Kind::moved}},
+         windowManager() == "fluxbox" ? std::vector<Kind>{Kind::moved, Kind::resized}
+                                      : std::vector<Kind>{Kind::moved}},
         {"resize only",
          [&] {
              placeFrame(*x, w, std::nullopt, Size{500, 350});
@@ -108,9 +111,10 @@ TEST_F(X11Events, ReportsTheNewActiveWindowWithItsOwner) {
     xcb_window_t a = client.create(window("First"));
     xcb_window_t b = client.create(window("Second"));
     ASSERT_NE(b, XCB_NONE);
+    // The manager is done with the new windows' focus before watching.
+    settled();
     requestActivate(*x, a, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(pumpUntil([&] { return reported(a, Kind::activeWindowChanged); }));
-    // The manager is done with the new windows' focus before watching.
     settled();
     ASSERT_EQ(readRootState(*x).active, a);
     changes.clear();

@@ -6,6 +6,7 @@
 #include "platform/x11/X11KeyRepeat.hpp"
 #include "platform/x11/X11MonitorAreas.hpp"
 #include "platform/x11/X11PassMemory.hpp"
+#include "platform/x11/X11Stacking.hpp"
 #include "platform/x11/X11Text.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,85 @@ TEST(X11PassMemory, AFrameReadAgainElsewhereCountsAsAChange) {
         EXPECT_EQ(memory.window(7, missing)->client, c.client) << c.name;
         EXPECT_EQ(missing, 0u) << c.name;
     }
+}
+
+// Front to back is the order of the frames among the root's children (bottom to top), not the order the
+// manager lists its clients in.
+TEST(X11Stacking, ClientsRunFrontToBackByTheirFramesShownOnesFirst) {
+    // Frames 10, 20, 30, 40 from the bottom; client 4 is its own top level.
+    const std::vector<xcb_window_t> children = {10, 20, 30, 40, 4, 50};
+    struct Case {
+        const char* name;
+        std::vector<X11StackedClient> clients;
+        std::vector<xcb_window_t> frontToBack;
+    };
+    const std::vector<Case> cases = {
+        {"the frames' order, whatever the list's",
+         {{1, 10, true}, {2, 30, true}, {3, 20, true}, {4, 4, true}},
+         {4, 2, 3, 1}},
+        {"hidden ones after the shown, in the server's order",
+         {{1, 10, false}, {2, 30, true}, {3, 40, false}, {4, 20, true}},
+         {2, 4, 3, 1}},
+        {"a frame not among the children: last, in the list's order",
+         {{1, 99, true}, {2, 10, true}, {3, XCB_NONE, true}, {4, 20, false}},
+         {2, 4, 1, 3}},
+        {"tabs in one frame keep the list's order", {{1, 30, true}, {2, 30, true}, {3, 10, true}}, {1, 2, 3}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontToBack(children, c.clients), c.frontToBack) << c.name;
+}
+
+// The root's children read once stay true until an event may have restacked them: a configure event
+// that names the place a child already holds (a move, a resize) keeps them.
+TEST(X11PassMemory, TheRootsChildrenAreReadAgainOnlyAfterARestack) {
+    struct Case {
+        const char* name;
+        std::function<void(X11PassMemory&)> event;
+        std::optional<std::vector<xcb_window_t>> children;
+    };
+    const std::vector<Case> cases = {
+        {"moved in place", [](X11PassMemory& m) { m.childConfigured(20, 10); },
+         std::vector<xcb_window_t>{10, 20, 30}},
+        {"the bottom one moved in place", [](X11PassMemory& m) { m.childConfigured(10, XCB_NONE); },
+         std::vector<xcb_window_t>{10, 20, 30}},
+        {"raised", [](X11PassMemory& m) { m.childConfigured(10, 30); }, std::nullopt},
+        {"lowered", [](X11PassMemory& m) { m.childConfigured(30, XCB_NONE); }, std::nullopt},
+        {"one the read did not see", [](X11PassMemory& m) { m.childConfigured(40, 30); }, std::nullopt},
+        {"created: on top", [](X11PassMemory& m) { m.childCreated(40); },
+         std::vector<xcb_window_t>{10, 20, 30, 40}},
+        {"created before the read", [](X11PassMemory& m) { m.childCreated(20); },
+         std::vector<xcb_window_t>{10, 20, 30}},
+        {"destroyed", [](X11PassMemory& m) { m.destroyed(20); }, std::vector<xcb_window_t>{10, 30}},
+        {"reparented or circulated", [](X11PassMemory& m) { m.childrenChanged(); }, std::nullopt},
+        {"forgotten", [](X11PassMemory& m) { m.clear(); }, std::nullopt},
+        {"the root's properties changed", [](X11PassMemory& m) { m.rootChanged(); },
+         std::vector<xcb_window_t>{10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        X11PassMemory memory;
+        memory.learntRootChildren({10, 20, 30});
+        c.event(memory);
+        EXPECT_EQ(memory.rootChildren(), c.children) << c.name;
+    }
+}
+
+// Where a followed client lies holds until it or a window holding it is reparented.
+TEST(X11PassMemory, AClientsTopLevelIsKeptUntilItIsReparented) {
+    X11PassMemory memory;
+    X11WindowInfo info;
+    info.window = 7;
+    memory.follow(info, X11Fields::all);
+    memory.learntTopLevel(7, 70);
+    memory.learntTopLevel(8, 80);
+    EXPECT_EQ(memory.topLevel(7), 70u);
+    EXPECT_EQ(memory.topLevel(8), std::nullopt) << "a window nobody follows";
+    memory.changed(7, X11Fields::all);
+    EXPECT_EQ(memory.topLevel(7), 70u) << "its properties say nothing of its parent";
+    memory.reparented(7);
+    EXPECT_EQ(memory.topLevel(7), std::nullopt);
+    memory.learntTopLevel(7, 71);
+    memory.follow(info, X11Fields::all);
+    EXPECT_EQ(memory.topLevel(7), std::nullopt) << "followed anew";
 }
 
 TEST(X11UsableArea, StrutsShrinkOnlyTheMonitorsTheyOverlap) {
@@ -301,6 +382,46 @@ TEST(X11SizeHints, BoundTheOuterFrameAndKeepTheirSteps) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(frameConstraints(c.hints, extents), c.expected) << c.name;
+}
+
+// MATE's manager withdraws resizing while it holds a window maximized, or tiled to a side (maximized
+// vertically) or a corner (horizontally); placing releases that state, so only what outlasts it counts.
+TEST(X11Resizing, JudgedFromWhatHoldsOnceTheMaximizedStateIsReleased) {
+    const X11AllowedActions moveOnly{true, false};
+    const X11SizeHints fixed{Size{300, 200}, Size{300, 200}, std::nullopt, std::nullopt};
+    auto window = [](std::optional<X11AllowedActions> actions, X11WindowState state, X11SizeHints hints) {
+        X11WindowInfo info;
+        info.allowedActions = actions;
+        info.state = state;
+        info.sizeHints = hints;
+        return info;
+    };
+    X11WindowState maximized;
+    maximized.maximizedVertically = maximized.maximizedHorizontally = true;
+    X11WindowState sideTiled;
+    sideTiled.maximizedVertically = true;
+    X11WindowState cornerTiled;
+    cornerTiled.maximizedHorizontally = true;
+    X11WindowState maximizedFullScreen = maximized;
+    maximizedFullScreen.fullscreen = true;
+    struct Case {
+        const char* name;
+        X11WindowInfo info;
+        bool settable;
+    };
+    const std::vector<Case> cases = {
+        {"no allowed actions published", window(std::nullopt, {}, {}), true},
+        {"resizing allowed", window(X11AllowedActions{true, true}, {}, {}), true},
+        {"resizing withdrawn in the normal state", window(moveOnly, {}, {}), false},
+        {"withdrawn while maximized", window(moveOnly, maximized, {}), true},
+        {"withdrawn while tiled to a side", window(moveOnly, sideTiled, {}), true},
+        {"withdrawn while tiled to a corner", window(moveOnly, cornerTiled, {}), true},
+        {"withdrawn while maximized and full screen", window(moveOnly, maximizedFullScreen, {}), false},
+        {"fixed size hints", window(X11AllowedActions{true, true}, {}, fixed), false},
+        {"fixed size hints while maximized", window(moveOnly, maximized, fixed), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sizeSettable(resizeAbility(c.info)), c.settable) << c.name;
 }
 
 TEST(X11Hostile, ExtentsAndStrutsThatCannotBeRealAreIgnored) {

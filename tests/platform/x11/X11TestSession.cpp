@@ -1,5 +1,6 @@
 #include "X11TestSession.hpp"
 
+#include "platform/x11/X11Pass.hpp"
 #include "platform/x11/X11Requests.hpp"
 #include "platform/x11/X11RootState.hpp"
 #include "platform/x11/X11WindowInfo.hpp"
@@ -58,23 +59,26 @@ void roundTrip(X11Connection& connection) {
     std::free(xcb_get_input_focus_reply(connection.xcb(), xcb_get_input_focus(connection.xcb()), nullptr));
 }
 
-bool hasFrameExtents(X11Connection& connection, xcb_window_t window) {
-    xcb_connection_t* c = connection.xcb();
-    auto* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, connection.ewmh()._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    const bool set = reply && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply) == 16;
-    std::free(reply);
-    return set;
+// The window's left edge; none once it is gone.
+std::optional<std::int16_t> leftEdge(X11Connection& connection, xcb_window_t window) {
+    auto* g = xcb_get_geometry_reply(connection.xcb(), xcb_get_geometry(connection.xcb(), window), nullptr);
+    if (!g)
+        return std::nullopt;
+    const std::int16_t x = g->x;
+    std::free(g);
+    return x;
 }
 
 } // namespace
 
-bool managerAnswersFrameExtentRequests() {
-    // fluxbox answers them only for the windows it manages, and nothing else it answers for a window of
-    // ours leaves a trace without side effects: there the barrier is the server's alone.
+std::string windowManager() {
     const char* manager = std::getenv("QUILLMAR_X11_WM");
-    return !manager || std::strcmp(manager, "fluxbox") != 0;
+    return manager && *manager ? manager : "openbox";
+}
+
+bool managerRaisesWithoutFocus() {
+    const std::string manager = windowManager();
+    return manager != "xfwm4" && manager != "fluxbox";
 }
 
 void settleWithManager(const std::vector<X11Connection*>& requesters) {
@@ -84,24 +88,26 @@ void settleWithManager(const std::vector<X11Connection*>& requesters) {
     // request below.
     for (X11Connection* requester : requesters)
         roundTrip(*requester);
-    if (!managerAnswersFrameExtentRequests())
-        return;
     X11Connection& x = *requesters.front();
     xcb_connection_t* c = x.xcb();
+    // A window of the root that is never mapped is no client: its configure request goes to the manager,
+    // which passes it on unchanged, and nothing else follows from it. The manager may answer what it was
+    // sent with requests whose events it answers in turn (a map, then the focus of the mapped window, then
+    // the property that tells of the focus): each round waits for one more step of that.
     const xcb_window_t scratch = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, scratch, x.root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = scratch;
-    request.type = x.ewmh()._NET_REQUEST_FRAME_EXTENTS;
-    xcb_send_event(c, 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-    x.flush();
-    // Read back rather than waited for as an event: the connection's event queue stays the test's.
-    const bool answered = waitUntil([&] { return hasFrameExtents(x, scratch); }, std::chrono::seconds(5));
-    EXPECT_TRUE(answered) << "the window manager did not answer a frame-extents request";
+    for (std::int16_t round = 1; round <= 3; ++round) {
+        const std::uint32_t left = static_cast<std::uint32_t>(round);
+        xcb_configure_window(c, scratch, XCB_CONFIG_WINDOW_X, &left);
+        x.flush();
+        // Read back rather than waited for as an event: the connection's event queue stays the test's.
+        const bool answered =
+            waitUntil([&] { return leftEdge(x, scratch) == round; }, std::chrono::seconds(5));
+        EXPECT_TRUE(answered) << "the window manager did not pass on a configure request";
+        if (!answered)
+            break;
+    }
     xcb_destroy_window(c, scratch);
     x.flush();
 }
@@ -350,6 +356,16 @@ ExternalClient::~ExternalClient() {
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+}
+
+std::vector<xcb_window_t> frontToBack(X11Connection& x) {
+    xcb_window_t checkWindow = XCB_NONE;
+    X11Vanished vanished;
+    X11Pass pass(x, checkWindow, vanished);
+    std::vector<xcb_window_t> order;
+    for (const X11WindowInfo* info : pass.clients())
+        order.push_back(info->window);
+    return order;
 }
 
 std::vector<xcb_window_t> clientsTitled(X11Connection& x, const std::string& title) {

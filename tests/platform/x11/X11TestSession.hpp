@@ -35,12 +35,18 @@ bool pump(X11EventConnection& events, const std::function<bool()>& predicate, in
 
 // A barrier with the window manager, not only the server: the server has done every request these
 // connections sent before now, the manager has handled what that told it, and the server has done what
-// the manager asked in answer. The manager answers a frame-extents request for a scratch window in order
-// with what it was sent before; openbox, icewm and xfwm4 do. fluxbox does not (see
-// managerAnswersFrameExtentRequests): under it, the barrier is a round trip to the server only. A test
-// failure when a manager that should answer never does.
+// the manager asked in answer, and what the manager did about the events of its own requests, a few
+// steps deep. The manager passes on the configure request of a window that is never mapped in order with
+// what it was sent before, as all four tested ones do. A test failure when it never does.
 void settleWithManager(const std::vector<X11Connection*>& requesters);
-bool managerAnswersFrameExtentRequests();
+
+// The window manager the session runs (scripts/x11-session names it), openbox when none is named.
+std::string windowManager();
+
+// Whether the manager raises a window for a pager that asks to raise it without focusing it
+// (_NET_RESTACK_WINDOW naming no sibling). xfwm4 does not support the request, and fluxbox lists it but
+// ignores one without a sibling: under them only activating a window raises it.
+bool managerRaisesWithoutFocus();
 
 // The same barrier, then the monitor has read every event the server sent it before now: a test can
 // check at once that nothing more happened.
@@ -116,6 +122,9 @@ struct Started {
     xcb_window_t window = XCB_NONE;
 };
 Started start(X11Connection& x, std::vector<std::string> arguments, const std::string& title);
+
+// The managed clients front to back as the server stacks them, as the backend reads them.
+std::vector<xcb_window_t> frontToBack(X11Connection& connection);
 
 // The managed client windows whose title is `title`.
 std::vector<xcb_window_t> clientsTitled(X11Connection& connection, const std::string& title);

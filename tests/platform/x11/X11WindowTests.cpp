@@ -59,7 +59,7 @@ TEST_F(X11Windows, ReadsManagedClientsInOnePass) {
 
     X11RootState root = readRootState(*x);
     EXPECT_TRUE(root.managerRunning);
-    ASSERT_GE(root.stacking.size(), 2u);
+    ASSERT_GE(root.clients.size(), 2u);
     auto infos = readWindows(*x, {a, b}, X11Fields::all);
     ASSERT_TRUE(infos[0] && infos[1]);
     for (auto& info : infos) {
@@ -93,19 +93,36 @@ TEST_F(X11Windows, AWindowThatVanishedIsAFailedReadNotACrash) {
 
 enum class Start { plain, sizeSteps, fullScreen };
 
+// What the manager makes of a placement.
+enum class Outcome {
+    exact,
+    // Moved until its client lies on the screen, its size kept.
+    keptOnScreen,
+    // The client sized down to whole steps of its size hints, the corner where asked.
+    wholeSteps,
+    refused,
+};
+
 struct PlacementCase {
     const char* name;
     Start start;
     Rect target;
-    bool exact;
+    Outcome outcome;
 };
 
 TEST_F(X11Windows, PlacementsLandWhereTheManagerAllows) {
+    const std::string manager = windowManager();
     const std::vector<PlacementCase> cases = {
-        {"plain window", Start::plain, Rect(300, 200, 640, 400), true},
-        {"partly off screen: not clamped", Start::plain, Rect(1500, 700, 600, 500), true},
-        {"size steps round the client down", Start::sizeSteps, Rect(960, 0, 960, 540), false},
-        {"full-screen window refuses", Start::fullScreen, Rect(100, 100, 400, 300), false},
+        {"plain window", Start::plain, Rect(300, 200, 640, 400), Outcome::exact},
+        // icewm keeps a placed window's client on the screen; the others leave it where it is asked to go.
+        {"partly off screen", Start::plain, Rect(1500, 700, 600, 500),
+         manager == "icewm" ? Outcome::keptOnScreen : Outcome::exact},
+        // xfwm4 and fluxbox give a pager's request the size asked for, steps or not.
+        {"size steps", Start::sizeSteps, Rect(960, 0, 960, 540),
+         manager == "xfwm4" || manager == "fluxbox" ? Outcome::exact : Outcome::wholeSteps},
+        // fluxbox places a full-screen window like any other; the others leave it.
+        {"full-screen window", Start::fullScreen, Rect(100, 100, 400, 300),
+         manager == "fluxbox" ? Outcome::exact : Outcome::refused},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,43 +149,61 @@ TEST_F(X11Windows, PlacementsLandWhereTheManagerAllows) {
         }
         const Rect before = frameOf(*x, w);
         const Rect after = place(*x, w, c.target);
+        auto info = readWindow(*x, w, X11Fields::geometry | X11Fields::status | X11Fields::abilities);
+        ASSERT_TRUE(info && info->allowedActions);
 
-        if (c.exact) {
+        switch (c.outcome) {
+        case Outcome::exact:
             EXPECT_EQ(after, c.target);
-        } else if (c.start == Start::sizeSteps) {
-            auto info = readWindow(*x, w, X11Fields::status | X11Fields::abilities);
-            ASSERT_TRUE(info && info->sizeHints.increment);
+            break;
+        case Outcome::keptOnScreen:
+            EXPECT_EQ(after.size, c.target.size);
+            EXPECT_LT(after.minX(), c.target.minX());
+            EXPECT_LT(after.minY(), c.target.minY());
+            EXPECT_LE(info->client.maxX(), 1920);
+            EXPECT_LE(info->client.maxY(), 1080);
+            break;
+        case Outcome::wholeSteps:
+            ASSERT_TRUE(info->sizeHints.increment);
             EXPECT_EQ(after.origin, c.target.origin);
             EXPECT_LE(after.size.width, c.target.size.width);
             EXPECT_GT(after.size.width, c.target.size.width - info->sizeHints.increment->width);
             EXPECT_LE(after.size.height, c.target.size.height);
             EXPECT_GT(after.size.height, c.target.size.height - info->sizeHints.increment->height);
             EXPECT_NE(after, c.target) << "540 is no whole number of rows";
-        } else {
+            break;
+        case Outcome::refused:
             EXPECT_EQ(after, before);
-            auto info = readWindow(*x, w, X11Fields::status | X11Fields::abilities);
-            ASSERT_TRUE(info && info->allowedActions);
-            EXPECT_FALSE(info->allowedActions->move);
+            break;
+        }
+        if (c.start == Start::fullScreen) {
+            EXPECT_EQ(info->allowedActions->move, manager != "openbox")
+                << "only openbox takes moving away from a full-screen window";
         }
         if (c.start != Start::sizeSteps)
             client.destroy(w);
     }
 }
 
-TEST_F(X11Windows, RaiseChangesTheStackingButNotTheFocus) {
+TEST_F(X11Windows, RaiseLeavesTheFocusAndRestacksWhereTheManagerAllows) {
     xcb_window_t lower = client.create(window("Lower"));
     xcb_window_t upper = client.create(window("Upper"));
     ASSERT_NE(upper, XCB_NONE);
     requestActivate(*x, upper, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
     ASSERT_TRUE(waitUntil([&] { return readRootState(*x).active == upper; }));
-    ASSERT_EQ(readRootState(*x).stacking.back(), upper);
+    ASSERT_EQ(frontToBack(*x).front(), upper);
 
     requestRaise(*x, lower);
-    EXPECT_TRUE(waitUntil([&] { return readRootState(*x).stacking.back() == lower; }));
+    if (managerRaisesWithoutFocus()) {
+        EXPECT_TRUE(waitUntil([&] { return frontToBack(*x).front() == lower; }));
+    } else {
+        settleWithManager({x.get()});
+        EXPECT_EQ(frontToBack(*x).front(), upper) << "the manager ignores the request";
+    }
     EXPECT_EQ(readRootState(*x).active, upper);
 }
 
-TEST_F(X11Windows, UnminimizeByMappingLeavesTheFocusAlone) {
+TEST_F(X11Windows, UnminimizeByMappingLeavesTheFocusAloneWhereTheManagerAllows) {
     xcb_window_t focused = client.create(window("Focused"));
     xcb_window_t w = client.create(window("Minimized"));
     requestActivate(*x, focused, XCB_NONE, std::nullopt, XCB_CURRENT_TIME);
@@ -181,7 +216,13 @@ TEST_F(X11Windows, UnminimizeByMappingLeavesTheFocusAlone) {
 
     requestUnminimize(*x, w);
     EXPECT_TRUE(waitUntil([&] { return !readWindow(*x, w, X11Fields::status)->state.hidden; }));
-    EXPECT_EQ(readRootState(*x).active, focused);
+    // Only openbox restores a window without focusing it; the others focus it whichever way it is asked.
+    if (windowManager() != "openbox") {
+        EXPECT_TRUE(waitUntil([&] { return readRootState(*x).active == w; }));
+    } else {
+        settleWithManager({x.get()});
+        EXPECT_EQ(readRootState(*x).active, focused);
+    }
 }
 
 } // namespace

@@ -21,9 +21,10 @@ class X11Workspace : public LoopTest {
 protected:
     xcb_window_t active() { return readRootState(*x).active; }
     std::optional<std::uint32_t> desktop() { return readRootState(*x).currentDesktop; }
+    // Bottom to top.
     std::size_t stackIndex(xcb_window_t w) {
-        auto stacking = readRootState(*x).stacking;
-        return static_cast<std::size_t>(std::find(stacking.begin(), stacking.end(), w) - stacking.begin());
+        auto stacking = frontToBack(*x);
+        return static_cast<std::size_t>(std::find(stacking.rbegin(), stacking.rend(), w) - stacking.rbegin());
     }
     void activateByTool(xcb_window_t w) {
         ASSERT_EQ(run({"xdotool", "windowactivate", "--sync", std::to_string(w)}), 0);
@@ -116,7 +117,8 @@ TEST_F(X11Workspace, ActivatingAProcessSwitchesToItsDesktopAndRaisesWhatIsAsked)
         EXPECT_TRUE(bundle->applications->activate(getpid(), c.options));
         EXPECT_TRUE(waitUntil([&] { return active() == front; }));
         EXPECT_GT(stackIndex(front), stackIndex(cover.window));
-        EXPECT_EQ(stackIndex(back) > stackIndex(cover.window), c.backRaised);
+        // The windows behind the front one are raised without the focus, which not every manager does.
+        EXPECT_EQ(stackIndex(back) > stackIndex(cover.window), c.backRaised && managerRaisesWithoutFocus());
         EXPECT_LT(stackIndex(back), stackIndex(front)) << "their own order kept";
         client.destroy(back);
         client.destroy(front);

@@ -70,14 +70,13 @@ screenshot "$artefacts/settings.png"
 socket_file=$XDG_RUNTIME_DIR/quillmar-${DISPLAY//\//_}.socket
 check "the socket and its lock file are kept from clean-ups" test -k "$socket_file" -a -k "$socket_file.lock"
 ended() { ! kill -0 "$1" 2>/dev/null; }
-# starts_after_removing FILE...: removes the files, then starts the program five times in turn; prints how
-# many starts reached a running program (ended with status 0), and how many programs ran at once after
-# them. A start that keeps running is a second program: it is ended after the five.
-starts_after_removing() {
+# five_starts: starts the program five times in turn; prints how many starts reached a running program
+# (ended with status 0), and how many programs ran at once after them. A start that keeps running is a
+# second program: it is ended after the five.
+five_starts() {
     local reached=0 running=1 i pid status kept=()
-    rm -f "$@"
     for i in 1 2 3 4 5; do
-        "$quillmar" >"$work/after-removal-$i.log" 2>&1 &
+        "$quillmar" >"$work/start-$i.log" 2>&1 &
         pid=$!
         if wait_for 10 ended "$pid"; then
             status=0
@@ -94,23 +93,54 @@ starts_after_removing() {
     done
     echo "$reached $running"
 }
-read -r reached running <<<"$(starts_after_removing "$socket_file")"
+rm -f "$socket_file"
+read -r reached running <<<"$(five_starts)"
 echo "figure: starts after the socket is removed: $reached of 5 reached the program, $running running"
 check "after the socket is removed, every start reaches the program" test "$reached $running" = "5 1"
-read -r reached running <<<"$(starts_after_removing "$socket_file" "$socket_file.lock")"
+rm -f "$socket_file" "$socket_file.lock"
+read -r reached running <<<"$(five_starts)"
 echo "figure: starts after the socket and lock file are removed: $reached of 5 reached the program," \
     "$running running"
 check "after both are removed, every start reaches the program and no second one runs" \
     test "$reached $running" = "5 1"
 
-# A program that holds the lock but does not answer: a start says which one, and how to end it. The lock
-# file is the one the program put back above.
+# Another program renames a link to a file of the user over the socket, again and again: the program puts
+# its socket back each time, never takes the link for it, and never changes the file's mode.
+if command -v python3 >/dev/null; then
+    notes=$work/notes.txt
+    echo "the user's notes" >"$notes"
+    chmod 0644 "$notes"
+    python3 - "$socket_file" "$notes" <<'PYTHON'
+import os, sys, time
+socket, notes = sys.argv[1:3]
+link, end = socket + ".link", time.monotonic() + 5
+while time.monotonic() < end:
+    try:
+        os.symlink(notes, link)
+        os.rename(link, socket)
+    except OSError:
+        pass
+PYTHON
+    read -r reached running <<<"$(five_starts)"
+    echo "figure: starts after 5 s of renaming a link over the socket: $reached of 5 reached the program," \
+        "$running running; the link's target has mode $(stat -c %a "$notes")"
+    check "after a link was renamed over the socket for 5 s, every start reaches the program" \
+        test "$reached $running" = "5 1"
+    check "and the link's target keeps its mode and content" \
+        test "$(stat -c %a "$notes") $(cat "$notes")" = "644 the user's notes"
+else
+    echo "skipped: renaming a link over the socket needs python3"
+fi
+
+# A stopped program holds the lock and answers nothing, nor ends on SIGTERM: a start says which one it is,
+# and how to resume or end it. The lock file is the one the program put back above.
 kill -STOP "$quillmar_pid"
 timeout 20 "$quillmar" >"$work/stopped.log" 2>&1
 status=$?
 kill -CONT "$quillmar_pid"
 check "a start beside a program that does not answer ends with status 1" test $status = 1
-check "and names the process to end" grep -q "kill $quillmar_pid" "$work/stopped.log"
+check "and says it is stopped, and how to resume or end it" \
+    grep -q "is stopped.*kill -CONT $quillmar_pid.*kill -KILL $quillmar_pid" "$work/stopped.log"
 
 kill -TERM "$quillmar_pid"
 wait "$quillmar_pid"

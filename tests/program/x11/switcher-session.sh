@@ -6,8 +6,10 @@
 # Alt+Tab (the default binding) held maps the panel; Tab moves, releasing Alt activates the chosen window;
 # a window on another desktop is listed after this desktop's and choosing it switches desktops; Escape
 # and a click elsewhere close the panel; the tiles of windows on screen show their images, at every
-# opening also that of a clock the tray's Cascade Windows laid at the back. Which entry is which follows
-# from the stacking order the script sets up. Screenshots are left in ARTEFACT_FOLDER.
+# opening also that of a clock the tray's Cascade Windows laid at the back; a tap of Alt+Tab goes back to
+# the window clicked before. Which entry is which follows from the clicks and activations the script
+# makes, never from the manager's stacking list (fluxbox never updates it, icewm not after a click).
+# Screenshots are left in ARTEFACT_FOLDER.
 set -uo pipefail
 quillmar=$1
 artefacts=$2
@@ -39,16 +41,11 @@ current_desktop() {
 }
 on_desktop() { [ "$(current_desktop)" = "$1" ]; }
 
-# This desktop's windows among ours, front to back, as decimal ids (like xdotool's): the stacking list
-# runs back to front.
-front_to_back() {
-    local w mine listed=()
-    for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
-        for mine in "${ours[@]}"; do
-            [ "$((w))" = "$((mine))" ] && listed=("$((w))" "${listed[@]}")
-        done
-    done
-    echo "${listed[@]}"
+# click_into WINDOW: a click well inside it, which raises and focuses it under every manager.
+click_into() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + 40)) $((Y + 40)) click 1
 }
 
 # panel_colours COLOUR...: per colour (R G B), "count meanX meanY" of its pixels inside the panel, one
@@ -146,16 +143,30 @@ for ((attempt = 0; attempt < 10; attempt++)); do
 done
 check "the program answers the shortcut" test "$ready" = yes
 
+# Green clicked, then Blue: each tap of Alt+Tab (pressed and released) goes back to the other.
+click_into "$green_w"
+check "a click focuses Green" wait_for 5 is_active "$green_w"
+click_into "$blue_w"
+check "then Blue" wait_for 5 is_active "$blue_w"
+for tap in 1 2 3 4; do
+    if ((tap % 2)); then expected=$green_w name=Green; else expected=$blue_w name=Blue; fi
+    # Released once the panel shows: a release before the program holds the keyboard never reaches it.
+    xdotool keydown alt key Tab
+    check "tap $tap of Alt+Tab shows the panel" wait_for 10 panel_shown
+    xdotool keyup alt
+    check "and its release closes it" wait_for 5 panel_gone
+    check "tap $tap activates $name" wait_for 5 is_active "$expected"
+done
+
 # Raised in this order, so front to back: Red, the terminal, Blue, Green.
 for w in "$green_w" "$blue_w" "$term" "$red_w"; do
     xdotool windowactivate --sync "$w"
 done
 wait_for 5 is_active "$red_w"
+order=("$red_w" "$term" "$blue_w" "$green_w")
 
 # Held Alt, Tab, Tab, release: the entries run front to back with the focused one first, the selection
 # starts on the second, so the third is chosen.
-read -r -a order <<<"$(front_to_back)"
-echo "front to back: ${order[*]}"
 xdotool keydown alt key Tab
 check "Alt+Tab held maps the panel" wait_for 10 panel_shown
 screenshot "$artefacts/held.png"
@@ -198,10 +209,9 @@ sleep 0.3
 check "and activates nothing" is_active "$before"
 
 # The window on desktop 2 comes after this desktop's windows; choosing it switches desktops.
-read -r -a order <<<"$(front_to_back)"
 xdotool keydown alt key Tab
 check "the panel opens with the other desktop's window" wait_for 10 panel_shown
-for ((i = 1; i < ${#order[@]}; i++)); do
+for ((i = 1; i < ${#ours[@]}; i++)); do
     xdotool key Tab
 done
 screenshot "$artefacts/other-desktop.png"
