@@ -10,10 +10,13 @@
 #include <xcb/composite.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace quillmar {
 namespace {
@@ -171,6 +174,17 @@ TEST_F(X11Capture, ListsEveryManagedWindowWithTheWindowListsFrames) {
     EXPECT_EQ(main->backingScale, 1);
 }
 
+// The pixels of that part of the screen.
+std::vector<std::uint8_t> screenshot(xcb_connection_t* c, xcb_window_t root, const xcb_rectangle_t& part) {
+    XReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, part.x, part.y, part.width, part.height, ~0u),
+        nullptr));
+    if (!image)
+        return {};
+    const std::uint8_t* data = xcb_get_image_data(image.get());
+    return {data, data + xcb_get_image_data_length(image.get())};
+}
+
 // Clients that draw their windows themselves, as toolkits do, and a window of our own laid over them as the
 // switcher's panel is: what the server showed there before a window was redirected is not the window's.
 class X11CaptureOfDrawnWindows : public LoopTest {
@@ -204,16 +218,11 @@ protected:
     }
 
     std::uint32_t screenPixel(int px, int py) {
-        xcb_connection_t* c = x->xcb();
-        XReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), static_cast<std::int16_t>(px),
-                          static_cast<std::int16_t>(py), 1, 1, ~0u),
-            nullptr));
-        if (!image || xcb_get_image_data_length(image.get()) < 4)
-            return 0;
+        const std::vector<std::uint8_t> image = screenshot(
+            x->xcb(), x->root(), {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py), 1, 1});
         std::uint32_t pixel = 0;
-        std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
+        if (image.size() >= 4)
+            std::memcpy(&pixel, image.data(), 4);
         return pixel & 0xFFFFFF;
     }
 
@@ -389,11 +398,18 @@ TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts
     }
 }
 
+// Asks the server where the focus is and waits for the answer.
+void askFocus(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 // Another client asking the server a question over and over on a thread of its own, as a video player
 // does, and noting its longest wait for an answer from its first answer on, which it has on creation.
 class AnotherClient {
 public:
-    AnotherClient() : thread_([this] { ask(); }) {
+    // `ask` asks one question on the client's connection and waits for its answer.
+    explicit AnotherClient(std::function<void(xcb_connection_t*)> ask = askFocus)
+        : ask_(std::move(ask)), thread_([this] { askOverAndOver(); }) {
         while (!asking_)
             std::this_thread::yield();
     }
@@ -410,11 +426,11 @@ public:
     }
 
 private:
-    void ask() {
+    void askOverAndOver() {
         xcb_connection_t* c = xcb_connect(nullptr, nullptr);
         std::optional<std::chrono::steady_clock::time_point> last;
         while (!stopping_ && !xcb_connection_has_error(c)) {
-            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            ask_(c);
             const auto now = std::chrono::steady_clock::now();
             if (last)
                 longest_ = std::max(longest_, now - *last);
@@ -425,6 +441,7 @@ private:
         xcb_disconnect(c);
     }
 
+    std::function<void(xcb_connection_t*)> ask_;
     std::atomic<bool> asking_{false};
     std::atomic<bool> stopping_{false};
     std::chrono::steady_clock::duration longest_{};
@@ -442,6 +459,39 @@ TEST_F(X11CaptureOfDrawnWindows, NoOtherClientWaitsOnARedirection) {
     pauseAfterWindowRequest(&xcb_composite_id, XCB_COMPOSITE_REDIRECT_WINDOW, window, 800ms);
     EXPECT_TRUE(capture(window, {205, 167}));
     EXPECT_LT(other.stop(), 400ms) << "the other client waited out the pause";
+}
+
+TEST_F(X11CaptureOfDrawnWindows, NothingOfACaptureShowsOnScreen) {
+    // The screen over a covered window and what covers it is taken over and over while the window is
+    // captured; the capture's connection waits once its window that has the hidden parts exposed again is
+    // mapped, before it is taken away.
+    const xcb_window_t window = paint({.title = "Watched",
+                                       .x = 200,
+                                       .y = 200,
+                                       .width = 400,
+                                       .height = 300,
+                                       .colour = 0x00C0C0,
+                                       .delay = 100ms});
+    ASSERT_NE(window, XCB_NONE);
+    cover(400, 150, 700, 500);
+    // The client's frame, and what covers it beside.
+    const xcb_rectangle_t part{150, 120, 500, 420};
+    const std::vector<std::uint8_t> before = screenshot(x->xcb(), x->root(), part);
+    ASSERT_FALSE(before.empty());
+    std::atomic<int> taken = 0, changed = 0;
+    AnotherClient watching([&](xcb_connection_t* c) {
+        ++taken;
+        changed += screenshot(c, x->root(), part) != before;
+    });
+    pauseAfterWindowRequest(nullptr, XCB_MAP_WINDOW, XCB_NONE, 300ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(capture(window, {205, 167}));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms) << "it waited with its window mapped";
+    // Until the client's drawing again is surely over.
+    std::this_thread::sleep_for(300ms);
+    watching.stop();
+    EXPECT_GE(taken, 3);
+    EXPECT_EQ(changed, 0) << "of " << taken << " screenshots differ from the screen before";
 }
 
 TEST_F(X11CaptureOfDrawnWindows, AShapedWindowIsTransparentOutsideItsShape) {
