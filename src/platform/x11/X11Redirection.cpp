@@ -108,8 +108,8 @@ void X11Redirection::exposeAgain(xcb_window_t client, std::int32_t width, std::i
     xcb_connection_t* c = x_->xcb();
     // A window of ours laid over the client's hidden parts, inside it and shaped as they are, then taken
     // away: the server paints them again and asks every window of the client's beneath to draw them, as
-    // at any exposure. Nothing of it shows: only what was hidden is covered. Mapped over substructure
-    // redirection, as no manager is to see it.
+    // at any exposure. Nothing of it shows: it has no background to paint, and it covers only what was
+    // hidden. Mapped over substructure redirection, as no manager is to see it.
     const xcb_window_t veil = xcb_generate_id(c);
     const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
     quietly(c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, veil, client, 0, 0,
