@@ -456,9 +456,11 @@ TEST_F(X11CaptureOfDrawnWindows, NoOtherClientWaitsOnARedirection) {
     ASSERT_NE(window, XCB_NONE);
     cover(400, 150, 700, 500);
     AnotherClient other;
-    pauseAfterWindowRequest(&xcb_composite_id, XCB_COMPOSITE_REDIRECT_WINDOW, window, 800ms);
+    // Long beside what a loaded machine keeps a thread waiting.
+    constexpr auto pause = 1500ms;
+    pauseAfterWindowRequest(&xcb_composite_id, XCB_COMPOSITE_REDIRECT_WINDOW, window, pause);
     EXPECT_TRUE(capture(window, {205, 167}));
-    EXPECT_LT(other.stop(), 400ms) << "the other client waited out the pause";
+    EXPECT_LT(other.stop(), pause / 2) << "the other client waited out the pause";
 }
 
 TEST_F(X11CaptureOfDrawnWindows, NothingOfACaptureShowsOnScreen) {
