@@ -47,18 +47,6 @@ bool sameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb
     });
 }
 
-// Holds back every other client's requests while it lives.
-class ServerGrab {
-public:
-    explicit ServerGrab(xcb_connection_t* c) : c_(c) { xcb_grab_server(c_); }
-    ~ServerGrab() { xcb_ungrab_server(c_); }
-    ServerGrab(const ServerGrab&) = delete;
-    ServerGrab& operator=(const ServerGrab&) = delete;
-
-private:
-    xcb_connection_t* c_;
-};
-
 // Starts following what is drawn on `window` from now on.
 xcb_damage_damage_t follow(xcb_connection_t* c, xcb_window_t window) {
     const xcb_damage_damage_t damage = xcb_generate_id(c);
@@ -86,16 +74,14 @@ X11Redirection::X11Redirection(X11Connection& x, const X11FrameWindow& frame,
         return;
     }
 
-    redirectFollowing(frame);
     noteHidden(frame, over, root);
-    // What is left before anything more is drawn, to tell drawing from none.
+    redirectFollowing(frame);
+    // What is left before anything is drawn, to tell drawing from none.
     asked_ = xcb_xfixes_fetch_region(c, left_);
 }
 
 void X11Redirection::redirectFollowing(const X11FrameWindow& frame) {
     xcb_connection_t* c = x_->xcb();
-    // What the server paints of the client's hidden parts itself (its background) counts as drawn: it
-    // is whatever the client shows there until it draws more.
     clientX_ = frame.clientX;
     clientY_ = frame.clientY;
     clientRectangle_ = rectangle(clientX_, clientY_, frame.clientWidth, frame.clientHeight);
@@ -105,25 +91,37 @@ void X11Redirection::redirectFollowing(const X11FrameWindow& frame) {
     xcb_xfixes_create_region(c, drawnSince_, 0, nullptr);
     clientDamage_ = follow(c, frame.client);
     if (frame.client != frame.window) {
-        // The client's redirection asks it to draw again, and the frame's reports the client's area as
-        // drawn, which is dropped: whatever the client drew in between would go with it (Damage does not
-        // say who drew), and it is not asked twice. Holding the server over these few requests, which
-        // wait on nothing, puts all its drawing after them.
-        const ServerGrab grab(c);
         // The client first, so that the manager's drawing on the frame lands in the frame's pixmap only.
         client_ = frame.client;
         quietly(c, xcb_composite_redirect_window_checked(c, client_, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
-        quietly(c, xcb_damage_subtract_checked(c, clientDamage_, XCB_NONE, drawnSince_));
         frameDamage_ = follow(c, frame_);
-        xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-        // The frame's redirection reports the client's hidden parts again, drawn or not.
-        quietly(c, xcb_damage_subtract_checked(c, clientDamage_, XCB_NONE, XCB_NONE));
-    } else {
-        xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-        quietly(c, xcb_damage_subtract_checked(c, clientDamage_, XCB_NONE, drawnSince_));
     }
-    xcb_xfixes_translate_region(c, drawnSince_, static_cast<std::int16_t>(clientX_),
-                                static_cast<std::int16_t>(clientY_));
+    xcb_composite_redirect_window(c, frame_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    // The frame's redirection reports the client's hidden parts as drawn, drawn or not, and Damage does
+    // not say who drew: what the client drew meanwhile in answer to the exposure of its own redirection
+    // cannot be told from it. So all of it is dropped, and the client is asked to draw those parts again.
+    quietly(c, xcb_damage_subtract_checked(c, clientDamage_, XCB_NONE, XCB_NONE));
+    exposeAgain(frame.client, frame.clientWidth, frame.clientHeight);
+}
+
+void X11Redirection::exposeAgain(xcb_window_t client, std::int32_t width, std::int32_t height) {
+    xcb_connection_t* c = x_->xcb();
+    // A window of ours laid over the client's hidden parts, inside it and shaped as they are, then taken
+    // away: the server paints them again and asks every window of the client's beneath to draw them, as
+    // at any exposure. Nothing of it shows: it has no background to paint, and it covers only what was
+    // hidden. Mapped over substructure redirection, as no manager is to see it.
+    const xcb_window_t veil = xcb_generate_id(c);
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
+    quietly(c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, veil, client, 0, 0,
+                                         static_cast<std::uint16_t>(std::max(width, 1)),
+                                         static_cast<std::uint16_t>(std::max(height, 1)), 0,
+                                         XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                                         XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values));
+    quietly(c, xcb_xfixes_set_window_shape_region_checked(c, veil, XCB_SHAPE_SK_BOUNDING,
+                                                          static_cast<std::int16_t>(-clientX_),
+                                                          static_cast<std::int16_t>(-clientY_), left_));
+    quietly(c, xcb_map_window_checked(c, veil));
+    quietly(c, xcb_destroy_window_checked(c, veil));
 }
 
 void X11Redirection::noteHidden(const X11FrameWindow& frame, const std::vector<const X11ScreenWindow*>& over,
@@ -154,8 +152,6 @@ void X11Redirection::noteHidden(const X11FrameWindow& frame, const std::vector<c
     // Only what belongs to the frame's shape is ever drawn.
     quietly(c, xcb_xfixes_intersect_region_checked(c, left_, shape, left_));
     quietly(c, xcb_xfixes_destroy_region_checked(c, shape));
-    // Less what the server painted already.
-    xcb_xfixes_subtract_region(c, left_, drawnSince_, left_);
 }
 
 X11Redirection::X11Redirection(X11Redirection&& other) noexcept

@@ -10,10 +10,11 @@
 //
 // The client is redirected on its own too while that is followed, and first: what the manager or the
 // server draws on the frame (a border, decorations laid out again) is reported over the client's area as
-// well, and must not pass for the client's drawing. Inside the client counts what the server paints there
-// at its redirection (its background) and what the client draws since; outside it, what is painted on
-// the frame from the frame's redirection on. The two redirections are taken with the server held, so all
-// the client draws after them counts, however soon it answers.
+// well, and must not pass for the client's drawing. The frame's redirection reports the client's hidden
+// parts as drawn too, whatever the client drew meanwhile, so that report is dropped and the server is
+// made to expose those parts once more. Inside the client counts what the server paints there then (its
+// background) and what the client draws since, however soon it answers; outside it, what is painted on
+// the frame from the frame's redirection on. No other client is held meanwhile.
 //
 // Nothing waits: questions go out on the connection and their answers are looked for on later calls.
 // Requests that fail only because a window went meanwhile are dropped without an error.
@@ -60,8 +61,11 @@ public:
     xcb_xfixes_region_t undrawn() const { return left_; }
 
 private:
-    // Redirects the client and the frame, following what is drawn on each from then on.
+    // Redirects the client and the frame, following what is drawn on each from then on, and exposes the
+    // client's hidden parts again.
     void redirectFollowing(const X11FrameWindow& frame);
+    // Has the server expose again what is left to draw of `client`, a window of that size.
+    void exposeAgain(xcb_window_t client, std::int32_t width, std::int32_t height);
     // Notes as left to draw what `over` and the screen's edges hid of the frame.
     void noteHidden(const X11FrameWindow& frame, const std::vector<const X11ScreenWindow*>& over, Size root);
     void ask();

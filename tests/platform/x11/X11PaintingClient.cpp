@@ -42,18 +42,32 @@ namespace {
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0,
                              2, shape);
     }
+    xcb_window_t drawn = w;
+    if (o.inChild) {
+        drawn = xcb_generate_id(c);
+        xcb_create_window(
+            c, XCB_COPY_FROM_PARENT, drawn, w, 0, 0, static_cast<std::uint16_t>(o.width),
+            static_cast<std::uint16_t>(o.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+            (o.background ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP) | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(c, drawn);
+    }
     const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, w, XCB_GC_FOREGROUND, &o.colour);
+    xcb_create_gc(c, gc, drawn, XCB_GC_FOREGROUND, &o.colour);
     xcb_map_window(c, w);
     xcb_flush(c);
 
+    // Only the window it draws in answers its exposures.
+    const auto exposes = [drawn](const xcb_generic_event_t* event) {
+        return (event->response_type & 0x7F) == XCB_EXPOSE &&
+               reinterpret_cast<const xcb_expose_event_t*>(event)->window == drawn;
+    };
     bool painted = false;
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
-        bool exposed = (event->response_type & 0x7F) == XCB_EXPOSE;
+        bool exposed = exposes(event);
         std::free(event);
         // One answer to the exposures that came together.
         while ((event = xcb_poll_for_queued_event(c))) {
-            exposed = exposed || (event->response_type & 0x7F) == XCB_EXPOSE;
+            exposed = exposed || exposes(event);
             std::free(event);
         }
         if (!exposed || (painted && !o.repaints))
@@ -61,7 +75,7 @@ namespace {
         std::this_thread::sleep_for(o.delay);
         const xcb_rectangle_t filled{0, 0, static_cast<std::uint16_t>(o.width * o.fills),
                                      static_cast<std::uint16_t>(o.height)};
-        xcb_poly_fill_rectangle(c, w, gc, 1, &filled);
+        xcb_poly_fill_rectangle(c, drawn, gc, 1, &filled);
         xcb_flush(c);
         painted = true;
     }

@@ -28,6 +28,8 @@ struct PaintingOptions {
     bool background = false;
     // The share of its width it fills, from the left; the rest it never draws.
     double fills = 1;
+    // It draws in a window of its own that fills the one the manager frames, as Xt's widgets do.
+    bool inChild = false;
 };
 
 // In a process of its own (a fork of this one), until the object goes.

@@ -71,7 +71,7 @@ std::optional<Pause> pauseFor(const xcb_protocol_request_t* request, const iovec
         return std::nullopt;
     xcb_window_t window = XCB_NONE;
     std::memcpy(&window, static_cast<const char*>(body->iov_base) + 4, sizeof window);
-    if (window != armed->window)
+    if (armed->window != XCB_NONE && window != armed->window)
         return std::nullopt;
     return std::exchange(armed, std::nullopt);
 }

@@ -23,10 +23,11 @@ struct ProtocolCount {
 void countProtocol(xcb_connection_t* connection);
 ProtocolCount protocolCount(xcb_connection_t* connection);
 
-// Once, right after any connection sends a request of `extension` numbered `minor` (in the extension)
-// whose first field is `window`, as in most requests about a window: sends what that connection has
-// queued and waits `pause`, so that the server handles what other clients ask meanwhile, unless the
-// connection holds the server.
+// Once, right after any connection sends a request of `extension` numbered `minor` (in the extension;
+// for a core request, no extension and its major number) whose first field is `window` (any with
+// XCB_NONE), as in most requests about a window: sends what that connection has queued and waits
+// `pause`, so that the server handles what other clients ask meanwhile, unless the connection holds the
+// server.
 void pauseAfterWindowRequest(xcb_extension_t* extension, std::uint8_t minor, xcb_window_t window,
                              std::chrono::milliseconds pause);
 

@@ -9,8 +9,14 @@
 
 #include <xcb/composite.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace quillmar {
 namespace {
@@ -168,6 +174,17 @@ TEST_F(X11Capture, ListsEveryManagedWindowWithTheWindowListsFrames) {
     EXPECT_EQ(main->backingScale, 1);
 }
 
+// The pixels of that part of the screen.
+std::vector<std::uint8_t> screenshot(xcb_connection_t* c, xcb_window_t root, const xcb_rectangle_t& part) {
+    XReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, part.x, part.y, part.width, part.height, ~0u),
+        nullptr));
+    if (!image)
+        return {};
+    const std::uint8_t* data = xcb_get_image_data(image.get());
+    return {data, data + xcb_get_image_data_length(image.get())};
+}
+
 // Clients that draw their windows themselves, as toolkits do, and a window of our own laid over them as the
 // switcher's panel is: what the server showed there before a window was redirected is not the window's.
 class X11CaptureOfDrawnWindows : public LoopTest {
@@ -201,16 +218,11 @@ protected:
     }
 
     std::uint32_t screenPixel(int px, int py) {
-        xcb_connection_t* c = x->xcb();
-        XReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), static_cast<std::int16_t>(px),
-                          static_cast<std::int16_t>(py), 1, 1, ~0u),
-            nullptr));
-        if (!image || xcb_get_image_data_length(image.get()) < 4)
-            return 0;
+        const std::vector<std::uint8_t> image = screenshot(
+            x->xcb(), x->root(), {static_cast<std::int16_t>(px), static_cast<std::int16_t>(py), 1, 1});
         std::uint32_t pixel = 0;
-        std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
+        if (image.size() >= 4)
+            std::memcpy(&pixel, image.data(), 4);
         return pixel & 0xFFFFFF;
     }
 
@@ -331,17 +343,18 @@ TEST_F(X11CaptureOfDrawnWindows, ACoveredWindowShowsOnlyWhatItDrewOrTheServerPai
 
 TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts) {
     // The client answers the exposure its redirection brings at once or late, and fills all or part of
-    // its window; the panel lies over the right half of each. The server may take the client's drawing
-    // between any two of the redirection's own requests, which happens by chance (so each is captured
-    // many times over), or is made to happen: the capture's connection waits after the client's
-    // redirection, before the frame's, and the server handles the client's drawing then unless it is
-    // held.
+    // its window, in that window or in one inside it; the panel lies over the right half of each. The
+    // server may take the client's drawing between any two of the redirection's own requests, which
+    // happens by chance (so each is captured many times over), or is made to happen: the capture's
+    // connection waits after the client's redirection, before the frame's, and the server handles the
+    // client's drawing then.
     const struct {
         std::chrono::milliseconds delay;
         double fills;
         bool betweenTheRedirections;
-    } cases[] = {{0ms, 1, false},      {0ms, 0.75, false}, {150ms, 1, false},
-                 {150ms, 0.75, false}, {0ms, 1, true},     {0ms, 0.75, true}};
+        bool inChild = false;
+    } cases[] = {{0ms, 1, false}, {0ms, 0.75, false}, {150ms, 1, false},      {150ms, 0.75, false},
+                 {0ms, 1, true},  {0ms, 0.75, true},  {0ms, 0.75, true, true}};
     // The forced cases in a column of their own.
     std::vector<xcb_window_t> windows;
     int row[2] = {0, 0};
@@ -354,13 +367,15 @@ TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts
                                  .height = 220,
                                  .colour = 0x00C0C0,
                                  .delay = c.delay,
-                                 .fills = c.fills}));
+                                 .fills = c.fills,
+                                 .inChild = c.inChild}));
     }
     cover(400, 0, 400, 1080);
     cover(1200, 0, 400, 1080);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(testing::Message() << "answers after " << c.delay.count() << " ms, fills " << c.fills
+                                        << (c.inChild ? " of a window inside" : "")
                                         << (c.betweenTheRedirections ? ", between the redirections" : ""));
         ASSERT_NE(windows[i], XCB_NONE);
         const int rounds = c.betweenTheRedirections ? 2 : 10;
@@ -381,6 +396,104 @@ TEST_F(X11CaptureOfDrawnWindows, WhatAClientDrawsAtOnceAfterTheRedirectionCounts
         EXPECT_EQ(missing, 0) << "of " << rounds
                               << " captures: what it drew went with the frame's redirection";
     }
+}
+
+// Asks the server where the focus is and waits for the answer.
+void askFocus(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// Another client asking the server a question over and over on a thread of its own, as a video player
+// does, and noting its longest wait for an answer from its first answer on, which it has on creation.
+class AnotherClient {
+public:
+    // `ask` asks one question on the client's connection and waits for its answer.
+    explicit AnotherClient(std::function<void(xcb_connection_t*)> ask = askFocus)
+        : ask_(std::move(ask)), thread_([this] { askOverAndOver(); }) {
+        while (!asking_)
+            std::this_thread::yield();
+    }
+    ~AnotherClient() { stop(); }
+    AnotherClient(const AnotherClient&) = delete;
+    AnotherClient& operator=(const AnotherClient&) = delete;
+
+    // Stops asking, and tells the longest wait.
+    std::chrono::steady_clock::duration stop() {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return longest_;
+    }
+
+private:
+    void askOverAndOver() {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        std::optional<std::chrono::steady_clock::time_point> last;
+        while (!stopping_ && !xcb_connection_has_error(c)) {
+            ask_(c);
+            const auto now = std::chrono::steady_clock::now();
+            if (last)
+                longest_ = std::max(longest_, now - *last);
+            last = now;
+            asking_ = true;
+        }
+        asking_ = true;
+        xcb_disconnect(c);
+    }
+
+    std::function<void(xcb_connection_t*)> ask_;
+    std::atomic<bool> asking_{false};
+    std::atomic<bool> stopping_{false};
+    std::chrono::steady_clock::duration longest_{};
+    std::thread thread_;
+};
+
+TEST_F(X11CaptureOfDrawnWindows, NoOtherClientWaitsOnARedirection) {
+    // The capture's connection stops sending after the client's redirection, as the program does when it
+    // is stopped there: the server goes on serving other clients meanwhile.
+    const xcb_window_t window = paint(
+        {.title = "Stopped Between", .x = 200, .y = 200, .width = 400, .height = 300, .colour = 0x00C0C0});
+    ASSERT_NE(window, XCB_NONE);
+    cover(400, 150, 700, 500);
+    AnotherClient other;
+    // Long beside what a loaded machine keeps a thread waiting.
+    constexpr auto pause = 1500ms;
+    pauseAfterWindowRequest(&xcb_composite_id, XCB_COMPOSITE_REDIRECT_WINDOW, window, pause);
+    EXPECT_TRUE(capture(window, {205, 167}));
+    EXPECT_LT(other.stop(), pause / 2) << "the other client waited out the pause";
+}
+
+TEST_F(X11CaptureOfDrawnWindows, NothingOfACaptureShowsOnScreen) {
+    // The screen over a covered window and what covers it is taken over and over while the window is
+    // captured; the capture's connection waits once its window that has the hidden parts exposed again is
+    // mapped, before it is taken away.
+    const xcb_window_t window = paint({.title = "Watched",
+                                       .x = 200,
+                                       .y = 200,
+                                       .width = 400,
+                                       .height = 300,
+                                       .colour = 0x00C0C0,
+                                       .delay = 100ms});
+    ASSERT_NE(window, XCB_NONE);
+    cover(400, 150, 700, 500);
+    // The client's frame, and what covers it beside.
+    const xcb_rectangle_t part{150, 120, 500, 420};
+    const std::vector<std::uint8_t> before = screenshot(x->xcb(), x->root(), part);
+    ASSERT_FALSE(before.empty());
+    std::atomic<int> taken = 0, changed = 0;
+    AnotherClient watching([&](xcb_connection_t* c) {
+        ++taken;
+        changed += screenshot(c, x->root(), part) != before;
+    });
+    pauseAfterWindowRequest(nullptr, XCB_MAP_WINDOW, XCB_NONE, 300ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(capture(window, {205, 167}));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms) << "it waited with its window mapped";
+    // Until the client's drawing again is surely over.
+    std::this_thread::sleep_for(300ms);
+    watching.stop();
+    EXPECT_GE(taken, 3);
+    EXPECT_EQ(changed, 0) << "of " << taken << " screenshots differ from the screen before";
 }
 
 TEST_F(X11CaptureOfDrawnWindows, AShapedWindowIsTransparentOutsideItsShape) {
