@@ -37,8 +37,10 @@ public:
     // The n-th key of a series that keeps values side by side: `key` itself, then "key-2", "key-3", …
     static std::string numberedKey(std::string_view key, int number) {
         std::string numbered(key);
-        if (number > 1)
-            numbered += "-" + std::to_string(number);
+        if (number > 1) {
+            numbered += '-';
+            numbered += std::to_string(number);
+        }
         return numbered;
     }
 
