@@ -69,13 +69,6 @@ void X11KeyboardGrab::ask() {
 
 void X11KeyboardGrab::collect() {
     timer_ = 0;
-    answered();
-    // Reading the reply may have queued events behind it: read once the grab's state is settled, so that
-    // a press the server sent after giving the grab is taken as the grab's.
-    desktop_.events().requestsMade();
-}
-
-void X11KeyboardGrab::answered() {
     X11Connection& x = desktop_.events().connection();
     if (x.broken()) {
         replyAwaited_ = false;
@@ -84,7 +77,10 @@ void X11KeyboardGrab::answered() {
     }
     void* answer = nullptr;
     xcb_generic_error_t* error = nullptr;
-    if (xcb_poll_for_reply(x.xcb(), cookie_.sequence, &answer, &error) == 0) {
+    const bool arrived = xcb_poll_for_reply(x.xcb(), cookie_.sequence, &answer, &error) != 0;
+    // Reading the reply may have queued events behind it.
+    desktop_.events().requestsMade();
+    if (!arrived) {
         timer_ = desktop_.loop()->postAfter(replyCheck, [this, alive = alive_.weak()] {
             if (alive)
                 collect();
@@ -115,15 +111,6 @@ void X11KeyboardGrab::answered() {
     lose();
 }
 
-void X11KeyboardGrab::settle() {
-    // The server answers a request before it sends the events that follow it: an event read now comes
-    // with the grab's answer already read, waiting to be looked at.
-    if (state_ != State::asking || !replyAwaited_)
-        return;
-    cancelTimer();
-    answered();
-}
-
 void X11KeyboardGrab::release() {
     if (state_ == State::idle)
         return;
@@ -140,7 +127,6 @@ void X11KeyboardGrab::release() {
 }
 
 void X11KeyboardGrab::pressed(const KeyPress& key) {
-    settle();
     if (state_ != State::held || !onKey_)
         return;
     // A copy: the handler may release or replace the grab.
@@ -159,7 +145,6 @@ bool X11KeyboardGrab::endsGrab(const xcb_focus_out_event_t& event, bool sent, st
 }
 
 void X11KeyboardGrab::focusOut(const xcb_focus_out_event_t& event, bool sent) {
-    settle();
     if (state_ != State::held || event.event != grabWindow_)
         return;
     if (endsGrab(event, sent, grabSequence_))
@@ -167,7 +152,6 @@ void X11KeyboardGrab::focusOut(const xcb_focus_out_event_t& event, bool sent) {
 }
 
 void X11KeyboardGrab::unmapped(const xcb_unmap_notify_event_t& event) {
-    settle();
     // The server ended the grab as it unmapped the window.
     if (state_ == State::held && event.window == grabWindow_ && afterGrab(event.sequence, grabSequence_))
         lose();

@@ -6,9 +6,7 @@
 // root window; the recorder's on its sheet's window, so that the server itself ends it the moment the
 // sheet stops being viewable, whoever unmapped it. A grab that another client holds answers
 // AlreadyGrabbed, one on a window not viewable yet NotViewable: both are asked again on later loop turns
-// for a while, never by waiting on the loop thread. Replies are collected on loop turns too, or as soon
-// as an event read after them arrives: a press the server sent right after giving the grab is the
-// grab's.
+// for a while, never by waiting on the loop thread. Replies are collected on loop turns too.
 //
 // Key presses come through the hot keys, which keep their own combinations: the rest arrive here in
 // the stored code space. A grab on the root is lost when the server reports focus leaving the root
@@ -57,12 +55,7 @@ private:
     enum class State { idle, asking, held };
 
     void ask();
-    // On a loop turn: the grab's answer, then the events read with it.
     void collect();
-    // Looks at the grab's answer, if it has come: the grab is held, asked again, or lost.
-    void answered();
-    // An event came while the grab was being asked: its answer, read before the event, counts first.
-    void settle();
     void pressed(const KeyPress& key);
     void focusOut(const xcb_focus_out_event_t& event, bool sent);
     void unmapped(const xcb_unmap_notify_event_t& event);

@@ -84,22 +84,6 @@ TEST_F(X11Grab, TakenWhileTheShortcutIsHeldDeliversKeysInTheStoredCodeSpace) {
     EXPECT_EQ(lost, 0) << "a release is no loss";
 }
 
-TEST_F(X11Grab, APressRightAfterTheServerGaveTheGrabIsDeliveredBeforeItsAnswerIsCollected) {
-    // A sheet that has just appeared, and a key typed at once: the server takes the grab, then the press
-    // comes, both before the loop has looked at the grab's answer.
-    grab();
-    X11Connection& events = platform->desktop().events().connection();
-    std::free(xcb_get_input_focus_reply(events.xcb(), xcb_get_input_focus(events.xcb()), nullptr));
-    ASSERT_FALSE(anotherClientGrabs()) << "the server gave the grab";
-    ASSERT_FALSE(platform->keyboardGrab().held()) << "answer not collected yet";
-    run({"xdotool", "key", "Escape"});
-    ASSERT_TRUE(loop->runUntil([&] { return !keys.empty(); }, 2s));
-    EXPECT_EQ(keys, (std::vector<KeyPress>{{escapeKey, 0}}));
-    EXPECT_TRUE(platform->keyboardGrab().held());
-    EXPECT_EQ(lost, 0);
-    bundle->keyboardGrab->release();
-}
-
 TEST_F(X11Grab, TakesTheCombinationsAnotherClientBindsWithTheTextOfTheirKeys) {
     // Another client binds control+alt+Left passively, as window managers do to switch workspaces.
     X11Connection& other = client.connection();
